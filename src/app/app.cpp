@@ -1,0 +1,146 @@
+#include "app.h"
+
+#include "async.h"
+#include "logger/logger.h"
+#include "registry.h"
+#include "support/app/support_di.h"
+#include "support/app/tools_device.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+
+
+namespace gs {
+
+namespace {
+
+std::optional<nlohmann::ordered_json> &startPayloadStore()
+{
+    static std::optional<nlohmann::ordered_json> payload;
+    return payload;
+}
+
+QQmlApplicationEngine *&engineStore()
+{
+    static QQmlApplicationEngine *engine = nullptr;
+    return engine;
+}
+
+bool g_fullScreen = false;
+
+QString jsonText(const nlohmann::ordered_json &json)
+{
+    return QString::fromStdString(json.dump());
+}
+
+} // namespace
+
+const std::optional<nlohmann::ordered_json> &App::startPayload()
+{
+    return startPayloadStore();
+}
+
+QQmlApplicationEngine *App::engine()
+{
+    return engineStore();
+}
+
+bool App::isFullScreenRequested()
+{
+    return g_fullScreen;
+}
+
+void App::shutdown()
+{
+    try {
+        logI(QStringLiteral("application exit"));
+    } catch (...) {
+    }
+    delete engineStore();
+    engineStore() = nullptr;
+    // Joins the file writer, so every line handed to it reaches the disk.
+    registry().reset();
+}
+
+void App::onUnhandledError(std::exception_ptr error, const QString &stackTrace)
+{
+    try {
+        logger().log(LogLevel::Error, QStringLiteral("Unhandled error: ") + errorText(error) + QLatin1Char('\n') + stackTrace);
+    } catch (...) {
+        std::fprintf(stderr, "Unhandled error: %s\n", errorText(error).toLocal8Bit().constData());
+    }
+}
+
+QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, AppOptions options)
+{
+    co_await init(config);
+    startPayloadStore() = tryParsePayloadData(args);
+    if (!options.headless)
+        instanceApp(options);
+}
+
+QCoro::Task<void> App::init(std::shared_ptr<Config> config)
+{
+    // 1. The notification bar's message colour.
+    AppSupport::color_flushbar_message = QColor(0x8F, 0xC0, 0x56);
+    // 2.
+    registry().registerSingleton<Config>(config);
+    // 3.
+    co_await setupDI();
+    // 4. Global error hooks: detached tasks and handlers (see main) end here.
+    setUnhandledErrorHook(&App::onUnhandledError);
+    installQtMessageBridge();
+    logI(QStringLiteral("Settings from %1").arg(config->settings().origin()));
+    for (const QString &key : config->settings().unknownKeys())
+        logger().w(QStringLiteral("Unknown settings key \"%1\" ignored").arg(key));
+    // 5.
+    auto &device = registry().get<ToolsDevice>();
+    device.lockScreenLandscape();
+    device.setStatusBarDark();
+    // 6.
+    co_await AppSupport::init();
+    // 7. The root window opens full screen once it exists.
+    g_fullScreen = true;
+    // 19.
+    registry().get<ToolsDevice>();
+    logI(QStringLiteral("init done"));
+}
+
+std::optional<nlohmann::ordered_json> App::tryParsePayloadData(const QStringList &args)
+{
+    logI(QStringLiteral("tryParsePayloadData in args [%1]").arg(args.join(QStringLiteral(", "))));
+    if (args.isEmpty()) {
+        logI(QStringLiteral("Args is empty skip"));
+        return std::nullopt;
+    }
+    try {
+        const QByteArray first = args.first().toUtf8();
+        auto json = nlohmann::ordered_json::parse(first.constData(), first.constData() + first.size());
+        if (!json.is_object())
+            throw AppError(QStringLiteral("the pairing payload must be a JSON object"));
+        logI(QStringLiteral("step1 json ") + jsonText(json));
+        logI(QStringLiteral("step2 payload ") + jsonText(json));
+        return json;
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("Error parse args"), QString::fromUtf8(e.what()));
+    }
+    return std::nullopt;
+}
+
+void App::instanceApp(const AppOptions &options)
+{
+    auto *engine = new QQmlApplicationEngine(qApp);
+    engineStore() = engine;
+    QObject::connect(engine, &QQmlApplicationEngine::warnings, engine, [](const QList<QQmlError> &warnings) {
+        for (const QQmlError &w : warnings)
+            logger().w(QStringLiteral("[QML] ") + w.toString());
+    });
+    engine->setInitialProperties({{QStringLiteral("fullScreen"), g_fullScreen && !options.windowed}});
+    engine->load(QUrl(QStringLiteral("qrc:/GuestScreen/Main.qml")));
+    if (engine->rootObjects().isEmpty())
+        throw AppError(QStringLiteral("the root view could not be loaded"));
+    logI(QStringLiteral("root view shown"));
+}
+
+} // namespace gs

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "config/config.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class QQmlApplicationEngine;
+
+namespace gs {
+
+struct AppOptions {
+    // Keep a 1024x768 window instead of going full screen (development).
+    bool windowed = false;
+    // Do not open a window at all (tests that only need start-up).
+    bool headless = false;
+};
+
+class App {
+public:
+    // The whole start-up: init, the start payload, then the root view.
+    static QCoro::Task<void> start(std::shared_ptr<Config> config, QStringList args, AppOptions options = {});
+    static QCoro::Task<void> init(std::shared_ptr<Config> config);
+    static std::optional<nlohmann::ordered_json> tryParsePayloadData(const QStringList &args);
+    // Builds the root view (the QML window whose home is the home screen).
+    static void instanceApp(const AppOptions &options);
+
+    static const std::optional<nlohmann::ordered_json> &startPayload();
+    static QQmlApplicationEngine *engine();
+    static bool isFullScreenRequested();
+    // Closes the root view and writes out what the logger still holds.
+    static void shutdown();
+
+    // Logs "Unhandled error: " with the error and its trace; never throws.
+    static void onUnhandledError(std::exception_ptr error, const QString &stackTrace);
+};
+
+// Registers the application's services (and, first, the support library's).
+QCoro::Task<void> setupDI();
+
+} // namespace gs

@@ -1,0 +1,121 @@
+#include "deployment_settings.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <nlohmann/json.hpp>
+
+namespace gs {
+
+const QList<DeploymentSettings::Key> &DeploymentSettings::knownKeys()
+{
+    static const QList<Key> keys = {
+        {"componentKey", false, "virur-iziriv-idu", "the application's component key at the POS terminal"},
+        {"tokenServiceUrl", false, nullptr, "base URL of the token service (OpenID Connect)"},
+        {"authRealm", false, "master", "realm of the token service"},
+        {"authClientId", false, "services-cli", "client id of the password grant"},
+        {"authUserName", false, nullptr, "service-account user name (defaults to the component key)"},
+        {"authPassword", true, nullptr, "service-account password"},
+        {"payloadServiceUrl", false, nullptr, "base URL of the pairing-payload service"},
+        {"terminalsServiceUrl", false, nullptr, "base URL of the terminals service"},
+        {"errorReportingDsn", true, nullptr, "DSN of the error-reporting service; empty: no error reports"},
+        {"lokiUrl", false, nullptr, "base URL of the Loki log server; empty: no log push"},
+        {"lokiTenant", false, nullptr, "tenant sent as X-Scope-OrgID"},
+        {"configBackendUrl", false, nullptr, "configuration back end for debugging"},
+        {"configBackendSecret", true, nullptr, "access secret of the configuration back end"},
+        {"defaultSettingsPin", true, nullptr, "settings PIN used until the terminal sends one"},
+        {"figmaAccessToken", true, nullptr, "access token of the design mock-up tool"},
+    };
+    return keys;
+}
+
+QString DeploymentSettings::environmentName(const QString &key)
+{
+    QString out = QStringLiteral("GUEST_SCREEN_");
+    for (const QChar c : key) {
+        if (c.isUpper())
+            out += QLatin1Char('_');
+        out += c.toUpper();
+    }
+    return out;
+}
+
+QString DeploymentSettings::locate(const std::optional<QString> &commandLine)
+{
+    if (commandLine && !commandLine->isEmpty())
+        return *commandLine;
+    const QString env = qEnvironmentVariable("GUEST_SCREEN_SETTINGS");
+    if (!env.isEmpty())
+        return env;
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/settings.json");
+}
+
+DeploymentSettings DeploymentSettings::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw SettingsError(QStringLiteral("settings file %1: not found").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw SettingsError(QStringLiteral("settings file %1: cannot be read: %2").arg(path, file.errorString()));
+    return fromJson(file.readAll(), path);
+}
+
+DeploymentSettings DeploymentSettings::fromJson(const QByteArray &json, const QString &origin)
+{
+    nlohmann::ordered_json doc;
+    try {
+        doc = nlohmann::ordered_json::parse(json.constData(), json.constData() + json.size());
+    } catch (const nlohmann::json::exception &e) {
+        throw SettingsError(QStringLiteral("settings file %1: not valid JSON: %2").arg(origin, QString::fromUtf8(e.what())));
+    }
+    if (!doc.is_object())
+        throw SettingsError(QStringLiteral("settings file %1: must hold a JSON object").arg(origin));
+    DeploymentSettings s;
+    s.m_origin = origin;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const QString key = QString::fromStdString(it.key());
+        if (key.startsWith(QLatin1Char('_')))
+            continue; // comments
+        bool known = false;
+        for (const Key &k : knownKeys())
+            known = known || key == QLatin1String(k.name);
+        if (!known) {
+            s.m_unknown << key;
+            continue;
+        }
+        if (it->is_null())
+            continue;
+        if (!it->is_string())
+            throw SettingsError(QStringLiteral("settings file %1: key \"%2\": must be a text value").arg(origin, key));
+        s.m_values[key] = QString::fromStdString(it->get<std::string>());
+    }
+    return s;
+}
+
+void DeploymentSettings::applyEnvironment()
+{
+    for (const Key &k : knownKeys()) {
+        const QString key = QString::fromLatin1(k.name);
+        const QByteArray env = environmentName(key).toLatin1();
+        if (qEnvironmentVariableIsSet(env.constData()))
+            m_values[key] = qEnvironmentVariable(env.constData());
+    }
+}
+
+std::optional<QString> DeploymentSettings::value(const QString &key) const
+{
+    auto it = m_values.find(key);
+    if (it != m_values.end() && !it->isEmpty())
+        return *it;
+    for (const Key &k : knownKeys()) {
+        if (key == QLatin1String(k.name) && k.defaultValue)
+            return QString::fromUtf8(k.defaultValue);
+    }
+    return std::nullopt;
+}
+
+QString DeploymentSettings::valueOr(const QString &key, const QString &fallback) const
+{
+    return value(key).value_or(fallback);
+}
+
+} // namespace gs

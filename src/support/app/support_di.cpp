@@ -1,0 +1,30 @@
+#include "support_di.h"
+
+#include "../registry.h"
+#include "../tools/tools_event_bus.h"
+#include "../tools/tools_storage.h"
+#include "../utils/utils_timer.h"
+#include "tools_device.h"
+
+namespace gs {
+
+QColor AppSupport::color_flushbar_message = QColor(0x3C, 0xB6, 0x70);
+QColor AppSupport::color_flushbar_error = QColor(0xE7, 0x4C, 0x3C);
+
+QCoro::Task<void> setupSupportDI(LogOutputs additionalListLogOutput)
+{
+    auto &r = registry();
+    r.registerLazySingleton<ToolsStorage>([] { return std::make_shared<ToolsStorage>(); });
+    r.registerLazySingleton<ToolsDevice>([] { return std::make_shared<ToolsDevice>(); });
+    r.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
+    registerUtilsTimerFactory();
+    registerLogger(false, {}, {}, {}, std::move(additionalListLogOutput));
+    co_return;
+}
+
+QCoro::Task<void> AppSupport::init()
+{
+    co_await registry().get<ToolsStorage>().init();
+}
+
+} // namespace gs

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "../logger/logger_setup.h"
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+
+namespace gs {
+
+// Registers the support library's services, then sets up the logger with
+// file logging off and `additionalListLogOutput` as the extra outputs.
+QCoro::Task<void> setupSupportDI(LogOutputs additionalListLogOutput = {});
+
+struct AppSupport {
+    static QColor color_flushbar_message;
+    static QColor color_flushbar_error;
+    // Loads the preferences store.
+    static QCoro::Task<void> init();
+};
+
+} // namespace gs

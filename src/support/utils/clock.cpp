@@ -1,0 +1,107 @@
+#include "clock.h"
+
+#include "../registry.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace gs {
+
+RealClock::RealClock() = default;
+
+RealClock::~RealClock()
+{
+    for (auto &[id, timer] : m_timers)
+        delete timer;
+}
+
+SystemTime RealClock::now() const
+{
+    return std::chrono::system_clock::now();
+}
+
+Clock::TimerId RealClock::schedule(Millis interval, bool repeat, std::function<void()> callback)
+{
+    const TimerId id = m_next++;
+    auto *timer = new QTimer;
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(int(std::clamp<long long>(interval.count(), 0, INT32_MAX)));
+    timer->setSingleShot(!repeat);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, id, repeat, cb = std::move(callback)]() {
+        // Keep the callback alive while it runs: it may cancel its own timer.
+        auto keep = cb;
+        if (!repeat)
+            cancel(id);
+        keep();
+    });
+    m_timers.emplace(id, timer);
+    timer->start();
+    return id;
+}
+
+void RealClock::cancel(TimerId id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return;
+    it->second->stop();
+    it->second->deleteLater();
+    m_timers.erase(it);
+}
+
+VirtualClock::VirtualClock(SystemTime start) : m_now(start) {}
+
+SystemTime VirtualClock::defaultStart()
+{
+    return SystemTime(std::chrono::seconds(1714566600));
+}
+
+Clock::TimerId VirtualClock::schedule(Millis interval, bool repeat, std::function<void()> callback)
+{
+    const TimerId id = m_next++;
+    m_timers.emplace(id, Pending{m_now + interval, interval, repeat,
+                                 std::make_shared<std::function<void()>>(std::move(callback))});
+    return id;
+}
+
+void VirtualClock::cancel(TimerId id)
+{
+    m_timers.erase(id);
+}
+
+void VirtualClock::advance(Millis by)
+{
+    const SystemTime end = m_now + by;
+    for (;;) {
+        auto next = m_timers.end();
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+            if (it->second.due <= end && (next == m_timers.end() || it->second.due < next->second.due))
+                next = it;
+        }
+        if (next == m_timers.end())
+            break;
+        m_now = next->second.due;
+        auto callback = next->second.callback;
+        if (next->second.repeat)
+            next->second.due += std::max(next->second.interval, Millis(1));
+        else
+            m_timers.erase(next);
+        (*callback)();
+    }
+    m_now = end;
+}
+
+Clock &clock()
+{
+    auto &r = registry();
+    if (!r.isRegistered<Clock>())
+        r.registerSingleton<Clock>(std::make_shared<RealClock>());
+    return r.get<Clock>();
+}
+
+void DelayAwaiter::await_suspend(std::coroutine_handle<> handle)
+{
+    clock().schedule(duration, false, [handle]() { handle.resume(); });
+}
+
+} // namespace gs

@@ -1,0 +1,68 @@
+#pragma once
+
+// Shared fixture for unit tests: a clean registry with a virtual clock, the
+// support services, and a logger whose history tests can read.
+
+#include "logger/limited_console_output.h"
+#include "logger/logger.h"
+#include "logger/logger_setup.h"
+#include "registry.h"
+#include "tools/tools_event_bus.h"
+#include "tools/tools_storage.h"
+#include "utils/clock.h"
+#include "utils/utils_timer.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace gs::test {
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+
+    // Registers the clock, timer factory, event bus, a loaded store in a
+    // temporary folder and a logger without file output.
+    Fixture()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        auto &r = registry();
+        r.reset();
+        r.registerSingleton<Clock>(clock);
+        registerUtilsTimerFactory();
+        r.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
+        const QString folder = dir.path();
+        r.registerLazySingleton<ToolsStorage>([folder] { return std::make_shared<ToolsStorage>(folder); });
+        registerLogger(false);
+    }
+    ~Fixture() { registry().reset(); }
+
+    ToolsStorage &storage()
+    {
+        auto &s = registry().get<ToolsStorage>();
+        if (!s.isInitialised())
+            QCoro::waitFor(s.init());
+        return s;
+    }
+
+    // Every message logged so far (without time and level).
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &e : registry().get<LimitedConsoleOutput>().getCash())
+            out << e.origin.message;
+        return out;
+    }
+    bool logged(const QString &fragment) const
+    {
+        for (const QString &m : messages())
+            if (m.contains(fragment))
+                return true;
+        return false;
+    }
+};
+
+} // namespace gs::test
