@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "async.h"
+#include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
 #include "registry.h"
 #include "support/app/support_di.h"
@@ -70,12 +71,29 @@ void App::onUnhandledError(std::exception_ptr error, const QString &stackTrace)
     } catch (...) {
         std::fprintf(stderr, "Unhandled error: %s\n", errorText(error).toLocal8Bit().constData());
     }
+    // Reaches the error-reporting client once it has been started (a no-op before).
+    try {
+        if (registry().isReady<ErrorReporter>())
+            registry().get<ErrorReporter>().captureException(error, stackTrace);
+    } catch (...) {
+    }
 }
 
 QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, AppOptions options)
 {
     co_await init(config);
     startPayloadStore() = tryParsePayloadData(args);
+    // 4. The error-reporting client: off when no DSN is configured.
+    ErrorReporterOptions reporting;
+    reporting.dsn = config->setting(QStringLiteral("errorReportingDsn")).value_or(QString());
+    reporting.debug = false;
+    reporting.sampleRate = 1.0;
+    reporting.tracesSampleRate = 1.0;
+    reporting.release = QStringLiteral("guest-screen@") + QCoreApplication::applicationVersion();
+    auto &reporter = registry().get<ErrorReporter>();
+    reporter.init(reporting);
+    if (!reporting.dsn.isEmpty() && !reporter.isEnabled())
+        logger().w(QStringLiteral("errorReportingDsn is not a valid DSN: error reports are off"));
     if (!options.headless)
         instanceApp(options);
 }
