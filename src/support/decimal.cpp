@@ -1,21 +1,39 @@
 #include "decimal.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace gs {
 
 namespace {
 
-// No amount has thousands of digits. The caps keep a hostile message from
-// making the UI thread build and print numbers of unbounded size.
-constexpr std::size_t kMaxTextLength = 4096;
-constexpr std::int64_t kMaxExponent = 4096;
+// No amount has thousands of digits. The cap keeps a hostile message from
+// making the UI thread build and print numbers of unbounded size. It holds
+// for the plain text of the value too ("1e4000" has 4001 digits), so that
+// whatever is read can be written and read back.
+constexpr std::int64_t kMaxTextLength = 4096;
 
 Decimal::BigInt powerOfTen(std::uint32_t exponent)
 {
+    // Amounts have a handful of fractional digits: keep the common powers.
+    static const auto table = [] {
+        std::array<Decimal::BigInt, 40> powers;
+        powers[0] = 1;
+        for (std::size_t i = 1; i < powers.size(); ++i)
+            powers[i] = powers[i - 1] * 10;
+        return powers;
+    }();
+    if (exponent < table.size())
+        return table[exponent];
     return boost::multiprecision::pow(Decimal::BigInt(10), exponent);
+}
+
+bool fitsInt64(const Decimal::BigInt &value)
+{
+    return value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max();
 }
 
 bool isDigit(char c)
@@ -51,6 +69,18 @@ void Decimal::normalise()
         m_scale = 0;
         return;
     }
+    if (m_scale > 0 && fitsInt64(m_unscaled)) {
+        // The usual amount: machine arithmetic is much cheaper.
+        auto small = m_unscaled.convert_to<std::int64_t>();
+        const std::uint32_t before = m_scale;
+        while (m_scale > 0 && small % 10 == 0) {
+            small /= 10;
+            --m_scale;
+        }
+        if (m_scale != before)
+            m_unscaled = small;
+        return;
+    }
     while (m_scale > 0) {
         BigInt quotient;
         BigInt remainder;
@@ -64,7 +94,7 @@ void Decimal::normalise()
 
 std::optional<Decimal> Decimal::tryParse(std::string_view text)
 {
-    if (text.empty() || text.size() > kMaxTextLength)
+    if (text.empty() || text.size() > std::size_t(kMaxTextLength))
         return std::nullopt;
     std::size_t at = 0;
     bool negative = false;
@@ -96,7 +126,7 @@ std::optional<Decimal> Decimal::tryParse(std::string_view text)
         const std::size_t expStart = at;
         while (at < text.size() && isDigit(text[at])) {
             exponent = exponent * 10 + (text[at] - '0');
-            if (exponent > kMaxExponent)
+            if (exponent > kMaxTextLength)
                 return std::nullopt;
             ++at;
         }
@@ -107,11 +137,26 @@ std::optional<Decimal> Decimal::tryParse(std::string_view text)
     }
     if (at != text.size())
         return std::nullopt;
+    // An upper bound of the plain text's length: sign, digits, point, and
+    // the zeros an exponent adds on either side.
+    const std::int64_t digits = std::int64_t(intDigits.size() + fracDigits.size());
+    const std::int64_t fractional = std::int64_t(fracDigits.size()) - exponent;
+    if (std::max(digits, fractional + 1) + 2 + std::max<std::int64_t>(-fractional, 0) > kMaxTextLength)
+        return std::nullopt;
 
     BigInt unscaled;
-    appendDigits(unscaled, intDigits);
-    appendDigits(unscaled, fracDigits);
-    std::int64_t scale = std::int64_t(fracDigits.size()) - exponent;
+    if (digits <= 18) {
+        std::uint64_t small = 0;
+        for (const char c : intDigits)
+            small = small * 10 + std::uint64_t(c - '0');
+        for (const char c : fracDigits)
+            small = small * 10 + std::uint64_t(c - '0');
+        unscaled = small;
+    } else {
+        appendDigits(unscaled, intDigits);
+        appendDigits(unscaled, fracDigits);
+    }
+    std::int64_t scale = fractional;
     if (scale < 0) {
         unscaled *= powerOfTen(std::uint32_t(-scale));
         scale = 0;
@@ -173,7 +218,17 @@ nlohmann::ordered_json Decimal::toJson() const
 
 std::string Decimal::toStdString() const
 {
-    std::string digits = BigInt(boost::multiprecision::abs(m_unscaled)).str();
+    std::string digits;
+    if (fitsInt64(m_unscaled)) {
+        const std::int64_t small = m_unscaled.convert_to<std::int64_t>();
+        // The magnitude of the smallest int64 does not fit in int64.
+        const std::uint64_t magnitude = small < 0 ? 0 - std::uint64_t(small) : std::uint64_t(small);
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+        digits.assign(buffer, result.ptr);
+    } else {
+        digits = BigInt(boost::multiprecision::abs(m_unscaled)).str();
+    }
     if (m_scale > 0) {
         if (digits.size() <= m_scale)
             digits.insert(0, m_scale + 1 - digits.size(), '0');

@@ -34,8 +34,12 @@ private Q_SLOTS:
         QTest::newRow("leading zeros") << "007.10" << "7.1";
         QTest::newRow("exponent") << "1.5E+3" << "1500";
         QTest::newRow("negative exponent") << "-1e-7" << "-0.0000001";
+        QTest::newRow("eighteen digits") << "-99999999999999999.90" << "-99999999999999999.9";
+        QTest::newRow("just beyond 64 bits") << "9999999999999999999.0" << "9999999999999999999";
+        QTest::newRow("smallest 64-bit with fraction") << "-922337203685477580.80" << "-922337203685477580.8";
         QTest::newRow("beyond 64 bits") << "123456789012345678901234567890.000000000000000000001"
                                         << "123456789012345678901234567890.000000000000000000001";
+        QTest::newRow("long but readable back") << "1e4000" << QString(QLatin1Char('1')) + QString(4000, QLatin1Char('0'));
         QTest::newRow("empty") << "" << "";
         QTest::newRow("letters") << "abc" << "";
         QTest::newRow("two dots") << "1.2.3" << "";
@@ -49,6 +53,8 @@ private Q_SLOTS:
         QTest::newRow("NaN") << "NaN" << "";
         QTest::newRow("Infinity") << "Infinity" << "";
         QTest::newRow("huge exponent") << "1e99999" << "";
+        QTest::newRow("plain text too long to read back") << "11e4096" << "";
+        QTest::newRow("tiny beyond the cap") << "1e-4096" << "";
     }
 
     void parse()
@@ -62,6 +68,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(value);
             QCOMPARE(value->toString(), expected);
+            QCOMPARE(Decimal::parse(value->toString()), *value);
         }
     }
 
