@@ -4,6 +4,8 @@
 #include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
 #include "registry.h"
+#include "services/service_app_context.h"
+#include "services/service_connection_health.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
 
@@ -60,6 +62,9 @@ void App::shutdown()
     }
     delete engineStore();
     engineStore() = nullptr;
+    // The last health window would otherwise never reach the log.
+    if (registry().isReady<ServiceConnectionHealth>())
+        registry().get<ServiceConnectionHealth>().onDispose();
     // Joins the file writer, so every line handed to it reaches the disk.
     registry().reset();
 }
@@ -120,6 +125,10 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     co_await AppSupport::init();
     // 7. The root window opens full screen once it exists.
     g_fullScreen = true;
+    // 16. The context service exists before any context can arrive.
+    registry().get<ServiceAppContext>();
+    // 17. The first health summary comes 30 minutes from here.
+    registry().get<ServiceConnectionHealth>().init();
     // 19.
     registry().get<ToolsDevice>();
     logI(QStringLiteral("init done"));

@@ -1,5 +1,8 @@
 #include "app.h"
 
+#include "registry.h"
+#include "services/service_app_context.h"
+#include "services/service_connection_health.h"
 #include "support/app/support_di.h"
 
 namespace gs {
@@ -7,6 +10,9 @@ namespace gs {
 QCoro::Task<void> setupDI()
 {
     co_await setupSupportDI({});
+    auto &r = registry();
+    r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+    r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
 }
 
 } // namespace gs

@@ -5,6 +5,7 @@
 #include "async.h"
 #include "config/config.h"
 #include "config/deployment_settings.h"
+#include "services/service_app_context.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
 
@@ -93,6 +94,9 @@ private Q_SLOTS:
         QVERIFY(registry().get<ToolsDevice>().isLandscapeLocked());
         QVERIFY(App::isFullScreenRequested());
         QCOMPARE(AppSupport::color_flushbar_message, QColor(0x8F, 0xC0, 0x56));
+        QVERIFY(registry().isReady<ServiceAppContext>());
+        f.clock->advance(std::chrono::minutes(30));
+        QVERIFY(f.logged(QStringLiteral("Сводка состояния подключения окноМинут[30] ")));
 
         // An error escaping a detached task is logged and the program goes on.
         auto failing = []() -> QCoro::Task<void> {
