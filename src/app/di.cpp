@@ -3,6 +3,7 @@
 #include "registry.h"
 #include "services/service_app_context.h"
 #include "services/service_connection_health.h"
+#include "services/service_rabbit.h"
 #include "support/app/support_di.h"
 
 namespace gs {
@@ -13,6 +14,7 @@ QCoro::Task<void> setupDI()
     auto &r = registry();
     r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
     r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+    r.registerLazySingleton<ServiceRabbit>([] { return std::make_shared<ServiceRabbit>(); });
 }
 
 } // namespace gs
