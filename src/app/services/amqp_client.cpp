@@ -376,13 +376,16 @@ QCoro::Task<R> AmqpClient::run(std::function<R(AmqpWorker &)> job)
     auto result = std::make_shared<std::optional<R>>();
     auto error = std::make_shared<std::exception_ptr>();
     AmqpWorker *worker = m_worker;
-    co_await WorkerAwaiter{worker, this, [worker, job, result, error]() {
-                               try {
-                                   result->emplace(job(*worker));
-                               } catch (...) {
-                                   *error = std::current_exception();
-                               }
-                           }};
+    // A named awaiter: GCC 12 destroys some temporaries of a co_await
+    // expression twice.
+    WorkerAwaiter awaiter{worker, this, [worker, job, result, error]() {
+                              try {
+                                  result->emplace(job(*worker));
+                              } catch (...) {
+                                  *error = std::current_exception();
+                              }
+                          }};
+    co_await awaiter;
     if (*error)
         std::rethrow_exception(*error);
     co_return std::move(**result);

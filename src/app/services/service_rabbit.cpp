@@ -147,7 +147,9 @@ QCoro::Task<void> ServiceRabbit::startListen(RabbitMQConfig credentials)
     };
     QObject::connect(&m_amqp->client(), &AmqpClient::delivered, &m_amqp->client(), [this](const QByteArray &body) { onMessage(body); });
     detach(m_amqp->connect());
-    co_await PendingAwaiter{pending};
+    // Named: GCC 12 may destroy temporaries of a co_await expression twice.
+    PendingAwaiter awaiter{pending};
+    co_await awaiter;
 }
 
 QCoro::Task<void> ServiceRabbit::stopListen()
