@@ -190,6 +190,7 @@ private Q_SLOTS:
         QTest::newRow("wrong password") << QStringLiteral("authPassword") << QStringLiteral("not-the-password") << QStringLiteral("invalid_grant");
         QTest::newRow("wrong client") << QStringLiteral("authClientId") << QStringLiteral("other-cli") << QStringLiteral("invalid_client");
         QTest::newRow("wrong user") << QStringLiteral("authUserName") << QStringLiteral("someone") << QStringLiteral("invalid_grant");
+        QTest::newRow("no password configured") << QStringLiteral("authPassword") << QString() << QString();
     }
 
     // A refused grant fails with the server's answer and changes nothing.
@@ -210,7 +211,10 @@ private Q_SLOTS:
             QFAIL("expected a failure");
         } catch (const RequestException &e) {
             QCOMPARE(e.response().statusCode, 401);
-            QVERIFY2(e.key().value_or(QString()).contains(errorKey), qPrintable(e.toString()));
+            QVERIFY2(!errorKey.isEmpty() && e.key().value_or(QString()).contains(errorKey), qPrintable(e.toString()));
+        } catch (const SettingsError &e) {
+            QVERIFY2(errorKey.isEmpty(), qPrintable(e.toString()));
+            QCOMPARE(m_sim.tokenRequests(), 0);
         }
         QCOMPARE(auth.authData()->access_token, QStringLiteral("AT-old"));
         QVERIFY(registry().get<ToolsFlushbar>().lastText().isEmpty());

@@ -55,7 +55,12 @@ QCoro::Task<AuthData> ServiceAuth::getNewToken(bool withProgress)
     const QString username = config.setting(QStringLiteral("authUserName")).value_or(config.componentKey());
     auto client = registry().getShared<AuthRestClient>();
     auto request = Request<AuthData>::create(
-        [client, password, realm, username]() { return client->getToken(password, realm, username); },
+        [client, password, realm, username]() {
+            // An empty password would only earn a 401 that hides the cause.
+            if (password.isEmpty())
+                throw SettingsError(QStringLiteral("authPassword is not configured"));
+            return client->getToken(password, realm, username);
+        },
         RequestOptions{.isAutoCatchTokenError = false, .isShowDefaultErrors = false});
     if (withProgress)
         request->withProgressDialog();
