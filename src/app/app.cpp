@@ -5,9 +5,11 @@
 #include "logger/logger.h"
 #include "registry.h"
 #include "services/service_app_context.h"
+#include "services/service_auth.h"
 #include "services/service_connection_health.h"
 #include "services/service_device.h"
 #include "services/service_terminals.h"
+#include "services/service_payloads.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
 
@@ -20,9 +22,9 @@ namespace gs {
 
 namespace {
 
-std::optional<nlohmann::ordered_json> &startPayloadStore()
+std::optional<PayloadData> &startPayloadStore()
 {
-    static std::optional<nlohmann::ordered_json> payload;
+    static std::optional<PayloadData> payload;
     return payload;
 }
 
@@ -41,7 +43,7 @@ QString jsonText(const nlohmann::ordered_json &json)
 
 } // namespace
 
-const std::optional<nlohmann::ordered_json> &App::startPayload()
+const std::optional<PayloadData> &App::startPayload()
 {
     return startPayloadStore();
 }
@@ -89,7 +91,12 @@ void App::onUnhandledError(std::exception_ptr error, const QString &stackTrace)
 QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, AppOptions options)
 {
     co_await init(config);
+    // 2.
     startPayloadStore() = tryParsePayloadData(args);
+    // 3. A payload from the command line replaces the stored pairing, so the
+    // display pairs with the terminal that started it, without a code.
+    if (startPayloadStore())
+        registry().get<ServicePayloads>().setData(RootPayload{.seconds_left = 1, .payload = *startPayloadStore()});
     // 4. The error-reporting client: off when no DSN is configured.
     ErrorReporterOptions reporting;
     reporting.dsn = config->setting(QStringLiteral("errorReportingDsn")).value_or(QString());
@@ -127,10 +134,13 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     co_await AppSupport::init();
     // 7. The root window opens full screen once it exists.
     g_fullScreen = true;
+    // 13. The stored token record.
+    registry().get<ServiceAuth>().init();
     // 14.
     registry().get<ServiceDevice>().init();
     co_await registry().get<ServiceDevice>().getDeviceName();
-    // 15. The display's own id and the stored terminal connection.
+    // 15. The stored pairing, then the display's own id and the stored terminal connection.
+    registry().get<ServicePayloads>().init();
     registry().get<ServiceTerminals>().init();
     // 16. The context service exists before any context can arrive.
     registry().get<ServiceAppContext>();
@@ -141,9 +151,9 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     logI(QStringLiteral("init done"));
 }
 
-std::optional<nlohmann::ordered_json> App::tryParsePayloadData(const QStringList &args)
+std::optional<PayloadData> App::tryParsePayloadData(const QStringList &args)
 {
-    logI(QStringLiteral("tryParsePayloadData in args [%1]").arg(args.join(QStringLiteral(", "))));
+    logI(QStringLiteral("tryParsePayloadData in args [") + args.join(QStringLiteral(", ")) + QLatin1Char(']'));
     if (args.isEmpty()) {
         logI(QStringLiteral("Args is empty skip"));
         return std::nullopt;
@@ -154,8 +164,11 @@ std::optional<nlohmann::ordered_json> App::tryParsePayloadData(const QStringList
         if (!json.is_object())
             throw AppError(QStringLiteral("the pairing payload must be a JSON object"));
         logI(QStringLiteral("step1 json ") + jsonText(json));
+        PayloadData payload = PayloadData::fromJson(json);
         logI(QStringLiteral("step2 payload ") + jsonText(json));
-        return json;
+        return payload;
+    } catch (const AppError &e) {
+        logE(QStringLiteral("Error parse args"), e.toString());
     } catch (const std::exception &e) {
         logE(QStringLiteral("Error parse args"), QString::fromUtf8(e.what()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config.h"
+#include "models/payload.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
@@ -24,11 +25,13 @@ public:
     // The whole start-up: init, the start payload, then the root view.
     static QCoro::Task<void> start(std::shared_ptr<Config> config, QStringList args, AppOptions options = {});
     static QCoro::Task<void> init(std::shared_ptr<Config> config);
-    static std::optional<nlohmann::ordered_json> tryParsePayloadData(const QStringList &args);
+    // The pairing payload from the first command-line argument, if it holds one.
+    static std::optional<PayloadData> tryParsePayloadData(const QStringList &args);
     // Builds the root view (the QML window whose home is the home screen).
     static void instanceApp(const AppOptions &options);
 
-    static const std::optional<nlohmann::ordered_json> &startPayload();
+    // The payload parsed from the command line at start (for the debug viewer).
+    static const std::optional<PayloadData> &startPayload();
     static QQmlApplicationEngine *engine();
     static bool isFullScreenRequested();
     // Closes the root view and writes out what the logger still holds.

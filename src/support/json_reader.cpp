@@ -59,6 +59,26 @@ QString toQString(const nlohmann::ordered_json &json)
 
 } // namespace
 
+const JsonObjectReader::Json &JsonObjectReader::require(const char *key) const
+{
+    const Json *value = find(key);
+    if (!value)
+        fail(key, QStringLiteral("missing"));
+    return *value;
+}
+
+QString JsonObjectReader::requiredString(const char *key) const
+{
+    require(key);
+    return string(key);
+}
+
+std::int64_t JsonObjectReader::requiredInteger(const char *key) const
+{
+    require(key);
+    return integer(key);
+}
+
 QString JsonObjectReader::string(const char *key) const
 {
     return optionalString(key).value_or(QString());

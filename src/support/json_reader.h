@@ -64,6 +64,12 @@ public:
     JsonPath pathOf(const char *key) const { return m_path.key(key); }
     [[noreturn]] void fail(const char *key, const QString &reason) const;
 
+    // The value under `key`; fails when it is absent or null (for records
+    // whose members are all required).
+    const Json &require(const char *key) const;
+    QString requiredString(const char *key) const;
+    std::int64_t requiredInteger(const char *key) const;
+
     QString string(const char *key) const;
     std::optional<QString> optionalString(const char *key) const;
     bool boolean(const char *key) const;

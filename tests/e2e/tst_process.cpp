@@ -1,7 +1,22 @@
 // The program as a user starts it: options, settings errors, start-up, exit.
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+QString payloadJson(const QString &terminalId)
+{
+    return QStringLiteral(R"({"connection":{"terminal_id":")") + terminalId
+        + QStringLiteral(R"(","component_name":"pos-plugin"},"terminal_info":{"terminal":{"id":")") + terminalId
+        + QStringLiteral(R"(","name":"Касса"},"terminal_group":{"id":"g","name":"Зал"},)"
+                         R"("restaurant":{"name":"Ресторан","company_name":"ООО","address":"ул. 1"}}})");
+}
+
+} // namespace
 
 class TstProcess : public QObject {
     Q_OBJECT
@@ -51,6 +66,57 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
         QVERIFY2(!err.contains(QLatin1Char('\n')), qPrintable(err));
         QVERIFY(err.contains(bad.fileName()) && err.contains(QStringLiteral("\"tokenServiceUrl\"")));
+    }
+
+    void pairingFromCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("logLine");
+        QTest::addColumn<QString>("storedTerminal");
+        QTest::addColumn<int>("storedSeconds");
+        QTest::newRow("no argument: the stored pairing stays") << QStringList() << QByteArray("[App.tryParsePayloadData] Args is empty skip")
+                                                               << QStringLiteral("T-stored") << 300;
+        QTest::newRow("payload: replaces it") << QStringList{payloadJson(QStringLiteral("T-arg"))}
+                                              << QByteArray("[App.tryParsePayloadData] step2 payload ") << QStringLiteral("T-arg") << 1;
+        QTest::newRow("file path: nothing stored") << QStringList{QStringLiteral("/tmp/payload.json")}
+                                                   << QByteArray("[App.tryParsePayloadData] Error parse args") << QStringLiteral("T-stored")
+                                                   << 300;
+        QTest::newRow("no terminal_info: nothing stored")
+            << QStringList{QStringLiteral(R"({"connection":{"terminal_id":"T-x","component_name":"c"}})")}
+            << QByteArray("[App.tryParsePayloadData] Error parse args") << QStringLiteral("T-stored") << 300;
+    }
+
+    // The pairing the display holds once started, given a stored one.
+    void pairingFromCommandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, logLine);
+        QFETCH(QString, storedTerminal);
+        QFETCH(int, storedSeconds);
+        QTemporaryDir home;
+        const QString preferences = home.filePath(QStringLiteral("config/GuestScreen/guest-screen/preferences.ini"));
+        const QString key = QStringLiteral("ServicePayloads.keyPayload");
+        {
+            QSettings seeded(preferences, QSettings::IniFormat);
+            seeded.setValue(key, QStringLiteral(R"({"seconds_left":300,"payload":)") + payloadJson(QStringLiteral("T-stored"))
+                                     + QLatin1Char('}'));
+        }
+        QProcess p;
+        p.setProcessEnvironment(env(home));
+        p.start(QStringLiteral(GS_BINARY), QStringList{QStringLiteral("--settings"), QStringLiteral(GS_SOURCE_DIR "/config/demo.json"),
+                                                       QStringLiteral("--windowed")}
+                                               + args);
+        QVERIFY(p.waitForStarted());
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("[App.instanceApp] root view shown"), 30000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(20000));
+        QVERIFY2(err.contains(logLine), err.constData());
+
+        const QJsonObject stored = QJsonDocument::fromJson(QSettings(preferences, QSettings::IniFormat).value(key).toString().toUtf8()).object();
+        QCOMPARE(stored.value(QStringLiteral("seconds_left")).toInt(), storedSeconds);
+        QCOMPARE(stored.value(QStringLiteral("payload"))[QStringLiteral("connection")][QStringLiteral("terminal_id")].toString(),
+                 storedTerminal);
     }
 
     void startsAndStopsOnSigterm()

@@ -65,9 +65,14 @@ private Q_SLOTS:
         QTest::newRow("file path") << QStringList{QStringLiteral("/tmp/payload.json")} << false
                                    << QStringLiteral("[App.tryParsePayloadData] Error parse args");
         QTest::newRow("array") << QStringList{QStringLiteral("[1,2]")} << false << QStringLiteral("[App.tryParsePayloadData] Error parse args");
-        QTest::newRow("object, extra args ignored")
-            << QStringList{QStringLiteral(R"({"terminal_id":"t-1"})"), QStringLiteral("more")} << true
-            << QStringLiteral(R"([App.tryParsePayloadData] step2 payload {"terminal_id":"t-1"})");
+        const QString payload = QStringLiteral(
+            R"({"connection":{"terminal_id":"t-1","component_name":"c"},"terminal_info":{"terminal":{"id":"t-1","name":"n"},)"
+            R"("terminal_group":{"id":"g","name":"n"},"restaurant":{"name":"r","company_name":"c","address":"a"}}})");
+        QTest::newRow("payload, extra args ignored") << QStringList{payload, QStringLiteral("more")} << true
+                                                     << QStringLiteral("[App.tryParsePayloadData] step2 payload ") + payload;
+        QTest::newRow("object without terminal_info")
+            << QStringList{QStringLiteral(R"({"connection":{"terminal_id":"t-1","component_name":"c"}})")} << false
+            << QStringLiteral("[App.tryParsePayloadData] Error parse args");
     }
 
     void payloadFromArguments()

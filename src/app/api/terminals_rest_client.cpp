@@ -7,17 +7,16 @@
 
 namespace gs {
 
-TerminalsRestClient::TerminalsRestClient(QUrl baseUrl, std::function<void(HttpClient &)> setupChain)
+TerminalsRestClient::TerminalsRestClient(QUrl baseUrl, std::shared_ptr<HttpClient> client) : m_client(std::move(client))
 {
-    m_client = HttpClientBuilder::instanceClient(
-        [setupChain](HttpClient &client) {
-            if (setupChain)
-                setupChain(client);
-            else
-                client.interceptors().push_back(std::make_shared<CompactLogInterceptor>());
-            client.interceptors().push_back(std::make_shared<FailedRequestInterceptor>());
-        },
-        {}, 1);
+    if (!m_client) {
+        m_client = HttpClientBuilder::instanceClient(
+            [](HttpClient &c) {
+                c.interceptors().push_back(std::make_shared<CompactLogInterceptor>());
+                c.interceptors().push_back(std::make_shared<FailedRequestInterceptor>());
+            },
+            {}, 1);
+    }
     m_client->setBaseUrl(baseUrl);
 }
 

@@ -11,8 +11,9 @@ namespace gs {
 
 class TerminalsRestClient {
 public:
-    // `setupChain` adds the token handling (bearer rule, refresh on 401).
-    explicit TerminalsRestClient(QUrl baseUrl, std::function<void(HttpClient &)> setupChain = {});
+    // `client` carries the token handling (bearer rule, refresh on 401);
+    // without one, a plain logging client is built.
+    explicit TerminalsRestClient(QUrl baseUrl, std::shared_ptr<HttpClient> client = nullptr);
 
     QCoro::Task<ConnectResponse> sendConnect(QString componentKey, ConnectData data, QString terminalId);
     QCoro::Task<TaskResponse> sendTask(QString componentKey, TaskData task, bool sync, QString terminalId);

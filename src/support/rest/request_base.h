@@ -77,30 +77,28 @@ public:
     // Runs when the user cancels the request through the overlay (no other callback runs then).
     RequestBase &onCancelled(std::function<void()> cb) { m_onCancelled.push_back(std::move(cb)); return *this; }
 
+    // Executors are built in place: moving a fresh one in makes GCC 12 warn
+    // about its empty optionals (-Wmaybe-uninitialized, a false alarm).
     RequestBase &onErrorApi(std::function<void(const RequestException &)> handler)
     {
-        ErrorExecutor<RequestException> e;
+        auto &e = m_apiExecutors.emplace_back();
         e.forCode = 404;
         e.handler = std::move(handler);
-        m_apiExecutors.push_back(std::move(e));
         return *this;
     }
     RequestBase &onErrorApiDefault(std::function<void(const RequestException &)> handler)
     {
-        ErrorExecutor<RequestException> e;
-        e.isDefault = true;
-        e.handler = std::move(handler);
-        m_apiExecutors.push_back(std::move(e));
+        addDefault(m_apiExecutors, std::move(handler));
         return *this;
     }
     RequestBase &onErrorNetworkDefault(std::function<void(const ErrorObject &)> handler)
     {
-        m_networkExecutors.push_back(defaultExecutor(std::move(handler)));
+        addDefault(m_networkExecutors, std::move(handler));
         return *this;
     }
     RequestBase &onErrorUnhandledDefault(std::function<void(const ErrorObject &)> handler)
     {
-        m_unhandledExecutors.push_back(defaultExecutor(std::move(handler)));
+        addDefault(m_unhandledExecutors, std::move(handler));
         return *this;
     }
     RequestBase &withProgressDialog()
@@ -191,12 +189,12 @@ protected:
     std::shared_ptr<const RequestExceptionMapperBase> m_mapper;
 
 private:
-    static ErrorExecutor<ErrorObject> defaultExecutor(std::function<void(const ErrorObject &)> handler)
+    template<class E>
+    static void addDefault(std::vector<ErrorExecutor<E>> &list, std::function<void(const E &)> handler)
     {
-        ErrorExecutor<ErrorObject> e;
+        auto &e = list.emplace_back();
         e.isDefault = true;
         e.handler = std::move(handler);
-        return e;
     }
 
     void showProgress()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/payload.h"
+#include "rest/http_client.h"
+
+#include <QCoro/QCoroTask>
+#include <memory>
+#include <optional>
+
+namespace gs {
+
+// The pairing-payload service: a pairing code in, the terminal's payload out.
+class PayloadsRestClient {
+public:
+    // Without `baseUrl`, the deployment setting "payloadServiceUrl".
+    explicit PayloadsRestClient(std::optional<QString> baseUrl = {});
+
+    // GET "/api/v1/payload/" + the code as one percent-encoded path segment,
+    // so that nothing typed ("/", "?", "#", "%") can reach another path or
+    // add a query. A code that no URL can carry as a segment ("", ".", "..")
+    // is answered here as the service answers any unknown code: 404.
+    QCoro::Task<RootPayload> getPayload(QString code);
+
+    HttpClient &client() { return *m_client; }
+
+private:
+    std::optional<QString> m_baseUrl;
+    std::shared_ptr<HttpClient> m_client;
+};
+
+} // namespace gs

@@ -1,0 +1,135 @@
+#include "refresh_token_interceptor.h"
+
+#include "error_reporting/error_reporter.h"
+#include "error_reporting/http_breadcrumb_interceptor.h"
+#include "logger/logger.h"
+#include "registry.h"
+#include "rest/http_client_builder.h"
+#include "services/service_auth.h"
+
+namespace gs {
+
+namespace {
+
+void debug(const QString &message, const std::optional<QString> &error = {})
+{
+    logger().log(LogLevel::Debug, message, error);
+}
+
+bool isHttpFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpFailure &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace
+
+RefreshTokenInterceptor::RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient)
+    : m_repeatClient(std::move(repeatClient))
+{
+}
+
+std::shared_ptr<HttpClient> RefreshTokenInterceptor::instanceClient()
+{
+    return HttpClientBuilder::instanceClient(
+        [](HttpClient &client) {
+            auto repeatClient = HttpClientBuilder::instanceClient(
+                [](HttpClient &c) {
+                    c.interceptors().push_back(std::make_shared<CompactLogInterceptor>());
+                    c.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>());
+                },
+                &ServiceAuth::configureRequest, 1);
+            client.interceptors().insert(client.interceptors().begin(), std::make_shared<RefreshTokenInterceptor>(repeatClient));
+            client.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>());
+        },
+        &ServiceAuth::configureRequest);
+}
+
+QCoro::Task<HttpOutcome> RefreshTokenInterceptor::onError(HttpFailure failure)
+{
+    // Held until this failure is dealt with; the next one waits for it.
+    auto turn = co_await m_queue.take();
+    co_return co_await handle(std::move(failure));
+}
+
+QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handle(HttpFailure failure)
+{
+    const HttpRequest &request = failure.request();
+    if (request.extra.value(QStringLiteral("public")).toBool() || request.extra.value(QStringLiteral("ignoreTokenError")).toBool())
+        co_return HttpOutcome(std::move(failure));
+    if (!failure.response() || failure.response()->statusCode != 401)
+        co_return HttpOutcome(std::move(failure));
+
+    const QString uri = request.url.toString(QUrl::FullyEncoded);
+    debug(QStringLiteral("[RefreshTokenInterceptor] on error ") + uri);
+    auto &auth = registry().get<ServiceAuth>();
+    const QByteArray sent = request.header("Authorization");
+
+    if (const auto current = auth.bearerHeader(); current && sent != *current) {
+        debug(QStringLiteral("[RefreshTokenInterceptor] Repeat request on error, because token changed ") + uri);
+        HttpRequest again = request;
+        again.setHeader("Authorization", *current);
+        co_return co_await repeat(std::move(again));
+    }
+    if (!auth.authData())
+        co_return HttpOutcome(std::move(failure));
+
+    debug(QStringLiteral("[RefreshTokenInterceptor] Try refresh token on error ") + uri);
+    std::optional<AuthData> fresh;
+    std::exception_ptr refreshError;
+    try {
+        fresh = co_await auth.getNewToken(false);
+    } catch (...) {
+        refreshError = std::current_exception();
+    }
+    if (fresh) {
+        HttpRequest again = request;
+        again.setHeader("Authorization", QByteArrayLiteral("Bearer ") + fresh->access_token.toUtf8());
+        debug(QStringLiteral("[RefreshTokenInterceptor] Repeat request after refresh token ") + uri);
+        co_return co_await repeat(std::move(again));
+    }
+
+    debug(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token"), failure.toString());
+    // Someone else may have replaced (or dropped) the token meanwhile.
+    const auto current = registry().get<ServiceAuth>().bearerHeader();
+    if (current.value_or(QByteArray()) != sent) {
+        debug(QStringLiteral("[RefreshTokenInterceptor] Repeat request on error after failed refresh, because token changed ") + uri);
+        HttpRequest again = request;
+        if (current)
+            again.setHeader("Authorization", *current);
+        else
+            again.removeHeader("Authorization");
+        co_return co_await repeat(std::move(again));
+    }
+    debug(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token ") + uri);
+    if (isHttpFailure(refreshError)) {
+        m_reporter.report(failure);
+    } else {
+        try {
+            if (registry().isRegistered<ErrorReporter>())
+                registry().get<ErrorReporter>().captureException(refreshError, errorStackTrace(refreshError));
+        } catch (...) {
+        }
+    }
+    co_return HttpOutcome(std::move(failure));
+}
+
+QCoro::Task<HttpOutcome> RefreshTokenInterceptor::repeat(HttpRequest request)
+{
+    // The repeat client sets the header again from the current record.
+    auto client = m_repeatClient;
+    std::optional<HttpOutcome> outcome;
+    try {
+        outcome.emplace(co_await client->fetch(std::move(request)));
+    } catch (const HttpFailure &repeated) {
+        outcome.emplace(repeated);
+    }
+    co_return std::move(*outcome);
+}
+
+} // namespace gs

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "api/failed_request_interceptor.h"
+#include "rest/http_client.h"
+#include "turn_queue.h"
+
+#include <memory>
+
+namespace gs {
+
+// Answers an HTTP 401 by fetching a new token and repeating the request
+// through a second client. Failures are handled one at a time, in arrival
+// order, so that several requests refused at once cost one token request:
+// the first fetches it, the others find their header out of date and are
+// simply repeated.
+class RefreshTokenInterceptor : public Interceptor {
+public:
+    explicit RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient);
+
+    QCoro::Task<HttpOutcome> onError(HttpFailure failure) override;
+
+    // A client for services that need the token: this interceptor at the
+    // head of its chain, the bearer rule, the compact log and the
+    // error-reporting integration; the repeat client carries the same rule.
+    static std::shared_ptr<HttpClient> instanceClient();
+
+private:
+    QCoro::Task<HttpOutcome> handle(HttpFailure failure);
+    QCoro::Task<HttpOutcome> repeat(HttpRequest request);
+
+    std::shared_ptr<HttpClient> m_repeatClient;
+    FailedRequestInterceptor m_reporter{MaxBodySize::Never, MaxBodySize::Always};
+    TurnQueue m_queue;
+};
+
+} // namespace gs

@@ -1,0 +1,118 @@
+#include "payload.h"
+
+namespace gs {
+
+namespace {
+
+QString jsonText(const Json &json)
+{
+    return QString::fromStdString(json.dump());
+}
+
+} // namespace
+
+Connection Connection::fromJson(const Json &json, const JsonPath &path)
+{
+    const JsonObjectReader r(json, path);
+    return Connection{
+        .terminal_id = r.requiredString("terminal_id"),
+        .component_name = r.requiredString("component_name"),
+    };
+}
+
+Json Connection::toJson() const
+{
+    return Json{{"terminal_id", terminal_id.toStdString()}, {"component_name", component_name.toStdString()}};
+}
+
+PosTerminal PosTerminal::fromJson(const Json &json, const JsonPath &path)
+{
+    const JsonObjectReader r(json, path);
+    return PosTerminal{.id = r.requiredString("id"), .name = r.requiredString("name")};
+}
+
+Json PosTerminal::toJson() const
+{
+    return Json{{"id", id.toStdString()}, {"name", name.toStdString()}};
+}
+
+PosTerminalGroup PosTerminalGroup::fromJson(const Json &json, const JsonPath &path)
+{
+    const JsonObjectReader r(json, path);
+    return PosTerminalGroup{.id = r.requiredString("id"), .name = r.requiredString("name")};
+}
+
+Json PosTerminalGroup::toJson() const
+{
+    return Json{{"id", id.toStdString()}, {"name", name.toStdString()}};
+}
+
+PosRestaurant PosRestaurant::fromJson(const Json &json, const JsonPath &path)
+{
+    const JsonObjectReader r(json, path);
+    return PosRestaurant{
+        .name = r.requiredString("name"),
+        .company_name = r.requiredString("company_name"),
+        .address = r.requiredString("address"),
+    };
+}
+
+Json PosRestaurant::toJson() const
+{
+    return Json{{"name", name.toStdString()}, {"company_name", company_name.toStdString()}, {"address", address.toStdString()}};
+}
+
+TerminalInfo TerminalInfo::fromJson(const Json &json, const JsonPath &path)
+{
+    const JsonObjectReader r(json, path);
+    return TerminalInfo{
+        .terminal = PosTerminal::fromJson(r.require("terminal"), r.pathOf("terminal")),
+        .terminal_group = PosTerminalGroup::fromJson(r.require("terminal_group"), r.pathOf("terminal_group")),
+        .restaurant = PosRestaurant::fromJson(r.require("restaurant"), r.pathOf("restaurant")),
+    };
+}
+
+Json TerminalInfo::toJson() const
+{
+    return Json{{"terminal", terminal.toJson()}, {"terminal_group", terminal_group.toJson()}, {"restaurant", restaurant.toJson()}};
+}
+
+PayloadData PayloadData::fromJson(const Json &json, const JsonPath &path)
+{
+    const JsonObjectReader r(json, path);
+    return PayloadData{
+        .connection = Connection::fromJson(r.require("connection"), r.pathOf("connection")),
+        .terminal_info = TerminalInfo::fromJson(r.require("terminal_info"), r.pathOf("terminal_info")),
+    };
+}
+
+Json PayloadData::toJson() const
+{
+    return Json{{"connection", connection.toJson()}, {"terminal_info", terminal_info.toJson()}};
+}
+
+QString PayloadData::toString() const
+{
+    return QStringLiteral("PayloadData: ") + jsonText(toJson());
+}
+
+RootPayload RootPayload::fromJson(const Json &json, const JsonPath &path)
+{
+    const JsonObjectReader r(json, path);
+    return RootPayload{
+        .seconds_left = r.requiredInteger("seconds_left"),
+        .payload = PayloadData::fromJson(r.require("payload"), r.pathOf("payload")),
+    };
+}
+
+Json RootPayload::toJson() const
+{
+    return Json{{"seconds_left", seconds_left}, {"payload", payload.toJson()}};
+}
+
+QString RootPayload::toString() const
+{
+    return QStringLiteral("RootPayload: ") + jsonText(toJson());
+}
+
+} // namespace gs

@@ -1,0 +1,86 @@
+#include "service_auth.h"
+
+#include "api/auth_rest_client.h"
+#include "api/request_result.h"
+#include "config/config.h"
+#include "logger/logger.h"
+#include "registry.h"
+#include "services/service_payloads.h"
+#include "services/stored_json.h"
+
+namespace gs {
+
+void ServiceAuth::init()
+{
+    const QString key = QString::fromLatin1(keyStorageAuthData);
+    StoredJson::load(key, [this](const Json &json) { m_authData = AuthData::fromJson(json); });
+}
+
+void ServiceAuth::setAuthData(std::optional<AuthData> data)
+{
+    logI(QStringLiteral("Вызван ") + (data ? QString::fromStdString(data->toMaskedJson().dump()) : QStringLiteral("null")));
+    m_authData = std::move(data);
+    const Json json = m_authData ? m_authData->toJson() : Json();
+    StoredJson::save(QString::fromLatin1(keyStorageAuthData), m_authData ? &json : nullptr);
+}
+
+void ServiceAuth::clear()
+{
+    setAuthData(std::nullopt);
+}
+
+void ServiceAuth::clearApp()
+{
+    clear();
+    registry().get<ServicePayloads>().clear();
+}
+
+bool ServiceAuth::isContainsToken() const
+{
+    return m_authData && (!m_authData->access_token.isEmpty() || !m_authData->refresh_token.isEmpty());
+}
+
+std::optional<QByteArray> ServiceAuth::bearerHeader() const
+{
+    if (!m_authData || m_authData->access_token.isEmpty())
+        return std::nullopt;
+    return QByteArrayLiteral("Bearer ") + m_authData->access_token.toUtf8();
+}
+
+QCoro::Task<AuthData> ServiceAuth::getNewToken(bool withProgress)
+{
+    const Config &config = registry().get<Config>();
+    const QString password = config.setting(QStringLiteral("authPassword")).value_or(QString());
+    const QString realm = config.setting(QStringLiteral("authRealm")).value_or(QStringLiteral("master"));
+    const QString username = config.setting(QStringLiteral("authUserName")).value_or(config.componentKey());
+    auto client = registry().getShared<AuthRestClient>();
+    auto request = Request<AuthData>::create(
+        [client, password, realm, username]() {
+            // An empty password would only earn a 401 that hides the cause.
+            if (password.isEmpty())
+                throw SettingsError(QStringLiteral("authPassword is not configured"));
+            return client->getToken(password, realm, username);
+        },
+        RequestOptions{.isAutoCatchTokenError = false, .isShowDefaultErrors = false});
+    if (withProgress)
+        request->withProgressDialog();
+    const AuthData data = co_await sendForResult(request, QStringLiteral("Failed auth.getToken"));
+    setAuthData(data);
+    co_return data;
+}
+
+QCoro::Task<void> ServiceAuth::ensureToken(bool withProgress)
+{
+    if (!isContainsToken())
+        co_await getNewToken(withProgress);
+}
+
+void ServiceAuth::configureRequest(HttpRequest &request)
+{
+    if (request.extra.contains(QStringLiteral("not_auth")) || !registry().isRegistered<ServiceAuth>())
+        return;
+    if (const auto header = registry().get<ServiceAuth>().bearerHeader())
+        request.setHeader("Authorization", *header);
+}
+
+} // namespace gs

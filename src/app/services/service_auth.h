@@ -1,0 +1,45 @@
+#pragma once
+
+#include "api/auth_session.h"
+#include "models/auth_data.h"
+#include "rest/http_types.h"
+
+#include <QCoro/QCoroTask>
+#include <optional>
+
+namespace gs {
+
+// Holds the current token record of the product's service account, keeps
+// it in the protected store, and fetches a new one with the password grant.
+class ServiceAuth : public AuthSession {
+public:
+    static constexpr auto keyStorageAuthData = "ServiceAuth.keyStorageAuthData";
+
+    // Loads the stored record (once, at start-up).
+    void init();
+    // Makes `data` current and stores it; nothing removes it.
+    void setAuthData(std::optional<AuthData> data);
+    void clear();
+    // Forgets the token and the pairing.
+    void clearApp() override;
+    bool isContainsToken() const override;
+    // Asks the token service for a new record and makes it current. Fails
+    // with the request's error; shows no alert (callers decide).
+    QCoro::Task<AuthData> getNewToken(bool withProgress);
+    // What the screens do before their first back-end call: a new token only
+    // when none is held.
+    QCoro::Task<void> ensureToken(bool withProgress);
+
+    const std::optional<AuthData> &authData() const { return m_authData; }
+    // "Bearer " + the access token, when the current record has one.
+    std::optional<QByteArray> bearerHeader() const;
+
+    // The bearer rule, the request-configuring function of the clients whose
+    // services need a token: a request marked "not_auth" stays as it is.
+    static void configureRequest(HttpRequest &request);
+
+private:
+    std::optional<AuthData> m_authData;
+};
+
+} // namespace gs

@@ -1,0 +1,69 @@
+#pragma once
+
+// The back-end services of the display, wired as setupDI wires them, over
+// the test fixture's registry and pointed at a running pos-sim.
+
+#include "pos_sim_process.h"
+#include "test_support.h"
+
+#include "api/auth_rest_client.h"
+#include "api/payloads_rest_client.h"
+#include "config/config.h"
+#include "services/service_auth.h"
+#include "services/service_payloads.h"
+
+#include <QTcpServer>
+
+namespace gs::test {
+
+// The deployment settings of a display that talks to `simUrl`; the token
+// service may live elsewhere (`tokenUrl`).
+inline std::shared_ptr<Config> backEndConfig(const QString &simUrl, const QString &password, const QString &tokenUrl = {})
+{
+    DeploymentSettings settings;
+    settings.set(QStringLiteral("tokenServiceUrl"), tokenUrl.isEmpty() ? simUrl : tokenUrl);
+    settings.set(QStringLiteral("payloadServiceUrl"), simUrl);
+    settings.set(QStringLiteral("terminalsServiceUrl"), simUrl);
+    settings.set(QStringLiteral("authPassword"), password);
+    return std::make_shared<ConfigProduct>(settings);
+}
+
+inline void registerBackEnd(std::shared_ptr<Config> config)
+{
+    auto &r = registry();
+    r.registerSingleton<Config>(std::move(config));
+    r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(); });
+    r.registerLazySingleton<AuthSession>([] { return registry().getShared<ServiceAuth>(); });
+    r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); });
+    r.registerLazySingleton<AuthRestClient>([] { return std::make_shared<AuthRestClient>(); });
+    r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(); });
+}
+
+// A loopback address where nothing listens: connections are refused.
+inline QString closedPortUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:") + QString::number(port);
+}
+
+inline Json samplePayloadJson(const QString &terminalId = QStringLiteral("T-1"))
+{
+    return Json{
+        {"connection", {{"terminal_id", terminalId.toStdString()}, {"component_name", "pos-plugin"}}},
+        {"terminal_info",
+         {{"terminal", {{"id", terminalId.toStdString()}, {"name", "Касса 1"}}},
+          {"terminal_group", {{"id", "G-1"}, {"name", "Зал"}}},
+          {"restaurant", {{"name", "Ресторан"}, {"company_name", "ООО Ресторан"}, {"address", "ул. Тестовая, 1"}}}}},
+    };
+}
+
+// Pairing codes and the payloads pos-sim answers them with.
+inline Json rootPayloadJson(const QString &terminalId, int secondsLeft = 300)
+{
+    return Json{{"seconds_left", secondsLeft}, {"payload", samplePayloadJson(terminalId)}};
+}
+
+} // namespace gs::test
