@@ -2,6 +2,7 @@
 
 #include "../registry.h"
 #include "../tools/tools_event_bus.h"
+#include "../tools/tools_mapper.h"
 #include "../tools/tools_storage.h"
 #include "../utils/utils_timer.h"
 #include "tools_device.h"
@@ -17,6 +18,7 @@ QCoro::Task<void> setupSupportDI(LogOutputs additionalListLogOutput)
     r.registerLazySingleton<ToolsStorage>([] { return std::make_shared<ToolsStorage>(); });
     r.registerLazySingleton<ToolsDevice>([] { return std::make_shared<ToolsDevice>(); });
     r.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
+    r.registerLazySingleton<ToolsMapper>([] { return std::make_shared<ToolsMapper>(); });
     registerUtilsTimerFactory();
     registerLogger(false, {}, {}, {}, std::move(additionalListLogOutput));
     co_return;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "json_serializable/json_node.h"
+
+#include <QColor>
+#include <optional>
+
+namespace gs {
+
+// Colours in JSON: a hexadecimal text in (reading, see ToolsMapper::asColor),
+// "#aarrggbb" out. Null and absent are absent both ways.
+struct ColorConverterNullable {
+    static std::optional<QColor> fromJson(const JsonNode &node);
+    static Json toJson(const std::optional<QColor> &color);
+};
+
+} // namespace gs

@@ -1,0 +1,30 @@
+#include "firebase_config.h"
+
+namespace gs {
+
+namespace {
+
+constexpr StringField<FirebaseConfig> kFields[] = {
+    {"android_package_name", &FirebaseConfig::android_package_name},
+    {"ios_app_id", &FirebaseConfig::ios_app_id},
+    {"ios_bundle_id", &FirebaseConfig::ios_bundle_id},
+};
+
+} // namespace
+
+FirebaseConfig FirebaseConfig::fromJson(const JsonNode &node)
+{
+    node.requireObject();
+    FirebaseConfig c;
+    readStringFields(node, c, kFields);
+    return c;
+}
+
+Json FirebaseConfig::toJson() const
+{
+    Json out = Json::object();
+    writeStringFields(out, *this, kFields);
+    return out;
+}
+
+} // namespace gs
