@@ -44,7 +44,7 @@ std::optional<QString> BuildConfig::getTranslate(const QString &key) const
             return value.member(kLanguageCode).optString();
         return value.requireString();
     } catch (const JsonReadError &e) {
-        logE(QStringLiteral("texts_model override ignored"), e.toString());
+        logE(QStringLiteral("texts_model override ignored key[%1]").arg(key), e.toString());
         return std::nullopt;
     }
 }

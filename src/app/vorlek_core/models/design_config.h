@@ -101,9 +101,9 @@ namespace gs {
 // Replacements for the three preset blocks in DesignConfig::copyWith: an
 // unset field keeps the current block, a set one (even to nothing) replaces it.
 struct DesignConfigPresetBlocks {
-    std::optional<std::optional<DesignConfigBasicOptional>> basic;
-    std::optional<std::optional<DesignConfigClassicOptional>> classic;
-    std::optional<std::optional<DesignConfigModernOptional>> modern;
+    std::optional<std::optional<DesignConfigBasicOptional>> basic = std::nullopt;
+    std::optional<std::optional<DesignConfigClassicOptional>> classic = std::nullopt;
+    std::optional<std::optional<DesignConfigModernOptional>> modern = std::nullopt;
 };
 
 // How the guest screens look: preset, palette, text styles, placeholders and
