@@ -18,7 +18,8 @@ Window {
     color: "black"
     title: "Guest Screen"
 
-    // Design sizes follow the window: the scale re-measures on size and screen changes.
+    // Design sizes follow the window: the scale re-measures on size and screen
+    // changes. QtQuick has a Scale transform of its own, hence the qualifier.
     Component.onCompleted: GS.Scale.watch(root)
 
     ScreenHome {
