@@ -50,15 +50,26 @@ void ScaleBridge::watch(QWindow *window)
         disconnect(c);
     m_window = window;
     if (window) {
-        m_connections[0] = connect(window, &QWindow::widthChanged, this, &ScaleBridge::measure);
-        m_connections[1] = connect(window, &QWindow::heightChanged, this, &ScaleBridge::measure);
-        m_connections[2] = connect(window, &QWindow::screenChanged, this, &ScaleBridge::measure);
+        m_connections[0] = connect(window, &QWindow::widthChanged, this, &ScaleBridge::scheduleMeasure);
+        m_connections[1] = connect(window, &QWindow::heightChanged, this, &ScaleBridge::scheduleMeasure);
+        m_connections[2] = connect(window, &QWindow::screenChanged, this, &ScaleBridge::scheduleMeasure);
     }
     measure();
 }
 
+void ScaleBridge::scheduleMeasure()
+{
+    // A resize changes width and height one after the other: measure once,
+    // after both have arrived.
+    if (m_measurePending)
+        return;
+    m_measurePending = true;
+    QMetaObject::invokeMethod(this, &ScaleBridge::measure, Qt::QueuedConnection);
+}
+
 void ScaleBridge::measure()
 {
+    m_measurePending = false;
     if (!m_window) {
         m_service->init(std::nullopt);
         return;

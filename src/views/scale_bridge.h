@@ -44,11 +44,13 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void scheduleMeasure();
     void measure();
 
     std::shared_ptr<ServiceDisplayScale> m_service;
     quint64 m_listenerId = 0;
     QPointer<QWindow> m_window;
+    bool m_measurePending = false;
     QMetaObject::Connection m_connections[3];
 };
 
