@@ -1,8 +1,11 @@
 #include "app.h"
 
 #include "async.h"
+#include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
 #include "registry.h"
+#include "services/service_app_context.h"
+#include "services/service_connection_health.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
 
@@ -59,6 +62,9 @@ void App::shutdown()
     }
     delete engineStore();
     engineStore() = nullptr;
+    // The last health window would otherwise never reach the log.
+    if (registry().isReady<ServiceConnectionHealth>())
+        registry().get<ServiceConnectionHealth>().onDispose();
     // Joins the file writer, so every line handed to it reaches the disk.
     registry().reset();
 }
@@ -70,12 +76,29 @@ void App::onUnhandledError(std::exception_ptr error, const QString &stackTrace)
     } catch (...) {
         std::fprintf(stderr, "Unhandled error: %s\n", errorText(error).toLocal8Bit().constData());
     }
+    // Reaches the error-reporting client once it has been started (a no-op before).
+    try {
+        if (registry().isReady<ErrorReporter>())
+            registry().get<ErrorReporter>().captureException(error, stackTrace);
+    } catch (...) {
+    }
 }
 
 QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, AppOptions options)
 {
     co_await init(config);
     startPayloadStore() = tryParsePayloadData(args);
+    // 4. The error-reporting client: off when no DSN is configured.
+    ErrorReporterOptions reporting;
+    reporting.dsn = config->setting(QStringLiteral("errorReportingDsn")).value_or(QString());
+    reporting.debug = false;
+    reporting.sampleRate = 1.0;
+    reporting.tracesSampleRate = 1.0;
+    reporting.release = QStringLiteral("guest-screen@") + QCoreApplication::applicationVersion();
+    auto &reporter = registry().get<ErrorReporter>();
+    reporter.init(reporting);
+    if (!reporting.dsn.isEmpty() && !reporter.isEnabled())
+        logger().w(QStringLiteral("errorReportingDsn is not a valid DSN: error reports are off"));
     if (!options.headless)
         instanceApp(options);
 }
@@ -102,6 +125,10 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     co_await AppSupport::init();
     // 7. The root window opens full screen once it exists.
     g_fullScreen = true;
+    // 16. The context service exists before any context can arrive.
+    registry().get<ServiceAppContext>();
+    // 17. The first health summary comes 30 minutes from here.
+    registry().get<ServiceConnectionHealth>().init();
     // 19.
     registry().get<ToolsDevice>();
     logI(QStringLiteral("init done"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QEventLoop>
+#include <optional>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -30,6 +32,50 @@ template<class T>
 void detach(QCoro::Task<T> &&task)
 {
     detail::runDetached(std::move(task));
+}
+
+// Runs a nested event loop until the task completes and returns its value or
+// rethrows its failure (QCoro's own waitFor loses failures). For tests,
+// benchmarks and shutdown paths, never for the running display.
+template<class T>
+T waitFor(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    if constexpr (std::is_void_v<T>) {
+        auto runner = [](QCoro::Task<T> t, QEventLoop &l, bool &d, std::exception_ptr &e) -> QCoro::Task<void> {
+            try {
+                co_await std::move(t);
+            } catch (...) {
+                e = std::current_exception();
+            }
+            d = true;
+            l.quit();
+        };
+        runner(std::move(task), loop, done, error);
+        if (!done)
+            loop.exec();
+        if (error)
+            std::rethrow_exception(error);
+    } else {
+        std::optional<T> result;
+        auto runner = [](QCoro::Task<T> t, QEventLoop &l, bool &d, std::optional<T> &r, std::exception_ptr &e) -> QCoro::Task<void> {
+            try {
+                r.emplace(co_await std::move(t));
+            } catch (...) {
+                e = std::current_exception();
+            }
+            d = true;
+            l.quit();
+        };
+        runner(std::move(task), loop, done, result, error);
+        if (!done)
+            loop.exec();
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*result);
+    }
 }
 
 } // namespace gs

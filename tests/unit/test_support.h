@@ -11,6 +11,10 @@
 #include "tools/tools_storage.h"
 #include "utils/clock.h"
 #include "utils/utils_timer.h"
+#include "error_reporting/error_reporter.h"
+#include "tools/navigator.h"
+#include "tools/tools_flushbar.h"
+#include "tools/tools_progress_indicator.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -36,6 +40,10 @@ struct Fixture {
         r.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
         const QString folder = dir.path();
         r.registerLazySingleton<ToolsStorage>([folder] { return std::make_shared<ToolsStorage>(folder); });
+        r.registerLazySingleton<ToolsFlushbar>([] { return std::make_shared<ToolsFlushbar>(); });
+        r.registerLazySingleton<Navigator>([] { return std::make_shared<Navigator>(); });
+        r.registerLazySingleton<ToolsProgressIndicator>([] { return std::make_shared<ToolsProgressIndicator>(); });
+        r.registerLazySingleton<ErrorReporter>([] { return std::make_shared<ErrorReporter>(); });
         registerLogger(false);
     }
     ~Fixture() { registry().reset(); }

@@ -5,6 +5,10 @@
 #include "../tools/tools_mapper.h"
 #include "../tools/tools_storage.h"
 #include "../utils/utils_timer.h"
+#include "../error_reporting/error_reporter.h"
+#include "../tools/navigator.h"
+#include "../tools/tools_flushbar.h"
+#include "../tools/tools_progress_indicator.h"
 #include "tools_device.h"
 
 namespace gs {
@@ -16,9 +20,13 @@ QCoro::Task<void> setupSupportDI(LogOutputs additionalListLogOutput)
 {
     auto &r = registry();
     r.registerLazySingleton<ToolsStorage>([] { return std::make_shared<ToolsStorage>(); });
+    r.registerLazySingleton<ToolsFlushbar>([] { return std::make_shared<ToolsFlushbar>(); });
+    r.registerLazySingleton<Navigator>([] { return std::make_shared<Navigator>(); });
     r.registerLazySingleton<ToolsDevice>([] { return std::make_shared<ToolsDevice>(); });
     r.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
     r.registerLazySingleton<ToolsMapper>([] { return std::make_shared<ToolsMapper>(); });
+    r.registerLazySingleton<ToolsProgressIndicator>([] { return std::make_shared<ToolsProgressIndicator>(); });
+    r.registerLazySingleton<ErrorReporter>([] { return std::make_shared<ErrorReporter>(); });
     registerUtilsTimerFactory();
     registerLogger(false, {}, {}, {}, std::move(additionalListLogOutput));
     co_return;

@@ -136,11 +136,15 @@ void LimitedFileOutput::output(const OutputEvent &event)
     QString text = event.lines.join(QLatin1Char('\n'));
     if (text.size() > m_maxLineLength)
         text.truncate(m_maxLineLength);
+    bool wake;
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(text));
+        // A worker that is writing picks the line up without a wake-up call.
+        wake = !m_busy;
     }
-    m_wake.notify_one();
+    if (wake)
+        m_wake.notify_one();
 }
 
 void LimitedFileOutput::flush()

@@ -1,6 +1,7 @@
 #include "support_printer.h"
 
 #include <QDateTime>
+#include <limits>
 
 namespace gs {
 
@@ -27,9 +28,30 @@ QString SupportPrinter::formatTime(std::chrono::system_clock::time_point time)
         micro += 1000;
         ms -= 1;
     }
-    QString text = QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (micro != 0)
-        text += QStringLiteral("%1").arg(micro, 3, 10, QLatin1Char('0'));
+    qint64 second = ms / 1000;
+    int milli = int(ms % 1000);
+    if (milli < 0) {
+        milli += 1000;
+        second -= 1;
+    }
+    // Converting to local time is the costly part of a log call; lines come
+    // in bursts within the same second, so remember the last second's text.
+    thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
+    thread_local QString cachedText;
+    if (second != cachedSecond) {
+        cachedText = QDateTime::fromSecsSinceEpoch(second).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        cachedSecond = second;
+    }
+    QString text;
+    text.reserve(cachedText.size() + 7);
+    text += cachedText;
+    char digits[8] = {'.', char('0' + milli / 100), char('0' + milli / 10 % 10), char('0' + milli % 10), 0, 0, 0, 0};
+    if (micro != 0) {
+        digits[4] = char('0' + micro / 100);
+        digits[5] = char('0' + micro / 10 % 10);
+        digits[6] = char('0' + micro % 10);
+    }
+    text += QLatin1String(digits);
     return text;
 }
 

@@ -1,0 +1,122 @@
+// Decoding and encoding of a large order context: a 200-line order whose
+// lines carry modifiers and second products, with promotions and
+// recommendations, as a busy banquet order would arrive from the POS.
+
+#include "models/app_context.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+nlohmann::ordered_json modifier(int i)
+{
+    return {{"name", "Добавка " + std::to_string(i)}, {"quantity", 1}, {"price", "35.50"}, {"cost", 35.5}};
+}
+
+nlohmann::ordered_json product(int i)
+{
+    return {{"name", "Блюдо номер " + std::to_string(i)},
+            {"quantity", i % 3 + 1},
+            {"price", "249.90"},
+            {"cost", std::to_string(249 * (i % 3 + 1)) + ".70"},
+            {"modifiers", {modifier(i), modifier(i + 1)}}};
+}
+
+std::string largeOrderText()
+{
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (int i = 0; i < 200; ++i) {
+        nlohmann::ordered_json line = {{"itemType", 1}, {"primary", product(i)}};
+        if (i % 4 == 0)
+            line["secondary"] = product(i + 1000);
+        line["modifiers"] = {modifier(i + 2000)};
+        lines.push_back(line);
+    }
+    nlohmann::ordered_json promotions = nlohmann::ordered_json::array();
+    nlohmann::ordered_json recommendations = nlohmann::ordered_json::array();
+    for (int i = 0; i < 10; ++i) {
+        promotions.push_back({{"name", "<b>Акция</b> " + std::to_string(i)},
+                              {"tags", {"promo", "hot"}},
+                              {"imageUrl", "https://img.example/promo/" + std::to_string(i) + ".png"}});
+        recommendations.push_back({{"name", "Напиток " + std::to_string(i)},
+                                   {"tags", {"drink"}},
+                                   {"imageUrl", "https://img.example/dish/" + std::to_string(i) + ".png"},
+                                   {"price", 129.9},
+                                   {"weight", "0.5"},
+                                   {"weightType", "л"}});
+    }
+    const nlohmann::ordered_json context = {
+        {"terminalId", "6f1c7a52-5c1e-4a8e-9d7e-0b7f4cfa1b2d"},
+        {"roundingRule", "Down"},
+        {"greetingPromoImages", {"https://img.example/idle/1.png", "https://img.example/idle/2.png"}},
+        {"currentPosScreen", "OrderScreen"},
+        {"orderOpened", true},
+        {"order",
+         {{"orderItems", lines},
+          {"id", "order-1"},
+          {"number", "1042"},
+          {"loyalty",
+           {{"recommendations", recommendations},
+            {"promotions", promotions},
+            {"clientPointsTotal", 1200},
+            {"orderPointsSpent", 150.0},
+            {"loyaltyEnabled", true}}},
+          {"client", {{"name", "Анна"}, {"cardNumber", "777"}}},
+          {"discountAmount", "150.00"},
+          {"status", "Open"}}}};
+    return context.dump();
+}
+
+const std::string &orderText()
+{
+    static const std::string text = largeOrderText();
+    return text;
+}
+
+// The broker's path: message text to context.
+void BM_DecodeText(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto context = gs::AppContext::fromJson(nlohmann::ordered_json::parse(orderText()));
+        benchmark::DoNotOptimize(context);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(orderText().size()));
+}
+
+// The model alone, from an already parsed document.
+void BM_DecodeJson(benchmark::State &state)
+{
+    const auto json = nlohmann::ordered_json::parse(orderText());
+    for (auto _ : state) {
+        auto context = gs::AppContext::fromJson(json);
+        benchmark::DoNotOptimize(context);
+    }
+}
+
+void BM_EncodeText(benchmark::State &state)
+{
+    const auto context = gs::AppContext::fromJson(nlohmann::ordered_json::parse(orderText()));
+    for (auto _ : state) {
+        auto text = context.toJson().dump();
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_TotalPrice(benchmark::State &state)
+{
+    const auto context = gs::AppContext::fromJson(nlohmann::ordered_json::parse(orderText()));
+    for (auto _ : state) {
+        auto total = context.order->getTotalPrice();
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DecodeText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeJson)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EncodeText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TotalPrice)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

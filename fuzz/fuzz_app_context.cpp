@@ -1,0 +1,34 @@
+// Arbitrary bytes into the order-context reader: it must either decode or
+// throw its error object, never crash; whatever decodes must survive a
+// write-and-read-back unchanged.
+
+#include "models/app_context.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const auto json = nlohmann::ordered_json::parse(data, data + size, nullptr, false);
+    if (json.is_discarded())
+        return 0;
+    try {
+        const gs::AppContext context = gs::AppContext::fromJson(json);
+        const nlohmann::ordered_json written = context.toJson();
+        const std::string text = written.dump();
+        if (!(gs::AppContext::fromJson(nlohmann::ordered_json::parse(text)) == context))
+            std::abort();
+        if (context.order)
+            (void)context.order->getTotalPrice().floor();
+    } catch (const gs::AppError &) {
+    }
+    // The decimal reader on its own, for texts the context would not reach.
+    if (json.is_string()) {
+        if (const auto d = gs::Decimal::tryFromJson(json)) {
+            if (!(gs::Decimal::parse(d->toStdString()) == *d))
+                std::abort();
+        }
+    }
+    return 0;
+}

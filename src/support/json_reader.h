@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app_error.h"
+#include "decimal.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+namespace gs {
+
+// Where a value sits in a JSON document: a chain of steps on the stack,
+// spelled out ("order.orderItems[2].primary.cost") only when a read fails,
+// so a successful read pays nothing for it. A child must not outlive its parent.
+class JsonPath {
+public:
+    JsonPath() = default;
+
+    JsonPath key(const char *name) const { return JsonPath(this, name, 0); }
+    JsonPath index(std::size_t i) const { return JsonPath(this, nullptr, i); }
+    // "$" for the document itself.
+    QString toString() const;
+
+private:
+    JsonPath(const JsonPath *parent, const char *key, std::size_t index)
+        : m_parent(parent), m_key(key), m_index(index)
+    {
+    }
+
+    const JsonPath *m_parent = nullptr;
+    const char *m_key = nullptr;
+    std::size_t m_index = 0;
+};
+
+// A JSON document that does not have the shape a record expects. The text
+// form is "<path>: <reason>", so the log line shows where the read failed.
+class JsonDecodeError : public AppError {
+public:
+    JsonDecodeError(const QString &path, const QString &reason);
+
+    const QString &path() const { return m_path; }
+    const QString &reason() const { return m_reason; }
+
+private:
+    QString m_path;
+    QString m_reason;
+};
+
+// Reads the members of one JSON object by the house rules: an absent key and
+// null both give the default; a present value of another JSON type fails
+// the whole read with a JsonDecodeError naming its path.
+class JsonObjectReader {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // Fails unless `json` is an object.
+    JsonObjectReader(const Json &json, const JsonPath &path);
+
+    // The value under `key`; nullptr when absent or null.
+    const Json *find(const char *key) const;
+    JsonPath pathOf(const char *key) const { return m_path.key(key); }
+    [[noreturn]] void fail(const char *key, const QString &reason) const;
+
+    QString string(const char *key) const;
+    std::optional<QString> optionalString(const char *key) const;
+    bool boolean(const char *key) const;
+    std::optional<bool> optionalBoolean(const char *key) const;
+    // Any JSON number, its fraction cut toward zero (-1.5 gives -1); values
+    // beyond the 64-bit range stop at its ends.
+    std::int64_t integer(const char *key) const;
+    double real(const char *key) const;
+    // Any form `Decimal::fromJson` reads; 0 when absent.
+    Decimal decimal(const char *key) const;
+    QStringList strings(const char *key) const;
+
+    // `read(json, path)` builds one element; absent gives an empty list.
+    template<class T, class Read>
+    std::vector<T> objects(const char *key, Read read) const
+    {
+        std::vector<T> out;
+        const Json *value = find(key);
+        if (!value)
+            return out;
+        if (!value->is_array())
+            fail(key, QStringLiteral("not an array"));
+        const JsonPath at = pathOf(key);
+        out.reserve(value->size());
+        for (std::size_t i = 0; i < value->size(); ++i)
+            out.push_back(read((*value)[i], at.index(i)));
+        return out;
+    }
+
+    template<class T, class Read>
+    std::optional<T> optionalObject(const char *key, Read read) const
+    {
+        const Json *value = find(key);
+        if (!value)
+            return std::nullopt;
+        return read(*value, pathOf(key));
+    }
+
+private:
+    const Json &m_json;
+    const JsonPath &m_path;
+};
+
+} // namespace gs

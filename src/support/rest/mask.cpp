@@ -1,0 +1,74 @@
+#include "mask.h"
+
+#include <QRegularExpression>
+
+namespace gs {
+
+bool isSecretMember(const std::string &name)
+{
+    return name == "password" || name == "access_token" || name == "refresh_token" || name == "id_token"
+        || name == "client_secret";
+}
+
+Json maskJson(const Json &value)
+{
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it)
+            out[it.key()] = isSecretMember(it.key()) && !it.value().is_null() ? Json(kMask) : maskJson(it.value());
+        return out;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto &v : value)
+            out.push_back(maskJson(v));
+        return out;
+    }
+    return value;
+}
+
+QString maskBodyText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    Json parsed = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
+    if (!parsed.is_discarded() && (parsed.is_object() || parsed.is_array()))
+        return QString::fromStdString(maskJson(parsed).dump());
+    // Free text (error messages, bodies quoted in them): mask what looks like
+    // a credential member of JSON or a credential field of a form.
+    static const QRegularExpression jsonMember(
+        QStringLiteral(R"re(("(?:password|access_token|refresh_token|id_token|client_secret)"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
+    static const QRegularExpression form(
+        QStringLiteral(R"re((^|[&?\s])(password|access_token|refresh_token|id_token|client_secret)=[^&\s]*)re"));
+    QString out = text;
+    out.replace(jsonMember, QStringLiteral("\\1\"") + QLatin1String(kMask) + QStringLiteral("\""));
+    out.replace(form, QStringLiteral("\\1\\2=") + QLatin1String(kMask));
+    return out;
+}
+
+QByteArray maskedHeaderValue(const QByteArray &name, const QByteArray &value)
+{
+    if (name.compare("authorization", Qt::CaseInsensitive) == 0 || name.compare("x-sentry-auth", Qt::CaseInsensitive) == 0) {
+        // Keep the scheme ("Bearer") so the line still says what was sent.
+        const int space = value.indexOf(' ');
+        return space > 0 ? value.left(space + 1) + kMask : QByteArray(kMask);
+    }
+    return value;
+}
+
+HttpHeaders maskHeaders(const HttpHeaders &headers)
+{
+    HttpHeaders out;
+    for (const auto &h : headers)
+        out.append({h.first, maskedHeaderValue(h.first, h.second)});
+    return out;
+}
+
+FormFields maskForm(const FormFields &fields)
+{
+    FormFields out;
+    for (const auto &f : fields)
+        out.append({f.first, isSecretMember(f.first.toStdString()) ? QString::fromLatin1(kMask) : f.second});
+    return out;
+}
+
+} // namespace gs

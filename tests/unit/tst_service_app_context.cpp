@@ -1,0 +1,113 @@
+#include "models/events.h"
+#include "services/service_app_context.h"
+#include "test_support.h"
+
+using gs::AppContext;
+using gs::Json;
+using gs::ServiceAppContext;
+
+namespace {
+
+AppContext context(const char *json)
+{
+    return AppContext::fromJson(Json::parse(json));
+}
+
+QStringList promotionImages(const ServiceAppContext &service)
+{
+    QStringList out;
+    for (const auto &p : service.getPromotions())
+        out << p.imageUrl;
+    return out;
+}
+
+const char *const kWithPromotions = R"({"greetingPromoImages":["g1","g2","g3"],
+  "order":{"loyalty":{"promotions":[{"name":"a","imageUrl":"p1"},{"name":"b","imageUrl":"p2"},{"name":"c","imageUrl":"p3"}]}}})";
+
+} // namespace
+
+class TestServiceAppContext : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<gs::test::Fixture>();
+        m_events = 0;
+        m_subscription = gs::ScopedSubscription(
+            gs::registry().get<gs::ToolsEventBus>().subscribe<gs::EventAppContextChanged>([this](const auto &) { ++m_events; }));
+    }
+
+    void cleanup()
+    {
+        m_subscription.reset();
+        m_fixture.reset();
+    }
+
+    void emptyBeforeFirstContext()
+    {
+        ServiceAppContext service;
+        QVERIFY(!service.context());
+        QVERIFY(service.getGreetingPromoImages().isEmpty());
+        QVERIFY(service.getPromotions().empty());
+        QVERIFY(service.failedImageUrls().isEmpty());
+    }
+
+    void everySetPostsSynchronously()
+    {
+        ServiceAppContext service;
+        const AppContext c = context(kWithPromotions);
+        service.setContext(c);
+        QCOMPARE(m_events, 1);
+        service.setContext(c);
+        QCOMPARE(m_events, 2);
+        QVERIFY(*service.context() == c);
+        QCOMPARE(service.getGreetingPromoImages(), QStringList({"g1", "g2", "g3"}));
+        QCOMPARE(promotionImages(service), QStringList({"p1", "p2", "p3"}));
+    }
+
+    void clearIsSilent()
+    {
+        ServiceAppContext service;
+        service.setContext(context(kWithPromotions));
+        service.clear();
+        QCOMPARE(m_events, 1);
+        QVERIFY(!service.context());
+        QVERIFY(service.getGreetingPromoImages().isEmpty());
+        QVERIFY(service.getPromotions().empty());
+    }
+
+    void noOrderMeansNoPromotions()
+    {
+        ServiceAppContext service;
+        service.setContext(context(R"({"greetingPromoImages":["g1"]})"));
+        QVERIFY(service.getPromotions().empty());
+        QCOMPARE(service.getGreetingPromoImages(), QStringList({"g1"}));
+    }
+
+    void failedImagesStayHiddenAcrossContexts()
+    {
+        ServiceAppContext service;
+        service.setContext(context(kWithPromotions));
+        QVERIFY(service.addFailedImageUrl(QStringLiteral("g2")));
+        QVERIFY(service.addFailedImageUrl(QStringLiteral("p1")));
+        QVERIFY(!service.addFailedImageUrl(QStringLiteral("p1")));
+        QCOMPARE(service.failedImageUrls(), QStringList({"g2", "p1"}));
+        QCOMPARE(service.getGreetingPromoImages(), QStringList({"g1", "g3"}));
+        QCOMPARE(promotionImages(service), QStringList({"p2", "p3"}));
+
+        // A later context with the same pictures, and clearing in between.
+        service.clear();
+        service.setContext(context(kWithPromotions));
+        QCOMPARE(service.getGreetingPromoImages(), QStringList({"g1", "g3"}));
+        QCOMPARE(promotionImages(service), QStringList({"p2", "p3"}));
+    }
+
+private:
+    std::unique_ptr<gs::test::Fixture> m_fixture;
+    gs::ScopedSubscription m_subscription;
+    int m_events = 0;
+};
+
+QTEST_GUILESS_MAIN(TestServiceAppContext)
+#include "tst_service_app_context.moc"
