@@ -1,5 +1,5 @@
 // Build configurations come from a shipped file or a remote back end: any
-// bytes must either read or fail with a JsonReadError, and whatever reads
+// bytes must either read or fail with a JsonDecodeError, and whatever reads
 // must write a document that reads again to the same text.
 
 #include "logger/logger.h"
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::optional<gs::BuildConfig> config;
     try {
         config = gs::BuildConfig::fromJson(document);
-    } catch (const gs::JsonReadError &) {
+    } catch (const gs::JsonDecodeError &) {
         return 0;
     }
     for (const auto &[key, value] : config->textsModel.items())
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::string again = gs::BuildConfig::fromJson(gs::Json::parse(written)).toJson().dump();
         if (again != written)
             fail("written configuration changed on a second read", written + "\n" + again);
-    } catch (const gs::JsonReadError &e) {
+    } catch (const gs::JsonDecodeError &e) {
         fail("written configuration does not read", e.toString().toStdString());
     }
     return 0;

@@ -2,8 +2,8 @@
 
 // Helpers for tests of JSON-backed models.
 
-#include "json_serializable/json_errors.h"
-#include "json_serializable/json_node.h"
+#include "json_reader.h"
+#include "json_serializable/json_writers.h"
 
 #include <QFile>
 #include <QString>
@@ -35,10 +35,10 @@ inline QString readFailure(const std::function<void()> &read)
 {
     try {
         read();
-    } catch (const JsonTypeError &e) {
-        return QStringLiteral("type ") + e.path();
     } catch (const JsonFormatError &e) {
         return QStringLiteral("format ") + e.path();
+    } catch (const JsonDecodeError &e) {
+        return QStringLiteral("type ") + e.path();
     }
     return QStringLiteral("none");
 }

@@ -67,22 +67,22 @@ void TestBuildConfig::readErrorsNameThePath_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("failure");
 
-    QTest::newRow("title as a number") << R"({"general_config": {"title": 5}})" << "type $.general_config.title";
-    QTest::newRow("general_config as a list") << R"({"general_config": []})" << "type $.general_config";
-    QTest::newRow("localizations as an object") << R"({"localizations": {}})" << "type $.localizations";
+    QTest::newRow("title as a number") << R"({"general_config": {"title": 5}})" << "type general_config.title";
+    QTest::newRow("general_config as a list") << R"({"general_config": []})" << "type general_config";
+    QTest::newRow("localizations as an object") << R"({"localizations": {}})" << "type localizations";
     QTest::newRow("brand that is not an object") << R"({"localizations": [{"brands": [{}, "beta"]}]})"
-                                                 << "type $.localizations[0].brands[1]";
+                                                 << "type localizations[0].brands[1]";
     QTest::newRow("domain as a number") << R"({"localizations": [{"associated_domains": [1]}]})"
-                                        << "type $.localizations[0].associated_domains[0]";
+                                        << "type localizations[0].associated_domains[0]";
     QTest::newRow("design error inside a brand") << R"({"localizations": [{"brands": [{"config": {"preset": 1}}]}]})"
-                                                 << "type $.localizations[0].brands[0].config.preset";
+                                                 << "type localizations[0].brands[0].config.preset";
     QTest::newRow("firebase member as a number") << R"({"general_config": {"firebase_config": {"ios_app_id": 1}}})"
-                                                 << "type $.general_config.firebase_config.ios_app_id";
+                                                 << "type general_config.firebase_config.ios_app_id";
     QTest::newRow("optional string as a boolean") << R"({"general_config": {"agconnect_services": true}})"
-                                                  << "type $.general_config.agconnect_services";
+                                                  << "type general_config.agconnect_services";
     QTest::newRow("colour in the general design") << R"({"general_config": {"config": {"level_2": "blue"}}})"
-                                                  << "format $.general_config.config.level_2";
-    QTest::newRow("texts_model as a list") << R"({"texts_model": []})" << "type $.texts_model";
+                                                  << "format general_config.config.level_2";
+    QTest::newRow("texts_model as a list") << R"({"texts_model": []})" << "type texts_model";
     QTest::newRow("nulls read as defaults") << R"({"general_config": null, "localizations": null, "texts_model": null})"
                                             << "none";
 }
@@ -118,8 +118,7 @@ void TestBuildConfig::serverUrlEndsWithSlash()
 
 void TestBuildConfig::localizationCopyWith()
 {
-    const Localization source = Localization::fromJson(
-        JsonNode(json(R"({"name": "ru", "server_url": "https://a/", "brands": [{"name": "alpha"}], "associated_domains": ["x"]})")));
+    const Localization source = Localization::fromJson(json(R"({"name": "ru", "server_url": "https://a/", "brands": [{"name": "alpha"}], "associated_domains": ["x"]})"));
     const Localization renamed = source.copyWith(QStringLiteral("kz"));
     QCOMPARE(renamed.name, QStringLiteral("kz"));
     QCOMPARE(renamed.serverUrl, source.serverUrl);

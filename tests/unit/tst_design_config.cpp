@@ -181,26 +181,26 @@ void TestDesignConfig::readErrorsNameThePath_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("failure");
 
-    QTest::newRow("preset as a number") << R"({"preset": 3})" << "type $.preset";
-    QTest::newRow("color_styles as a text") << R"({"color_styles": "red"})" << "type $.color_styles";
-    QTest::newRow("colour as a number") << R"({"preloader_tone": 16777215})" << "type $.preloader_tone";
-    QTest::newRow("colour not hexadecimal") << R"({"preloader_tone": "#GG0000"})" << "format $.preloader_tone";
-    QTest::newRow("empty colour") << R"({"level_1": ""})" << "format $.level_1";
+    QTest::newRow("preset as a number") << R"({"preset": 3})" << "type preset";
+    QTest::newRow("color_styles as a text") << R"({"color_styles": "red"})" << "type color_styles";
+    QTest::newRow("colour as a number") << R"({"preloader_tone": 16777215})" << "type preloader_tone";
+    QTest::newRow("colour not hexadecimal") << R"({"preloader_tone": "#GG0000"})" << "format preloader_tone";
+    QTest::newRow("empty colour") << R"({"level_1": ""})" << "format level_1";
     QTest::newRow("colour in a preset block") << R"({"design_config_classic": {"general": "red"}})"
-                                              << "format $.design_config_classic.general";
+                                              << "format design_config_classic.general";
     QTest::newRow("text style without font_family") << R"({"font_styles": {"small": {"size": 12}}})"
-                                                    << "type $.font_styles.small.font_family";
+                                                    << "type font_styles.small.font_family";
     QTest::newRow("text style as a text") << R"({"design_config_basic": {"big": "Pragmatica"}})"
-                                          << "type $.design_config_basic.big";
+                                          << "type design_config_basic.big";
     QTest::newRow("language entry as a text") << R"({"design_config_modern": {"languages": {"ru": "x"}}})"
-                                              << "type $.design_config_modern.languages.ru";
-    QTest::newRow("color_theme as a number") << R"({"color_theme": 1})" << "type $.color_theme";
-    QTest::newRow("maps member as a number") << R"({"maps": {"api_key": 5}})" << "type $.maps.api_key";
+                                              << "type design_config_modern.languages.ru";
+    QTest::newRow("color_theme as a number") << R"({"color_theme": 1})" << "type color_theme";
+    QTest::newRow("maps member as a number") << R"({"maps": {"api_key": 5}})" << "type maps.api_key";
     QTest::newRow("tap bar order as a text") << R"({"tapbar_settings": [{"order": "2"}]})"
-                                             << "type $.tapbar_settings[0].order";
-    QTest::newRow("service product as a number") << R"({"service_products": ["a", 2]})" << "type $.service_products[1]";
-    QTest::newRow("schedule entry as a list") << R"({"category_schedule": {"Lunch": []}})" << "type $.category_schedule.Lunch";
-    QTest::newRow("onboarding entry as null") << R"({"onboarding": {"intro": null}})" << "type $.onboarding.intro";
+                                             << "type tapbar_settings[0].order";
+    QTest::newRow("service product as a number") << R"({"service_products": ["a", 2]})" << "type service_products[1]";
+    QTest::newRow("schedule entry as a list") << R"({"category_schedule": {"Lunch": []}})" << "type category_schedule.Lunch";
+    QTest::newRow("onboarding entry as null") << R"({"onboarding": {"intro": null}})" << "type onboarding.intro";
     QTest::newRow("unknown keys and nulls are fine") << R"({"whatever": 1, "preset": null, "maps": null})" << "none";
 }
 
@@ -259,7 +259,7 @@ void TestDesignConfig::textStyleJson()
 {
     QFETCH(QString, input);
     QFETCH(QString, written);
-    const TextStyle style = TextStyleConverter::fromJson(JsonNode(json(input)));
+    const TextStyle style = TextStyleConverter::fromJson(json(input), {});
     QCOMPARE(style.fontFamilyFallback, QStringList{"Pragmatica"});
     QCOMPARE(text(TextStyleConverter::toJson(style)), written);
 }
@@ -267,7 +267,7 @@ void TestDesignConfig::textStyleJson()
 void TestDesignConfig::helsaDisplayInMemory()
 {
     const TextStyle style =
-        TextStyleConverter::fromJson(JsonNode(json(R"({"font_family": "Helsa Display", "size": 50, "letter_spacing": -2})")));
+        TextStyleConverter::fromJson(json(R"({"font_family": "Helsa Display", "size": 50, "letter_spacing": -2})"), {});
     QCOMPARE(style.fontFamily, QStringLiteral("Helsa Display"));
     QCOMPARE(style.letterSpacing, std::optional(-1.0));
     QCOMPARE(style.height, std::nullopt);

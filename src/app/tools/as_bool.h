@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json_serializable/json_node.h"
+#include "json_serializable/json_writers.h"
 
 #include <optional>
 

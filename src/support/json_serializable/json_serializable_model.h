@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json_node.h"
+#include "json_writers.h"
 
 #include <QString>
 
@@ -28,5 +28,24 @@ protected:
     JsonSerializableModel(const JsonSerializableModel &) = default;
     JsonSerializableModel &operator=(const JsonSerializableModel &) = default;
 };
+
+// Text members of a record by JSON key: missing or null reads as "", and
+// every key is written.
+template<class Model>
+using StringField = std::pair<const char *, QString Model::*>;
+
+template<class Model, std::size_t N>
+void readStringFields(const JsonObjectReader &r, Model &model, const StringField<Model> (&fields)[N])
+{
+    for (const auto &[key, member] : fields)
+        model.*member = r.string(key);
+}
+
+template<class Model, std::size_t N>
+void writeStringFields(Json &out, const Model &model, const StringField<Model> (&fields)[N])
+{
+    for (const auto &[key, member] : fields)
+        out[key] = jsonString(model.*member);
+}
 
 } // namespace gs

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../app_error.h"
-#include "../json_serializable/json_node.h"
+#include "../json_serializable/json_writers.h"
 
 #include <QColor>
 #include <QString>

@@ -2,15 +2,14 @@
 
 namespace gs {
 
-Brand Brand::fromJson(const JsonNode &node)
+Brand Brand::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
+    const JsonObjectReader r(json, path);
     Brand b;
-    b.name = node.member("name").string();
-    b.companyName = node.member("company_name").string();
-    b.slug = node.member("slug").string();
-    if (const JsonNode config = node.member("config"); !config.isNull())
-        b.designConfig = DesignConfig::fromJson(config);
+    b.name = r.string("name");
+    b.companyName = r.string("company_name");
+    b.slug = r.string("slug");
+    b.designConfig = r.optionalObject<DesignConfig>("config", &DesignConfig::fromJson).value_or(DesignConfig());
     return b;
 }
 

@@ -11,15 +11,17 @@ constexpr const char *kLanguageCode = "ru";
 
 } // namespace
 
-BuildConfig BuildConfig::fromJson(const JsonNode &node)
+BuildConfig BuildConfig::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
+    const JsonObjectReader r(json, path);
     BuildConfig c;
-    if (const JsonNode general = node.member("general_config"); !general.isNull())
-        c.generalConfig = GeneralConfig::fromJson(general);
-    c.localizations = node.member("localizations").optArrayOf(&Localization::fromJson).value_or(std::vector<Localization>{});
-    if (const auto texts = node.member("texts_model").optObject())
-        c.textsModel = texts->json();
+    c.generalConfig = r.optionalObject<GeneralConfig>("general_config", &GeneralConfig::fromJson).value_or(GeneralConfig());
+    c.localizations = r.objects<Localization>("localizations", &Localization::fromJson);
+    if (const Json *texts = r.find("texts_model")) {
+        if (!texts->is_object())
+            r.fail("texts_model", QStringLiteral("not an object"));
+        c.textsModel = *texts;
+    }
     return c;
 }
 
@@ -38,12 +40,16 @@ std::optional<QString> BuildConfig::getTranslate(const QString &key) const
     const auto it = textsModel.find(name);
     if (it == textsModel.end() || it->is_null())
         return std::nullopt;
-    const JsonNode value(*it, "$.texts_model." + name);
+    const JsonPath document;
+    const JsonPath texts = document.key("texts_model");
+    const JsonPath at = texts.key(name.c_str());
     try {
-        if (value.json().is_object())
-            return value.member(kLanguageCode).optString();
-        return value.requireString();
-    } catch (const JsonReadError &e) {
+        if (it->is_object())
+            return JsonObjectReader(*it, at).optionalString(kLanguageCode);
+        if (!it->is_string())
+            throw JsonDecodeError(at.toString(), QStringLiteral("neither a text nor an object"));
+        return qStringOf(it->get_ref<const std::string &>());
+    } catch (const JsonDecodeError &e) {
         logE(QStringLiteral("texts_model override ignored key[%1]").arg(key), e.toString());
         return std::nullopt;
     }

@@ -17,9 +17,9 @@ public:
     // Text key to override: the text itself, or an object whose "ru" holds it.
     Json textsModel = Json::object();
 
-    // Throws JsonTypeError / JsonFormatError naming the path of the bad value.
-    static BuildConfig fromJson(const JsonNode &node);
-    static BuildConfig fromJson(const Json &json) { return fromJson(JsonNode(json)); }
+    // Throws JsonDecodeError naming the path of the bad value (JsonFormatError
+    // for a colour that is not hexadecimal).
+    static BuildConfig fromJson(const Json &json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("BuildConfig"); }
 

@@ -2,12 +2,12 @@
 
 namespace gs {
 
-ButtonBarSetting ButtonBarSetting::fromJson(const JsonNode &node)
+ButtonBarSetting ButtonBarSetting::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
+    const JsonObjectReader r(json, path);
     ButtonBarSetting b;
-    b.link = node.member("link").string();
-    b.labels = node.member("labels").optAny();
+    b.link = r.string("link");
+    b.labels = r.any("labels");
     return b;
 }
 

@@ -4,15 +4,16 @@
 
 namespace gs {
 
-std::optional<QColor> ColorConverterNullable::fromJson(const JsonNode &node)
+std::optional<QColor> ColorConverterNullable::fromJson(const Json &json, const JsonPath &path)
 {
-    const std::optional<QString> text = node.optString();
-    if (!text)
+    if (json.is_null())
         return std::nullopt;
+    if (!json.is_string())
+        throw JsonDecodeError(path.toString(), QStringLiteral("not a string"));
     try {
-        return ToolsMapper::asColor(*text);
+        return ToolsMapper::asColor(qStringOf(json.get_ref<const std::string &>()));
     } catch (const FormatError &e) {
-        throw JsonFormatError(node.path(), e.detail());
+        throw JsonFormatError(path.toString(), e.detail());
     }
 }
 

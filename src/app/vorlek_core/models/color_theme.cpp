@@ -2,9 +2,8 @@
 
 namespace gs {
 
-std::optional<ColorTheme> colorThemeFromJson(const JsonNode &node)
+std::optional<ColorTheme> colorThemeFromText(const std::optional<QString> &text)
 {
-    const std::optional<QString> text = node.optString();
     if (text == QLatin1String("light"))
         return ColorTheme::light;
     if (text == QLatin1String("dark"))

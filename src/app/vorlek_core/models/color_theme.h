@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json_serializable/json_node.h"
+#include "json_serializable/json_writers.h"
 
 #include <optional>
 
@@ -8,8 +8,8 @@ namespace gs {
 
 enum class ColorTheme { light, dark };
 
-// "light" or "dark"; any other text reads as absent, a non-text fails.
-std::optional<ColorTheme> colorThemeFromJson(const JsonNode &node);
+// "light" or "dark"; any other text, or none, reads as absent.
+std::optional<ColorTheme> colorThemeFromText(const std::optional<QString> &text);
 QString colorThemeName(ColorTheme theme);
 
 } // namespace gs

@@ -22,10 +22,10 @@ constexpr Field<double> kNumbers[] = {GS_DESIGN_CONFIG_NUMBERS(GS_FIELD)};
 #undef GS_FIELD
 
 template<class T, std::size_t N, class Read>
-void readFields(DesignConfig &config, const JsonNode &node, const Field<T> (&fields)[N], Read read)
+void readFields(DesignConfig &config, const JsonObjectReader &r, const Field<T> (&fields)[N], Read read)
 {
     for (const Field<T> &field : fields)
-        config.*field.member = read(node.member(field.key));
+        config.*field.member = read(r, field.key);
 }
 
 template<class T, std::size_t N, class Write>
@@ -38,11 +38,15 @@ void writeFields(Json &out, const DesignConfig &config, const Field<T> (&fields)
 
 // A nested record, absent when null.
 template<class T>
-std::optional<T> readRecord(const JsonNode &node)
+std::optional<T> readRecord(const JsonObjectReader &r, const char *key)
 {
-    if (node.isNull())
-        return std::nullopt;
-    return T::fromJson(node);
+    return r.optionalObject<T>(key, [](const Json &json, const JsonPath &path) { return T::fromJson(json, path); });
+}
+
+template<class Converter>
+auto readConverted(const JsonObjectReader &r, const char *key)
+{
+    return Converter::fromJson(r.value(key), r.pathOf(key));
 }
 
 template<class T>
@@ -56,29 +60,28 @@ const auto recordJson = [](const auto &record) { return record.toJson(); };
 
 } // namespace
 
-DesignConfig DesignConfig::fromJson(const JsonNode &node)
+DesignConfig DesignConfig::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
+    const JsonObjectReader r(json, path);
     DesignConfig c;
-    readFields(c, node, kStrings, [](const JsonNode &n) { return n.optString(); });
-    readFields(c, node, kAnyValues, [](const JsonNode &n) { return n.optAny(); });
-    readFields(c, node, kColors, &ColorConverterNullable::fromJson);
-    readFields(c, node, kNumbers, &DoubleNullableStringConverter::fromJson);
+    readFields(c, r, kStrings, [](const JsonObjectReader &o, const char *key) { return o.optionalString(key); });
+    readFields(c, r, kAnyValues, [](const JsonObjectReader &o, const char *key) { return o.any(key); });
+    readFields(c, r, kColors, &readConverted<ColorConverterNullable>);
+    readFields(c, r, kNumbers, &readConverted<DoubleNullableStringConverter>);
 
-    c.color_theme = colorThemeFromJson(node.member("color_theme"));
-    c.design_config_basic = readRecord<DesignConfigBasicOptional>(node.member("design_config_basic"));
-    c.design_config_classic = readRecord<DesignConfigClassicOptional>(node.member("design_config_classic"));
-    c.design_config_modern = readRecord<DesignConfigModernOptional>(node.member("design_config_modern"));
-    c.color_styles = readRecord<ColorStyles>(node.member("color_styles"));
-    c.font_styles = readRecord<FontStyles>(node.member("font_styles"));
-    c.maps = readRecord<MapsConfig>(node.member("maps"));
-    c.questionnaire = readRecord<DesignConfigQuestionnaire>(node.member("questionnaire"));
-    c.button_bar_settings = node.member("button_bar_settings").optArrayOf(&ButtonBarSetting::fromJson);
-    c.tapbar_settings = node.member("tapbar_settings").optArrayOf(&TapBarSetting::fromJson);
-    if (const JsonNode products = node.member("service_products"); !products.isNull())
-        c.service_products = readStringList(products);
-    c.category_schedule = node.member("category_schedule").optObjectOf(&TimeInterval::fromJson);
-    c.onboarding = node.member("onboarding").optObjectOf(&readStringList);
+    c.color_theme = colorThemeFromText(r.optionalString("color_theme"));
+    c.design_config_basic = readRecord<DesignConfigBasicOptional>(r, "design_config_basic");
+    c.design_config_classic = readRecord<DesignConfigClassicOptional>(r, "design_config_classic");
+    c.design_config_modern = readRecord<DesignConfigModernOptional>(r, "design_config_modern");
+    c.color_styles = readRecord<ColorStyles>(r, "color_styles");
+    c.font_styles = readRecord<FontStyles>(r, "font_styles");
+    c.maps = readRecord<MapsConfig>(r, "maps");
+    c.questionnaire = readRecord<DesignConfigQuestionnaire>(r, "questionnaire");
+    c.button_bar_settings = r.optionalObjects<ButtonBarSetting>("button_bar_settings", &ButtonBarSetting::fromJson);
+    c.tapbar_settings = r.optionalObjects<TapBarSetting>("tapbar_settings", &TapBarSetting::fromJson);
+    c.service_products = r.optionalStrings("service_products");
+    c.category_schedule = r.optionalMembers<TimeInterval>("category_schedule", &TimeInterval::fromJson);
+    c.onboarding = r.optionalMembers<QStringList>("onboarding", &readStrings);
     return c;
 }
 

@@ -140,9 +140,9 @@ public:
     std::optional<OrderedMap<TimeInterval>> category_schedule;
     std::optional<OrderedMap<QStringList>> onboarding;
 
-    // Throws JsonTypeError / JsonFormatError naming the path of the bad value.
-    static DesignConfig fromJson(const JsonNode &node);
-    static DesignConfig fromJson(const Json &json) { return fromJson(JsonNode(json)); }
+    // Throws JsonDecodeError naming the path of the bad value (JsonFormatError
+    // for a colour that is not hexadecimal).
+    static DesignConfig fromJson(const Json &json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("DesignConfig"); }
 

@@ -14,12 +14,12 @@ constexpr std::pair<const char *, std::optional<Json> DesignConfigQuestionnaire:
 
 } // namespace
 
-DesignConfigQuestionnaire DesignConfigQuestionnaire::fromJson(const JsonNode &node)
+DesignConfigQuestionnaire DesignConfigQuestionnaire::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
+    const JsonObjectReader r(json, path);
     DesignConfigQuestionnaire q;
     for (const auto &[key, field] : kFields)
-        q.*field = node.member(key).optAny();
+        q.*field = r.any(key);
     return q;
 }
 

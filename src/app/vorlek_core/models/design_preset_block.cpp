@@ -35,10 +35,9 @@ DesignPresetBlock::DesignPresetBlock(const DesignPresetLayout &layout)
 
 namespace {
 
-OrderedMap<std::optional<TextStyle>> readLanguage(const JsonNode &node)
+OrderedMap<std::optional<TextStyle>> readLanguage(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
-    return *node.optObjectOf(&TextStyleConverterNullable::fromJson);
+    return readMembers<std::optional<TextStyle>>(json, path, &TextStyleConverterNullable::fromJson);
 }
 
 Json writeLanguage(const OrderedMap<std::optional<TextStyle>> &styles)
@@ -48,12 +47,12 @@ Json writeLanguage(const OrderedMap<std::optional<TextStyle>> &styles)
 
 } // namespace
 
-void DesignPresetBlock::readJson(const JsonNode &node)
+void DesignPresetBlock::readJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
-    m_textStyles.read(node);
-    m_languages = node.member("languages").optObjectOf(&readLanguage);
-    m_colors.read(node);
+    const JsonObjectReader r(json, path);
+    m_textStyles.read(r);
+    m_languages = r.optionalMembers<OrderedMap<std::optional<TextStyle>>>("languages", &readLanguage);
+    m_colors.read(r);
 }
 
 Json DesignPresetBlock::toJson() const

@@ -75,7 +75,7 @@ public:
 protected:
     explicit DesignPresetBlock(const DesignPresetLayout &layout);
 
-    void readJson(const JsonNode &node);
+    void readJson(const Json &json, const JsonPath &path);
     void fillBuiltIn(DesignPalette palette);
     // Each value from `optional` when present, else from `base`; languages
     // from `optional` or empty.
@@ -97,13 +97,12 @@ class DesignPresetOptional : public DesignPresetBlock {
 public:
     DesignPresetOptional() : DesignPresetBlock(Preset::layout()) {}
 
-    static DesignPresetOptional fromJson(const JsonNode &node)
+    static DesignPresetOptional fromJson(const Json &json, const JsonPath &path = {})
     {
         DesignPresetOptional block;
-        block.readJson(node);
+        block.readJson(json, path);
         return block;
     }
-    static DesignPresetOptional fromJson(const Json &json) { return fromJson(JsonNode(json)); }
 
     // The built-in palettes with every text style; `languages` absent.
     static DesignPresetOptional light() { return builtIn(DesignPalette::Light); }

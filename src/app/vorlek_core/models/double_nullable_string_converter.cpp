@@ -4,9 +4,9 @@
 
 namespace gs {
 
-std::optional<double> DoubleNullableStringConverter::fromJson(const JsonNode &node)
+std::optional<double> DoubleNullableStringConverter::fromJson(const Json &json, const JsonPath &)
 {
-    return ToolsMapper::asDoubleNullable(node.optAny());
+    return ToolsMapper::asDoubleNullable(json);
 }
 
 Json DoubleNullableStringConverter::toJson(const std::optional<double> &value)

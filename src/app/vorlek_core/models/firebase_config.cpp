@@ -12,11 +12,11 @@ constexpr StringField<FirebaseConfig> kFields[] = {
 
 } // namespace
 
-FirebaseConfig FirebaseConfig::fromJson(const JsonNode &node)
+FirebaseConfig FirebaseConfig::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
+    const JsonObjectReader r(json, path);
     FirebaseConfig c;
-    readStringFields(node, c, kFields);
+    readStringFields(r, c, kFields);
     return c;
 }
 

@@ -28,17 +28,15 @@ constexpr std::pair<const char *, std::optional<QString> GeneralConfig::*> kOpti
 
 } // namespace
 
-GeneralConfig GeneralConfig::fromJson(const JsonNode &node)
+GeneralConfig GeneralConfig::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
+    const JsonObjectReader r(json, path);
     GeneralConfig c;
-    readStringFields(node, c, kStrings);
-    if (const JsonNode config = node.member("config"); !config.isNull())
-        c.designConfig = DesignConfig::fromJson(config);
-    if (const JsonNode firebase = node.member("firebase_config"); !firebase.isNull())
-        c.firebaseConfig = FirebaseConfig::fromJson(firebase);
+    readStringFields(r, c, kStrings);
+    c.designConfig = r.optionalObject<DesignConfig>("config", &DesignConfig::fromJson).value_or(DesignConfig());
+    c.firebaseConfig = r.optionalObject<FirebaseConfig>("firebase_config", &FirebaseConfig::fromJson);
     for (const auto &[key, member] : kOptionalStrings)
-        c.*member = node.member(key).optString();
+        c.*member = r.optionalString(key);
     return c;
 }
 

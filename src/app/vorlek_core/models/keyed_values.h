@@ -10,7 +10,8 @@
 namespace gs {
 
 // Optional values under a fixed list of JSON keys, written in that order.
-// `Converter` reads and writes one value (null meaning absent).
+// `Converter` reads and writes one value (null meaning absent). The keys are
+// string literals, so their views are also C strings.
 template<class T, class Converter>
 class KeyedValues {
 public:
@@ -45,10 +46,12 @@ public:
     }
 
     // Reads our keys from an object; other keys are ignored.
-    void read(const JsonNode &object)
+    void read(const JsonObjectReader &object)
     {
-        for (std::size_t i = 0; i < m_keys.size(); ++i)
-            m_values[i] = Converter::fromJson(object.member(m_keys[i]));
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            const char *key = m_keys[i].data();
+            m_values[i] = Converter::fromJson(object.value(key), object.pathOf(key));
+        }
     }
     // Writes the present values, in key order.
     void write(Json &out) const
@@ -70,14 +73,12 @@ class KeyedModel : public JsonSerializableModel {
 public:
     KeyedModel() : m_values(Names::keys) {}
 
-    static KeyedModel fromJson(const JsonNode &node)
+    static KeyedModel fromJson(const Json &json, const JsonPath &path = {})
     {
-        node.requireObject();
         KeyedModel model;
-        model.m_values.read(node);
+        model.m_values.read(JsonObjectReader(json, path));
         return model;
     }
-    static KeyedModel fromJson(const Json &json) { return fromJson(JsonNode(json)); }
 
     std::optional<T> value(std::string_view key) const { return m_values.value(key); }
 

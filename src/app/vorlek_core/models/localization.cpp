@@ -2,17 +2,15 @@
 
 namespace gs {
 
-Localization Localization::fromJson(const JsonNode &node)
+Localization Localization::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
+    const JsonObjectReader r(json, path);
     Localization l;
-    l.name = node.member("name").string();
-    l.serverUrl = node.member("server_url").string();
-    if (const JsonNode config = node.member("config"); !config.isNull())
-        l.designConfig = DesignConfig::fromJson(config);
-    if (const JsonNode domains = node.member("associated_domains"); !domains.isNull())
-        l.associatedDomains = readStringList(domains);
-    l.brands = node.member("brands").optArrayOf(&Brand::fromJson).value_or(std::vector<Brand>{});
+    l.name = r.string("name");
+    l.serverUrl = r.string("server_url");
+    l.designConfig = r.optionalObject<DesignConfig>("config", &DesignConfig::fromJson).value_or(DesignConfig());
+    l.associatedDomains = r.strings("associated_domains");
+    l.brands = r.objects<Brand>("brands", &Brand::fromJson);
     // Paths are appended to the server URL, so it always ends with "/".
     if (!l.serverUrl.endsWith(QLatin1Char('/')))
         return l.copyWith(std::nullopt, l.serverUrl + QLatin1Char('/'));

@@ -14,11 +14,11 @@ constexpr StringField<MapsConfig> kFields[] = {
 
 } // namespace
 
-MapsConfig MapsConfig::fromJson(const JsonNode &node)
+MapsConfig MapsConfig::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
+    const JsonObjectReader r(json, path);
     MapsConfig c;
-    readStringFields(node, c, kFields);
+    readStringFields(r, c, kFields);
     return c;
 }
 

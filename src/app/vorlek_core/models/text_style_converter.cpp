@@ -6,17 +6,20 @@
 
 namespace gs {
 
-TextStyle TextStyleConverter::fromJson(const JsonNode &node)
+TextStyle TextStyleConverter::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
-    const auto size = DoubleNullableStringConverter::fromJson(node.member("size"));
-    const auto letterSpacing = DoubleNullableStringConverter::fromJson(node.member("letter_spacing"));
-    const auto width = DoubleNullableStringConverter::fromJson(node.member("width"));
-    const auto weight = DoubleNullableStringConverter::fromJson(node.member("weight"));
-    const auto height = DoubleNullableStringConverter::fromJson(node.member("height"));
+    const JsonObjectReader r(json, path);
+    const auto number = [&r](const char *key) { return DoubleNullableStringConverter::fromJson(r.value(key), r.pathOf(key)); };
+    const auto size = number("size");
+    const auto letterSpacing = number("letter_spacing");
+    const auto width = number("width");
+    const auto weight = number("weight");
+    const auto height = number("height");
 
     TextStyle style;
-    style.fontFamily = familyOf(node.member("font_family").requireString());
+    if (!r.find("font_family"))
+        r.fail("font_family", QStringLiteral("missing"));
+    style.fontFamily = familyOf(r.string("font_family"));
     style.fontFamilyFallback = QStringList{QStringLiteral("Pragmatica")};
     style.fontSize = size;
     if (size && letterSpacing) {
@@ -34,9 +37,10 @@ TextStyle TextStyleConverter::fromJson(const JsonNode &node)
 
 Json TextStyleConverter::toJson(const TextStyle &style)
 {
+    const auto number = &DoubleNullableStringConverter::toJson;
     Json out = Json::object();
-    out["size"] = DoubleNullableStringConverter::toJson(style.fontSize);
-    out["height"] = DoubleNullableStringConverter::toJson(style.height);
+    out["size"] = number(style.fontSize);
+    out["height"] = number(style.height);
     out["font_family"] = jsonString(style.fontFamily);
     std::optional<double> percent;
     if (style.fontSize && style.letterSpacing) {
@@ -45,7 +49,7 @@ Json TextStyleConverter::toJson(const TextStyle &style)
         if (std::isfinite(value))
             percent = value;
     }
-    out["letter_spacing"] = DoubleNullableStringConverter::toJson(percent);
+    out["letter_spacing"] = number(percent);
     if (const auto weight = style.variation(QStringLiteral("wght")))
         out["weight"] = *weight;
     if (const auto width = style.variation(QStringLiteral("wdth")))
@@ -65,11 +69,11 @@ QString TextStyleConverter::familyOf(const QString &fontFamily)
     return family;
 }
 
-std::optional<TextStyle> TextStyleConverterNullable::fromJson(const JsonNode &node)
+std::optional<TextStyle> TextStyleConverterNullable::fromJson(const Json &json, const JsonPath &path)
 {
-    if (node.isNull())
+    if (json.is_null())
         return std::nullopt;
-    return TextStyleConverter::fromJson(node);
+    return TextStyleConverter::fromJson(json, path);
 }
 
 Json TextStyleConverterNullable::toJson(const std::optional<TextStyle> &style)

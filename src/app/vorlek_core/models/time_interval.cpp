@@ -8,11 +8,11 @@ constexpr StringField<TimeInterval> kFields[] = {{"from", &TimeInterval::from}, 
 
 } // namespace
 
-TimeInterval TimeInterval::fromJson(const JsonNode &node)
+TimeInterval TimeInterval::fromJson(const Json &json, const JsonPath &path)
 {
-    node.requireObject();
+    const JsonObjectReader r(json, path);
     TimeInterval t;
-    readStringFields(node, t, kFields);
+    readStringFields(r, t, kFields);
     return t;
 }
 
