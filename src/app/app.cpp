@@ -6,6 +6,8 @@
 #include "registry.h"
 #include "services/service_app_context.h"
 #include "services/service_connection_health.h"
+#include "services/service_device.h"
+#include "services/service_terminals.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
 
@@ -125,6 +127,11 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     co_await AppSupport::init();
     // 7. The root window opens full screen once it exists.
     g_fullScreen = true;
+    // 14.
+    registry().get<ServiceDevice>().init();
+    co_await registry().get<ServiceDevice>().getDeviceName();
+    // 15. The display's own id and the stored terminal connection.
+    registry().get<ServiceTerminals>().init();
     // 16. The context service exists before any context can arrive.
     registry().get<ServiceAppContext>();
     // 17. The first health summary comes 30 minutes from here.
