@@ -11,6 +11,9 @@
 // then gives one line on standard error. SIGTERM or SIGINT stops it.
 
 #include "simulator.h"
+#include "terminals.h"
+
+#include <fstream>
 
 #include <csignal>
 #include <cstdio>
@@ -137,6 +140,48 @@ int main(int argc, char **argv)
     if (port < 0) {
         std::fprintf(stderr, "pos-sim: cannot listen on %s:%d\n", settings.host.c_str(), settings.port);
         return 1;
+    }
+
+    // The terminals service and the broker side, from the "terminals" section
+    // of the settings file: {"broker": {"host", "port", "user", "password",
+    // "vhost"}, "sessionTimeoutMinutes", "settingsPin", "subscribeStatus",
+    // "scenario", "images"} (paths relative to the settings file).
+    std::unique_ptr<possim::Terminals> terminals;
+    try {
+        possim::TerminalsSettings ts;
+        std::string configPath;
+        std::vector<std::string> args(argv + 1, argv + argc);
+        for (std::size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "--config")
+                configPath = args[i + 1];
+        if (!configPath.empty()) {
+            std::ifstream in(configPath);
+            const auto doc = nlohmann::ordered_json::parse(in);
+            const std::string dir = configPath.find('/') == std::string::npos ? "." : configPath.substr(0, configPath.rfind('/'));
+            auto resolve = [&dir](const std::string &p) { return p.empty() || p[0] == '/' ? p : dir + "/" + p; };
+            if (doc.contains("terminals")) {
+                const auto &t = doc["terminals"];
+                const auto b = t.value("broker", nlohmann::ordered_json::object());
+                ts.broker.host = b.value("host", ts.broker.host);
+                ts.broker.port = b.value("port", ts.broker.port);
+                ts.broker.user = b.value("user", ts.broker.user);
+                ts.broker.password = b.value("password", ts.broker.password);
+                ts.broker.vhost = b.value("vhost", ts.broker.vhost);
+                ts.sessionTimeoutMinutes = t.value("sessionTimeoutMinutes", ts.sessionTimeoutMinutes);
+                ts.settingsPin = t.value("settingsPin", ts.settingsPin);
+                ts.subscribeStatus = t.value("subscribeStatus", ts.subscribeStatus);
+                ts.scenarioPath = resolve(t.value("scenario", std::string()));
+                ts.imagesDir = resolve(t.value("images", std::string()));
+            }
+        }
+        const std::string base = "http://" + settings.host + ":" + std::to_string(port);
+        terminals = std::make_unique<possim::Terminals>(ts, base, [&simulator](const httplib::Request &req, httplib::Response &res) {
+            return simulator.authorize(req, res);
+        });
+        terminals->install(server);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "pos-sim: terminals: %s\n", e.what());
+        return 2;
     }
 
     std::thread stopper([&server, signals]() {

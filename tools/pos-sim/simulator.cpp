@@ -416,4 +416,10 @@ void Simulator::record(const httplib::Request &req, const httplib::Response &res
         m_requests.pop_front();
 }
 
+bool Simulator::authorize(const httplib::Request &req, httplib::Response &res)
+{
+    std::lock_guard lock(m_mutex);
+    return requireBearer(req, res);
+}
+
 } // namespace possim

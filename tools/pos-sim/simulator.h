@@ -62,6 +62,9 @@ public:
     void failNext(int count, int status, const std::string &pathFragment);
     Json stats();
     void resetStats();
+    // The bearer check of the token-protected services, for routes installed
+    // by other parts of the simulator (answers 401 itself when it fails).
+    bool authorize(const httplib::Request &req, httplib::Response &res);
 
 private:
     struct Token {
