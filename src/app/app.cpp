@@ -7,6 +7,8 @@
 #include "services/service_app_context.h"
 #include "services/service_auth.h"
 #include "services/service_connection_health.h"
+#include "services/service_device.h"
+#include "services/service_terminals.h"
 #include "services/service_payloads.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
@@ -134,8 +136,12 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     g_fullScreen = true;
     // 13. The stored token record.
     registry().get<ServiceAuth>().init();
-    // 15. The stored pairing.
+    // 14.
+    registry().get<ServiceDevice>().init();
+    co_await registry().get<ServiceDevice>().getDeviceName();
+    // 15. The stored pairing, then the display's own id and the stored terminal connection.
     registry().get<ServicePayloads>().init();
+    registry().get<ServiceTerminals>().init();
     // 16. The context service exists before any context can arrive.
     registry().get<ServiceAppContext>();
     // 17. The first health summary comes 30 minutes from here.

@@ -6,6 +6,13 @@
 #include "services/service_app_context.h"
 #include "services/service_auth.h"
 #include "services/service_connection_health.h"
+#include "services/service_display_scale.h"
+#include "services/service_rabbit.h"
+#include "api/terminals_rest_client.h"
+#include "api/refresh_token_interceptor.h"
+#include "config/config.h"
+#include "services/service_device.h"
+#include "services/service_terminals.h"
 #include "services/service_payloads.h"
 #include "support/app/support_di.h"
 
@@ -21,6 +28,36 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); });
     r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
     r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+    r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
+    r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
+    r.registerLazySingleton<ServiceTerminals>([] {
+        return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(), []() -> std::optional<ServiceTerminals::PluginConnection> {
+            const auto &payload = registry().get<ServicePayloads>().data();
+            if (!payload)
+                return std::nullopt;
+            const Connection &c = payload->payload.connection;
+            return ServiceTerminals::PluginConnection{c.terminal_id, c.component_name};
+        });
+    });
+    r.registerLazySingleton<ServiceRabbit>([] {
+        auto rabbit = std::make_shared<ServiceRabbit>();
+        ServiceRabbit::Links links;
+        links.displayId = [] { return registry().get<ServiceTerminals>().terminalId(); };
+        links.updateConfig = [](const Json &data) { registry().get<ServiceTerminals>().updateConfig(data); };
+        links.pairedTerminalId = []() -> std::optional<QString> {
+            const auto &payload = registry().get<ServicePayloads>().data();
+            if (!payload || payload->payload.connection.terminal_id.isEmpty())
+                return std::nullopt;
+            return payload->payload.connection.terminal_id;
+        };
+        rabbit->setLinks(std::move(links));
+        return rabbit;
+    });
+    r.registerLazySingleton<TerminalsRestClient>([] {
+        // Token handling: bearer rule, one refresh for requests refused at once.
+        return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
+                                                     RefreshTokenInterceptor::instanceClient());
+    });
     r.registerLazySingleton<AuthRestClient>([] { return std::make_shared<AuthRestClient>(); });
     r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(); });
 }

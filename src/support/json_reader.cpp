@@ -45,6 +45,13 @@ const JsonObjectReader::Json *JsonObjectReader::find(const char *key) const
     return &*it;
 }
 
+const JsonObjectReader::Json &JsonObjectReader::value(const char *key) const
+{
+    static const Json null;
+    const Json *found = find(key);
+    return found ? *found : null;
+}
+
 void JsonObjectReader::fail(const char *key, const QString &reason) const
 {
     throw JsonDecodeError(pathOf(key).toString(), reason);
@@ -161,18 +168,35 @@ Decimal JsonObjectReader::decimal(const char *key) const
 
 QStringList JsonObjectReader::strings(const char *key) const
 {
-    QStringList out;
+    return optionalStrings(key).value_or(QStringList());
+}
+
+std::optional<JsonObjectReader::Json> JsonObjectReader::any(const char *key) const
+{
     const Json *value = find(key);
     if (!value)
-        return out;
-    if (!value->is_array())
-        fail(key, QStringLiteral("not an array"));
-    out.reserve(qsizetype(value->size()));
-    const JsonPath at = pathOf(key);
-    for (std::size_t i = 0; i < value->size(); ++i) {
-        const Json &element = (*value)[i];
+        return std::nullopt;
+    return *value;
+}
+
+std::optional<QStringList> JsonObjectReader::optionalStrings(const char *key) const
+{
+    const Json *value = find(key);
+    if (!value)
+        return std::nullopt;
+    return readStrings(*value, pathOf(key));
+}
+
+QStringList readStrings(const nlohmann::ordered_json &json, const JsonPath &path)
+{
+    if (!json.is_array())
+        throw JsonDecodeError(path.toString(), QStringLiteral("not an array"));
+    QStringList out;
+    out.reserve(qsizetype(json.size()));
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const nlohmann::ordered_json &element = json[i];
         if (!element.is_string())
-            throw JsonDecodeError(at.index(i).toString(), QStringLiteral("not a string"));
+            throw JsonDecodeError(path.index(i).toString(), QStringLiteral("not a string"));
         out << toQString(element);
     }
     return out;

@@ -49,6 +49,34 @@ private:
     QString m_reason;
 };
 
+// A text of the right JSON type without the expected form (a colour that is
+// not hexadecimal).
+class JsonFormatError : public JsonDecodeError {
+public:
+    using JsonDecodeError::JsonDecodeError;
+};
+
+// The members of one JSON object whose values share a type, in document order.
+template<class T>
+using OrderedMap = std::vector<std::pair<QString, T>>;
+
+// `json` must be an array of texts.
+QStringList readStrings(const nlohmann::ordered_json &json, const JsonPath &path);
+
+// Every member of `json`, which must be an object; each value (null
+// included) is built by `read(value, path)`.
+template<class T, class Read>
+OrderedMap<T> readMembers(const nlohmann::ordered_json &json, const JsonPath &path, Read read)
+{
+    if (!json.is_object())
+        throw JsonDecodeError(path.toString(), QStringLiteral("not an object"));
+    OrderedMap<T> out;
+    out.reserve(json.size());
+    for (auto it = json.begin(); it != json.end(); ++it)
+        out.emplace_back(QString::fromStdString(it.key()), read(it.value(), path.key(it.key().c_str())));
+    return out;
+}
+
 // Reads the members of one JSON object by the house rules: an absent key and
 // null both give the default; a present value of another JSON type fails
 // the whole read with a JsonDecodeError naming its path.
@@ -61,6 +89,8 @@ public:
 
     // The value under `key`; nullptr when absent or null.
     const Json *find(const char *key) const;
+    // The value under `key`; null when absent.
+    const Json &value(const char *key) const;
     JsonPath pathOf(const char *key) const { return m_path.key(key); }
     [[noreturn]] void fail(const char *key, const QString &reason) const;
 
@@ -81,22 +111,42 @@ public:
     // Any form `Decimal::fromJson` reads; 0 when absent.
     Decimal decimal(const char *key) const;
     QStringList strings(const char *key) const;
+    std::optional<QStringList> optionalStrings(const char *key) const;
+    // The value as it stands, of any JSON type.
+    std::optional<Json> any(const char *key) const;
 
     // `read(json, path)` builds one element; absent gives an empty list.
     template<class T, class Read>
     std::vector<T> objects(const char *key, Read read) const
     {
-        std::vector<T> out;
+        return optionalObjects<T>(key, read).value_or(std::vector<T>());
+    }
+
+    // Like `objects`, but absent gives nothing rather than an empty list.
+    template<class T, class Read>
+    std::optional<std::vector<T>> optionalObjects(const char *key, Read read) const
+    {
         const Json *value = find(key);
         if (!value)
-            return out;
+            return std::nullopt;
         if (!value->is_array())
             fail(key, QStringLiteral("not an array"));
         const JsonPath at = pathOf(key);
+        std::vector<T> out;
         out.reserve(value->size());
         for (std::size_t i = 0; i < value->size(); ++i)
             out.push_back(read((*value)[i], at.index(i)));
         return out;
+    }
+
+    // An object under `key` whose member values `read(json, path)` builds.
+    template<class T, class Read>
+    std::optional<OrderedMap<T>> optionalMembers(const char *key, Read read) const
+    {
+        const Json *value = find(key);
+        if (!value)
+            return std::nullopt;
+        return readMembers<T>(*value, pathOf(key), read);
     }
 
     template<class T, class Read>

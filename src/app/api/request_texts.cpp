@@ -17,4 +17,9 @@ QString RequestTexts::authErrorTitle()
     return QStringLiteral("Не удалось войти в аккаунт");
 }
 
+QString RequestTexts::alertRepeat()
+{
+    return QStringLiteral("Повторить");
+}
+
 } // namespace gs

@@ -11,6 +11,7 @@ struct RequestTexts {
     static QString errorConnection();
     static QString errorUnknown();
     static QString authErrorTitle();
+    static QString alertRepeat();
 };
 
 } // namespace gs

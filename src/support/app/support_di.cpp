@@ -2,6 +2,7 @@
 
 #include "../registry.h"
 #include "../tools/tools_event_bus.h"
+#include "../tools/tools_mapper.h"
 #include "../tools/tools_storage.h"
 #include "../utils/utils_timer.h"
 #include "../error_reporting/error_reporter.h"
@@ -23,6 +24,7 @@ QCoro::Task<void> setupSupportDI(LogOutputs additionalListLogOutput)
     r.registerLazySingleton<Navigator>([] { return std::make_shared<Navigator>(); });
     r.registerLazySingleton<ToolsDevice>([] { return std::make_shared<ToolsDevice>(); });
     r.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
+    r.registerLazySingleton<ToolsMapper>([] { return std::make_shared<ToolsMapper>(); });
     r.registerLazySingleton<ToolsProgressIndicator>([] { return std::make_shared<ToolsProgressIndicator>(); });
     r.registerLazySingleton<ErrorReporter>([] { return std::make_shared<ErrorReporter>(); });
     registerUtilsTimerFactory();

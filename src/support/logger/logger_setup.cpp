@@ -47,7 +47,10 @@ void registerLogger(bool saveToFile, std::optional<int> maxLineLength, std::opti
         LogOutputs core{reg.getShared<LimitedConsoleOutput>()};
         if (saveToFile)
             core.push_back(reg.getShared<LimitedFileOutput>());
-        LogOutputs others{std::make_shared<StderrOutput>()};
+        // GS_LOG_QUIET keeps the console silent (fuzzing, benchmarks).
+        LogOutputs others;
+        if (!qEnvironmentVariableIsSet("GS_LOG_QUIET"))
+            others.push_back(std::make_shared<StderrOutput>());
         others.insert(others.end(), extra.begin(), extra.end());
         return std::make_shared<Logger>(std::move(core), std::move(others));
     });

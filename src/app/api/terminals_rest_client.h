@@ -1,0 +1,29 @@
+#pragma once
+
+#include "models/connect.h"
+#include "rest/http_client.h"
+
+#include <QCoro/QCoroTask>
+#include <functional>
+#include <memory>
+
+namespace gs {
+
+class TerminalsRestClient {
+public:
+    // `client` carries the token handling (bearer rule, refresh on 401);
+    // without one, a plain logging client is built.
+    explicit TerminalsRestClient(QUrl baseUrl, std::shared_ptr<HttpClient> client = nullptr);
+
+    QCoro::Task<ConnectResponse> sendConnect(QString componentKey, ConnectData data, QString terminalId);
+    QCoro::Task<TaskResponse> sendTask(QString componentKey, TaskData task, bool sync, QString terminalId);
+
+    HttpClient &client() { return *m_client; }
+    // "/api/v1/terminals/<terminal>/components/<component>" with each id as one encoded path segment.
+    static QString componentPath(const QString &terminalId, const QString &componentKey);
+
+private:
+    std::shared_ptr<HttpClient> m_client;
+};
+
+} // namespace gs

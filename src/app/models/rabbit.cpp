@@ -1,0 +1,164 @@
+#include "rabbit.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace gs {
+
+std::optional<SystemTime> parseIsoDateTime(const QString &text)
+{
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^(\d{4}-\d{2}-\d{2})[T ](\d{2}:\d{2}(?::\d{2})?)(?:[.,](\d{1,9}))?(Z|[+-]\d{2}(?::?\d{2})?)?$)"));
+    const auto m = iso.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString base = m.captured(1) + QLatin1Char('T') + m.captured(2);
+    const QString zone = m.captured(4);
+    QDateTime dt;
+    if (zone.isEmpty()) {
+        dt = QDateTime::fromString(base, Qt::ISODate);
+    } else if (zone == QLatin1String("Z")) {
+        dt = QDateTime::fromString(base + QLatin1Char('Z'), Qt::ISODate);
+    } else {
+        QString offset = zone;
+        if (offset.size() == 3)
+            offset += QStringLiteral(":00");
+        else if (!offset.contains(QLatin1Char(':')))
+            offset.insert(3, QLatin1Char(':'));
+        dt = QDateTime::fromString(base + offset, Qt::ISODate);
+    }
+    if (!dt.isValid())
+        return std::nullopt;
+    QString fraction = m.captured(3);
+    fraction = fraction.left(6).leftJustified(6, QLatin1Char('0'));
+    const qint64 micros = fraction.toLongLong();
+    return SystemTime(std::chrono::milliseconds(dt.toMSecsSinceEpoch())) + std::chrono::microseconds(micros);
+}
+
+QString isoDateTimeText(SystemTime time)
+{
+    using namespace std::chrono;
+    const auto us = duration_cast<microseconds>(time.time_since_epoch()).count();
+    const qint64 ms = us / 1000 - (us % 1000 < 0 ? 1 : 0);
+    const int micro = int(us - ms * 1000);
+    QString text = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (micro)
+        text += QStringLiteral("%1").arg(micro, 3, 10, QLatin1Char('0'));
+    return text + QLatin1Char('Z');
+}
+
+CreateTaskData CreateTaskData::fromJson(const Json &json, const JsonPath &path)
+{
+    JsonObjectReader r(json, path);
+    CreateTaskData d;
+    d.id = r.string("id");
+    d.terminalId = r.string("terminal_id");
+    d.componentKey = r.string("component_key");
+    d.relativeExpiration = r.integer("relative_expiration");
+    d.method = r.string("method");
+    const Json *payload = r.find("payload");
+    if (!payload)
+        r.fail("payload", QStringLiteral("required"));
+    d.payload = AppContext::fromJson(*payload, r.pathOf("payload"));
+    if (auto created = r.optionalString("created_at")) {
+        d.createdAt = parseIsoDateTime(*created);
+        if (!d.createdAt)
+            r.fail("created_at", QStringLiteral("not a date-time"));
+    }
+    return d;
+}
+
+Json CreateTaskData::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = id.toStdString();
+    j["terminal_id"] = terminalId.toStdString();
+    j["component_key"] = componentKey.toStdString();
+    j["relative_expiration"] = relativeExpiration;
+    j["method"] = method.toStdString();
+    j["payload"] = payload.toJson();
+    if (createdAt)
+        j["created_at"] = isoDateTimeText(*createdAt).toStdString();
+    return j;
+}
+
+UpdateConfigData UpdateConfigData::fromJson(const Json &json, const JsonPath &path)
+{
+    JsonObjectReader r(json, path);
+    UpdateConfigData d;
+    if (!r.find("terminal_id"))
+        r.fail("terminal_id", QStringLiteral("required"));
+    if (!r.find("key"))
+        r.fail("key", QStringLiteral("required"));
+    d.terminalId = r.string("terminal_id");
+    d.key = r.string("key");
+    const Json *data = r.find("data");
+    if (!data)
+        r.fail("data", QStringLiteral("required"));
+    if (!data->is_object())
+        r.fail("data", QStringLiteral("not an object"));
+    d.data = *data;
+    return d;
+}
+
+Json UpdateConfigData::toJson() const
+{
+    Json j = Json::object();
+    j["terminal_id"] = terminalId.toStdString();
+    j["key"] = key.toStdString();
+    j["data"] = data;
+    return j;
+}
+
+bool RabbitMessage::isGsUpdateContext() const
+{
+    const auto *task = std::get_if<CreateTaskData>(&data);
+    return task && task->isGsUpdateContext();
+}
+
+RabbitMessage RabbitMessage::fromJson(const Json &json)
+{
+    const JsonPath root;
+    JsonObjectReader r(json, root);
+    if (!r.find("method"))
+        r.fail("method", QStringLiteral("required"));
+    RabbitMessage m;
+    m.method = r.string("method");
+    const Json *data = r.find("data");
+    if (!data)
+        r.fail("data", QStringLiteral("required"));
+    if (!data->is_object())
+        r.fail("data", QStringLiteral("not an object"));
+    if (m.method == QLatin1String("create_task"))
+        m.data = CreateTaskData::fromJson(*data, r.pathOf("data"));
+    else if (m.method == QLatin1String("update_config"))
+        m.data = UpdateConfigData::fromJson(*data, r.pathOf("data"));
+    else
+        m.data = *data;
+    return m;
+}
+
+RabbitMessage RabbitMessage::fromBody(const QByteArray &body)
+{
+    Json json = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (json.is_discarded())
+        throw JsonDecodeError(QStringLiteral("$"), QStringLiteral("not JSON"));
+    return fromJson(json);
+}
+
+Json RabbitMessage::toJson() const
+{
+    Json j = Json::object();
+    j["method"] = method.toStdString();
+    std::visit([&j](const auto &d) {
+        using D = std::decay_t<decltype(d)>;
+        if constexpr (std::is_same_v<D, Json>)
+            j["data"] = d;
+        else
+            j["data"] = d.toJson();
+    }, data);
+    return j;
+}
+
+} // namespace gs

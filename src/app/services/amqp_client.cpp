@@ -1,0 +1,430 @@
+#include "amqp_client.h"
+
+#include <QMetaObject>
+#include <QTimer>
+#include <atomic>
+#include <optional>
+#include <amqp.h>
+#include <amqp_tcp_socket.h>
+#include <thread>
+
+namespace gs {
+
+namespace {
+
+std::atomic<int> g_nextHash{1000};
+
+amqp_bytes_t bytesOf(const QByteArray &b)
+{
+    return amqp_bytes_t{size_t(b.size()), const_cast<char *>(b.constData())};
+}
+
+QString textOf(amqp_bytes_t b)
+{
+    return QString::fromUtf8(static_cast<const char *>(b.bytes), qsizetype(b.len));
+}
+
+} // namespace
+
+QString AmqpError::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::ConnectionFailed: return QStringLiteral("ConnectionFailedException");
+    case Kind::Connection: return QStringLiteral("ConnectionException");
+    case Kind::Channel: return QStringLiteral("ChannelException");
+    case Kind::Fatal: return QStringLiteral("FatalException");
+    case Kind::Heartbeat: return QStringLiteral("HeartbeatFailedException");
+    case Kind::Other: return QStringLiteral("AmqpException");
+    }
+    return QStringLiteral("AmqpException");
+}
+
+QString AmqpError::toString() const
+{
+    return kindName(m_kind) + QStringLiteral(": ") + m_message + (m_code ? QStringLiteral(" (code %1)").arg(m_code) : QString());
+}
+
+// Lives on the client's thread; every rabbitmq-c call happens here.
+class AmqpWorker : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AmqpWorker(AmqpSettings settings) : m_settings(std::move(settings)) {}
+    ~AmqpWorker() override { teardown(); }
+
+    int openChannel()
+    {
+        if (!m_conn)
+            connectWithAttempts();
+        if (!m_channelOpen) {
+            ++m_channel;
+            amqp_channel_open(m_conn, m_channel);
+            check(amqp_get_rpc_reply(m_conn), "opening a channel");
+            m_channelOpen = true;
+            m_channelHash = g_nextHash++;
+        }
+        return m_channelHash;
+    }
+
+    void declareExchange(const QString &name)
+    {
+        requireChannel();
+        const QByteArray n = name.toUtf8();
+        amqp_exchange_declare(m_conn, m_channel, bytesOf(n), amqp_cstring_bytes("direct"), /*passive*/ 0, /*durable*/ 1,
+                              /*auto_delete*/ 1, /*internal*/ 0, amqp_empty_table);
+        check(amqp_get_rpc_reply(m_conn), "declaring the exchange");
+    }
+
+    QString bindAndConsume(const QString &exchange, const QString &routingKey)
+    {
+        requireChannel();
+        amqp_queue_declare_ok_t *declared = amqp_queue_declare(m_conn, m_channel, amqp_empty_bytes, /*passive*/ 0,
+                                                                /*durable*/ 0, /*exclusive*/ 1, /*auto_delete*/ 0, amqp_empty_table);
+        check(amqp_get_rpc_reply(m_conn), "declaring the queue");
+        const QByteArray queue(static_cast<const char *>(declared->queue.bytes), qsizetype(declared->queue.len));
+        const QByteArray ex = exchange.toUtf8();
+        const QByteArray key = routingKey.toUtf8();
+        amqp_queue_bind(m_conn, m_channel, bytesOf(queue), bytesOf(ex), bytesOf(key), amqp_empty_table);
+        check(amqp_get_rpc_reply(m_conn), "binding the queue");
+        amqp_basic_consume(m_conn, m_channel, bytesOf(queue), amqp_empty_bytes, /*no_local*/ 0, /*no_ack*/ 1,
+                           /*exclusive*/ 0, amqp_empty_table);
+        check(amqp_get_rpc_reply(m_conn), "starting the consumer");
+        startPolling();
+        return QString::fromUtf8(queue);
+    }
+
+    void closeChannel()
+    {
+        stopPolling();
+        if (m_conn && m_channelOpen) {
+            m_channelOpen = false;
+            const amqp_rpc_reply_t r = amqp_channel_close(m_conn, m_channel, AMQP_REPLY_SUCCESS);
+            if (r.reply_type != AMQP_RESPONSE_NORMAL)
+                teardown();
+        }
+    }
+
+    void close()
+    {
+        stopPolling();
+        if (m_conn) {
+            if (m_channelOpen)
+                amqp_channel_close(m_conn, m_channel, AMQP_REPLY_SUCCESS);
+            amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
+        }
+        teardown();
+    }
+
+Q_SIGNALS:
+    void clientError(const QString &message, int kind, int code);
+    void delivered(const QByteArray &body);
+    void consumerEnded(const QString &reason);
+
+private:
+    void connectWithAttempts()
+    {
+        QString lastError;
+        for (int attempt = 1; attempt <= std::max(1, m_settings.maxConnectionAttempts); ++attempt) {
+            try {
+                connectOnce();
+                return;
+            } catch (const AmqpError &e) {
+                lastError = e.message();
+                teardown();
+            }
+            if (attempt < m_settings.maxConnectionAttempts)
+                std::this_thread::sleep_for(m_settings.reconnectWait);
+        }
+        throw AmqpError(AmqpError::Kind::ConnectionFailed,
+                        QStringLiteral("could not connect to %1:%2 after %3 attempts: %4")
+                            .arg(m_settings.host)
+                            .arg(m_settings.port)
+                            .arg(m_settings.maxConnectionAttempts)
+                            .arg(lastError));
+    }
+
+    void connectOnce()
+    {
+        m_conn = amqp_new_connection();
+        amqp_socket_t *socket = amqp_tcp_socket_new(m_conn);
+        if (!socket)
+            throw AmqpError(AmqpError::Kind::Connection, QStringLiteral("cannot create a socket"));
+        struct timeval timeout {10, 0};
+        const QByteArray host = m_settings.host.toUtf8();
+        const int status = amqp_socket_open_noblock(socket, host.constData(), m_settings.port, &timeout);
+        if (status != AMQP_STATUS_OK)
+            throw AmqpError(AmqpError::Kind::Connection, QString::fromUtf8(amqp_error_string2(status)));
+        amqp_set_rpc_timeout(m_conn, &timeout);
+
+        amqp_table_entry_t entry;
+        entry.key = amqp_cstring_bytes("connection_name");
+        const QByteArray name = m_settings.connectionName.toUtf8();
+        entry.value.kind = AMQP_FIELD_KIND_UTF8;
+        entry.value.value.bytes = bytesOf(name);
+        amqp_table_t properties{1, &entry};
+        const QByteArray vhost = m_settings.virtualHost.toUtf8();
+        const QByteArray user = m_settings.user.toUtf8();
+        const QByteArray password = m_settings.password.toUtf8();
+        const amqp_rpc_reply_t login = amqp_login_with_properties(
+            m_conn, vhost.constData(), m_settings.maxChannels, m_settings.maxFrameSize, m_settings.heartbeatSeconds,
+            &properties, AMQP_SASL_METHOD_PLAIN, user.constData(), password.constData());
+        check(login, "logging in");
+        m_channelOpen = false;
+    }
+
+    void requireChannel()
+    {
+        if (!m_conn || !m_channelOpen)
+            throw AmqpError(AmqpError::Kind::Channel, QStringLiteral("no open channel"));
+    }
+
+    // Turns a failed reply into the matching error; the connection is
+    // dropped when the broker closed it.
+    void check(const amqp_rpc_reply_t &reply, const char *doing)
+    {
+        switch (reply.reply_type) {
+        case AMQP_RESPONSE_NORMAL:
+            return;
+        case AMQP_RESPONSE_NONE:
+            throw AmqpError(AmqpError::Kind::Fatal, QStringLiteral("no reply while %1").arg(QLatin1String(doing)));
+        case AMQP_RESPONSE_LIBRARY_EXCEPTION: {
+            const QString text = QString::fromUtf8(amqp_error_string2(reply.library_error));
+            const bool heartbeat = reply.library_error == AMQP_STATUS_HEARTBEAT_TIMEOUT;
+            teardown();
+            throw AmqpError(heartbeat ? AmqpError::Kind::Heartbeat : AmqpError::Kind::Connection,
+                            QStringLiteral("%1 while %2").arg(text, QLatin1String(doing)));
+        }
+        case AMQP_RESPONSE_SERVER_EXCEPTION:
+            if (reply.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
+                auto *m = static_cast<amqp_channel_close_t *>(reply.reply.decoded);
+                amqp_channel_close_ok_t ok{};
+                amqp_send_method(m_conn, m_channel, AMQP_CHANNEL_CLOSE_OK_METHOD, &ok);
+                m_channelOpen = false;
+                throw AmqpError(AmqpError::Kind::Channel, textOf(m->reply_text), m->reply_code);
+            }
+            if (reply.reply.id == AMQP_CONNECTION_CLOSE_METHOD) {
+                auto *m = static_cast<amqp_connection_close_t *>(reply.reply.decoded);
+                const QString text = textOf(m->reply_text);
+                const int code = m->reply_code;
+                amqp_connection_close_ok_t ok{};
+                amqp_send_method(m_conn, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &ok);
+                teardown();
+                throw AmqpError(AmqpError::Kind::Connection, text, code);
+            }
+            throw AmqpError(AmqpError::Kind::Fatal, QStringLiteral("unexpected reply while %1").arg(QLatin1String(doing)));
+        }
+    }
+
+    void startPolling()
+    {
+        if (!m_poll) {
+            m_poll = new QTimer(this);
+            m_poll->setInterval(0);
+            connect(m_poll, &QTimer::timeout, this, &AmqpWorker::poll);
+        }
+        m_poll->start();
+    }
+
+    void stopPolling()
+    {
+        if (m_poll)
+            m_poll->stop();
+    }
+
+    // One short wait for a delivery; also keeps heartbeats flowing. Short so
+    // that close requests queued on this thread are served promptly.
+    void poll()
+    {
+        if (!m_conn) {
+            stopPolling();
+            return;
+        }
+        amqp_maybe_release_buffers(m_conn);
+        amqp_envelope_t envelope;
+        struct timeval timeout {0, 50000};
+        const amqp_rpc_reply_t r = amqp_consume_message(m_conn, &envelope, &timeout, 0);
+        if (r.reply_type == AMQP_RESPONSE_NORMAL) {
+            const QByteArray body(static_cast<const char *>(envelope.message.body.bytes), qsizetype(envelope.message.body.len));
+            amqp_destroy_envelope(&envelope);
+            Q_EMIT delivered(body);
+            return;
+        }
+        if (r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && r.library_error == AMQP_STATUS_TIMEOUT)
+            return;
+        if (r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && r.library_error == AMQP_STATUS_UNEXPECTED_STATE) {
+            handleOtherFrame();
+            return;
+        }
+        if (r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && r.library_error == AMQP_STATUS_HEARTBEAT_TIMEOUT) {
+            teardown();
+            Q_EMIT clientError(QStringLiteral("missed heartbeats from the broker"), int(AmqpError::Kind::Heartbeat), 0);
+            Q_EMIT consumerEnded(QStringLiteral("heartbeat"));
+            return;
+        }
+        const QString text = r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION ? QString::fromUtf8(amqp_error_string2(r.library_error))
+                                                                             : QStringLiteral("unexpected reply");
+        teardown();
+        Q_EMIT clientError(text, int(AmqpError::Kind::Connection), 0);
+    }
+
+    void handleOtherFrame()
+    {
+        amqp_frame_t frame;
+        struct timeval timeout {1, 0};
+        if (amqp_simple_wait_frame_noblock(m_conn, &frame, &timeout) != AMQP_STATUS_OK)
+            return;
+        if (frame.frame_type != AMQP_FRAME_METHOD)
+            return;
+        switch (frame.payload.method.id) {
+        case AMQP_CHANNEL_CLOSE_METHOD: {
+            auto *m = static_cast<amqp_channel_close_t *>(frame.payload.method.decoded);
+            const QString text = textOf(m->reply_text);
+            const int code = m->reply_code;
+            amqp_channel_close_ok_t ok{};
+            amqp_send_method(m_conn, frame.channel, AMQP_CHANNEL_CLOSE_OK_METHOD, &ok);
+            m_channelOpen = false;
+            stopPolling();
+            Q_EMIT clientError(text, int(AmqpError::Kind::Channel), code);
+            return;
+        }
+        case AMQP_CONNECTION_CLOSE_METHOD: {
+            auto *m = static_cast<amqp_connection_close_t *>(frame.payload.method.decoded);
+            const QString text = textOf(m->reply_text);
+            const int code = m->reply_code;
+            amqp_connection_close_ok_t ok{};
+            amqp_send_method(m_conn, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &ok);
+            teardown();
+            Q_EMIT clientError(text, int(AmqpError::Kind::Connection), code);
+            return;
+        }
+        case AMQP_BASIC_CANCEL_METHOD:
+            stopPolling();
+            Q_EMIT consumerEnded(QStringLiteral("cancelled by the broker"));
+            return;
+        default:
+            return;
+        }
+    }
+
+    void teardown()
+    {
+        stopPolling();
+        if (m_conn) {
+            amqp_destroy_connection(m_conn);
+            m_conn = nullptr;
+        }
+        m_channelOpen = false;
+    }
+
+    AmqpSettings m_settings;
+    amqp_connection_state_t m_conn = nullptr;
+    amqp_channel_t m_channel = 0;
+    bool m_channelOpen = false;
+    int m_channelHash = 0;
+    QTimer *m_poll = nullptr;
+};
+
+namespace {
+
+// Resumes the awaiting coroutine on the client's (UI) thread once the job
+// has run on the worker thread.
+struct WorkerAwaiter {
+    QObject *worker;
+    QPointer<QObject> home;
+    std::function<void()> job;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        QPointer<QObject> back = home;
+        QMetaObject::invokeMethod(
+            worker,
+            [job = job, h, back]() {
+                job();
+                if (back)
+                    QMetaObject::invokeMethod(back.data(), [h]() { h.resume(); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+AmqpClient::AmqpClient(AmqpSettings settings) : m_settings(std::move(settings)), m_hash(g_nextHash++)
+{
+    m_worker = new AmqpWorker(m_settings);
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &AmqpWorker::clientError, this, &AmqpClient::clientError, Qt::QueuedConnection);
+    connect(m_worker, &AmqpWorker::delivered, this, &AmqpClient::delivered, Qt::QueuedConnection);
+    connect(m_worker, &AmqpWorker::consumerEnded, this, &AmqpClient::consumerEnded, Qt::QueuedConnection);
+    m_thread.setObjectName(QStringLiteral("amqp"));
+    m_thread.start();
+}
+
+AmqpClient::~AmqpClient()
+{
+    QMetaObject::invokeMethod(m_worker, [w = m_worker]() { w->close(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+template<class R>
+QCoro::Task<R> AmqpClient::run(std::function<R(AmqpWorker &)> job)
+{
+    auto result = std::make_shared<std::optional<R>>();
+    auto error = std::make_shared<std::exception_ptr>();
+    AmqpWorker *worker = m_worker;
+    // A named awaiter: GCC 12 destroys some temporaries of a co_await
+    // expression twice.
+    WorkerAwaiter awaiter{worker, this, [worker, job, result, error]() {
+                              try {
+                                  result->emplace(job(*worker));
+                              } catch (...) {
+                                  *error = std::current_exception();
+                              }
+                          }};
+    co_await awaiter;
+    if (*error)
+        std::rethrow_exception(*error);
+    co_return std::move(**result);
+}
+
+QCoro::Task<int> AmqpClient::channel()
+{
+    co_return co_await run<int>([](AmqpWorker &w) { return w.openChannel(); });
+}
+
+QCoro::Task<void> AmqpClient::declareExchange(QString name)
+{
+    co_await run<bool>([name](AmqpWorker &w) {
+        w.declareExchange(name);
+        return true;
+    });
+}
+
+QCoro::Task<QString> AmqpClient::bindPrivateQueueAndConsume(QString exchange, QString routingKey)
+{
+    co_return co_await run<QString>([exchange, routingKey](AmqpWorker &w) { return w.bindAndConsume(exchange, routingKey); });
+}
+
+QCoro::Task<void> AmqpClient::closeChannel()
+{
+    co_await run<bool>([](AmqpWorker &w) {
+        w.closeChannel();
+        return true;
+    });
+}
+
+QCoro::Task<void> AmqpClient::close()
+{
+    co_await run<bool>([](AmqpWorker &w) {
+        w.close();
+        return true;
+    });
+}
+
+} // namespace gs
+
+#include "amqp_client.moc"

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app_error.h"
+#include "utils/clock.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <coroutine>
+#include <functional>
+#include <memory>
+
+namespace gs {
+
+struct AmqpSettings {
+    QString host;
+    int port = 5672;
+    QString virtualHost = QStringLiteral("/");
+    QString user;
+    QString password;
+    int maxConnectionAttempts = 5;
+    Millis reconnectWait{1500};
+    int maxChannels = 0;
+    int maxFrameSize = 4096;
+    int heartbeatSeconds = 5;
+    int missedHeartbeats = 3;
+    QString connectionName;
+};
+
+class AmqpError : public AppError {
+public:
+    enum class Kind { ConnectionFailed, Connection, Channel, Fatal, Heartbeat, Other };
+    AmqpError(Kind kind, QString message, int code = 0) : AppError(std::move(message)), m_kind(kind), m_code(code) {}
+    Kind kind() const { return m_kind; }
+    int code() const { return m_code; }
+    QString message() const { return m_message; }
+    static QString kindName(Kind kind);
+    QString toString() const override;
+    // Errors after which the connection must be rebuilt.
+    bool needsReconnect() const
+    {
+        return m_kind == Kind::ConnectionFailed || m_kind == Kind::Connection || m_kind == Kind::Channel || m_kind == Kind::Fatal;
+    }
+
+private:
+    Kind m_kind;
+    int m_code;
+};
+
+class AmqpWorker;
+
+// One AMQP 0-9-1 connection driven by rabbitmq-c on a worker thread. Its
+// operations are awaited from the UI thread; deliveries and asynchronous
+// errors come back as queued signals.
+class AmqpClient : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AmqpClient(AmqpSettings settings);
+    ~AmqpClient() override;
+
+    const AmqpSettings &settings() const { return m_settings; }
+    int hash() const { return m_hash; }
+
+    // Opens the connection if needed (up to maxConnectionAttempts tries,
+    // reconnectWait apart), then a channel; returns the channel's hash.
+    QCoro::Task<int> channel();
+    QCoro::Task<void> declareExchange(QString name);
+    // Declares a private queue, binds it with `routingKey`, starts a no-ack
+    // consumer on it and returns the queue's name.
+    QCoro::Task<QString> bindPrivateQueueAndConsume(QString exchange, QString routingKey);
+    QCoro::Task<void> closeChannel();
+    QCoro::Task<void> close();
+
+Q_SIGNALS:
+    void clientError(const QString &message, int kind, int code);
+    void delivered(const QByteArray &body);
+    void consumerEnded(const QString &reason);
+
+private:
+    template<class R>
+    QCoro::Task<R> run(std::function<R(AmqpWorker &)> job);
+
+    AmqpSettings m_settings;
+    int m_hash;
+    QThread m_thread;
+    AmqpWorker *m_worker = nullptr;
+};
+
+} // namespace gs

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "models/rabbit.h"
+#include "models/rabbit_mq_config.h"
+#include "services/amqp_service.h"
+
+#include <QCoro/QCoroTask>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace gs {
+
+class UtilsTimer;
+struct PendingStart;
+
+// Listens on the display's own exchange, judges each message and keeps the
+// listening set-up alive across broker failures.
+class ServiceRabbit {
+public:
+    // What the service needs from the pairing and terminal services.
+    struct Links {
+        std::function<QString()> displayId;
+        std::function<std::optional<QString>()> pairedTerminalId;
+        std::function<void(const Json &)> updateConfig;
+    };
+
+    static constexpr Millis kSettleDelay{2000};
+    static constexpr Millis kFutureTolerance{300000};
+    static constexpr std::chrono::microseconds kMaxLag{10000000};
+
+    ServiceRabbit();
+    ~ServiceRabbit();
+
+    void setLinks(Links links) { m_links = std::move(links); }
+    // Lets tests shorten the AMQP client's own attempt spacing.
+    void setClientAttemptPolicy(int attempts, Millis wait)
+    {
+        m_clientAttempts = attempts;
+        m_clientWait = wait;
+    }
+
+    QCoro::Task<void> startListen(RabbitMQConfig credentials);
+    QCoro::Task<void> stopListen();
+    QCoro::Task<void> recoverConnection();
+    void onDispose();
+
+    // One delivered message; never throws.
+    void onMessage(const QByteArray &body);
+
+    bool isConnected() const { return m_connected; }
+    bool isRecovering() const { return m_recovering; }
+    int recoveryAttempts() const { return m_recoveryAttempts; }
+    int consumerGeneration() const { return m_generation; }
+    std::optional<SystemTime> lastCreatedAt() const { return m_lastCreatedAt; }
+    AmqpService *amqp() const { return m_amqp.get(); }
+    QString queueName() const { return m_queue; }
+
+    QString exchangeName() const;
+    static QString connectionName(const QString &componentKey);
+    AmqpSettings settingsFor(const RabbitMQConfig &credentials) const;
+
+private:
+    QCoro::Task<void> onConnected();
+    void onDisconnected();
+    void onError(const AmqpError &error);
+    void scheduleRetry();
+    void cancelRetry();
+    QString componentKey() const;
+    QString hashes() const;
+
+    Links m_links;
+    bool m_connected = false;
+    std::optional<SystemTime> m_lastCreatedAt;
+    std::optional<RabbitMQConfig> m_credentials;
+    bool m_recovering = false;
+    int m_generation = 0;
+    int m_recoveryAttempts = 0;
+    std::shared_ptr<UtilsTimer> m_retryTimer;
+    bool m_disposed = false;
+    std::unique_ptr<AmqpService> m_amqp;
+    // The completion of the startListen under way, failed if it is superseded.
+    std::shared_ptr<struct PendingStart> m_pending;
+    QString m_queue;
+    int m_clientAttempts = 5;
+    Millis m_clientWait{1500};
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace gs

@@ -1,0 +1,439 @@
+#include "service_terminals.h"
+
+#include "api/request.h"
+#include "api/request_texts.h"
+#include "api/terminals_rest_client.h"
+#include "async.h"
+#include "config/config.h"
+#include "logger/logger.h"
+#include "models/app_context.h"
+#include "models/errors.h"
+#include "models/rabbit.h"
+#include "registry.h"
+#include "rest/mask.h"
+#include "services/service_app_context.h"
+#include "services/service_connection_health.h"
+#include "services/service_device.h"
+#include "services/service_rabbit.h"
+#include "tools/navigator.h"
+#include "tools/tools_storage.h"
+#include "utils/utils_timer.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+#include <QUuid>
+#include <cmath>
+
+namespace gs {
+
+namespace {
+
+QString isoOrNull(const std::optional<SystemTime> &t)
+{
+    if (!t)
+        return QStringLiteral("null");
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t->time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs);
+}
+
+QString componentKey()
+{
+    return registry().isRegistered<Config>() ? registry().get<Config>().componentKey() : QStringLiteral("virur-iziriv-idu");
+}
+
+ServiceConnectionHealth *health()
+{
+    return registry().isRegistered<ServiceConnectionHealth>() ? &registry().get<ServiceConnectionHealth>() : nullptr;
+}
+
+QString osName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macos");
+#else
+    return QStringLiteral("linux");
+#endif
+}
+
+// Completes a coroutine from request callbacks.
+template<class T>
+struct Completion {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    std::coroutine_handle<> waiter;
+
+    void complete(std::optional<T> v, std::exception_ptr e)
+    {
+        if (done)
+            return;
+        done = true;
+        value = std::move(v);
+        error = e;
+        if (auto h = std::exchange(waiter, nullptr))
+            h.resume();
+    }
+};
+
+template<class T>
+struct CompletionAwaiter {
+    std::shared_ptr<Completion<T>> state;
+    bool await_ready() const noexcept { return state->done; }
+    void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
+    std::optional<T> await_resume() const
+    {
+        if (state->error)
+            std::rethrow_exception(state->error);
+        return state->value;
+    }
+};
+
+template<class T>
+std::exception_ptr failureOf(const ResponseDetails<T> &d)
+{
+    if (d.requestException)
+        return std::make_exception_ptr(*d.requestException);
+    if (d.networkError)
+        return d.networkError->error ? d.networkError->error : std::make_exception_ptr(AppError(d.networkError->text));
+    if (d.error)
+        return d.error->error ? d.error->error : std::make_exception_ptr(AppError(d.error->text));
+    return std::make_exception_ptr(ApiUnknownError(QStringLiteral("Failed terminals connect")));
+}
+
+template<class T>
+QString detailsText(const ResponseDetails<T> &d)
+{
+    if (d.requestException)
+        return d.requestException->toString();
+    if (d.networkError)
+        return d.networkError->text;
+    if (d.error)
+        return d.error->text;
+    return QStringLiteral("null");
+}
+
+} // namespace
+
+ServiceTerminals::ServiceTerminals(std::shared_ptr<TerminalsRestClient> client, ConnectionLink connection)
+    : m_client(std::move(client)), m_connection(std::move(connection))
+{
+}
+
+ServiceTerminals::~ServiceTerminals()
+{
+    *m_alive = false;
+}
+
+std::int64_t ServiceTerminals::renewalThresholdMinutes(std::int64_t sessionTimeoutMinutes)
+{
+    // Exact in quarters: 4 × threshold = 3 × timeout, rounded half away from zero.
+    const std::int64_t quarters = sessionTimeoutMinutes * 3;
+    const std::int64_t whole = quarters / 4;
+    const std::int64_t rest = quarters % 4;
+    if (rest >= 2)
+        return whole + 1;
+    if (rest <= -2)
+        return whole - 1;
+    return whole;
+}
+
+void ServiceTerminals::init()
+{
+    auto &storage = registry().get<ToolsStorage>();
+    if (auto stored = storage.getStringNullable(QString::fromLatin1(kKeyStorage))) {
+        try {
+            const QByteArray bytes = stored->toUtf8();
+            m_connectData = ConnectResponse::fromJson(Json::parse(bytes.constData(), bytes.constData() + bytes.size()));
+        } catch (const std::exception &e) {
+            // A damaged record is dropped: the next connect stores a fresh one.
+            logE(QStringLiteral("stored value of %1 cannot be read, removed").arg(QString::fromLatin1(kKeyStorage)), errorText(std::current_exception()));
+            storage.remove(QString::fromLatin1(kKeyStorage));
+            m_connectData.reset();
+        }
+    }
+    m_terminalId = storage.getString(QString::fromLatin1(kKeyTerminalId));
+    if (m_terminalId.isEmpty()) {
+        m_terminalId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        storage.putString(QString::fromLatin1(kKeyTerminalId), m_terminalId);
+    }
+}
+
+void ServiceTerminals::setData(std::optional<ConnectResponse> response)
+{
+    logI(QStringLiteral("Вызван ") + (response ? QString::fromStdString(response->toMaskedJson().dump()) : QStringLiteral("null")));
+    m_connectData = std::move(response);
+    auto &storage = registry().get<ToolsStorage>();
+    if (m_connectData)
+        storage.putString(QString::fromLatin1(kKeyStorage), QString::fromStdString(m_connectData->toJson().dump()));
+    else
+        storage.remove(QString::fromLatin1(kKeyStorage));
+}
+
+void ServiceTerminals::updateConfig(const Json &data)
+{
+    Json shown = data;
+    if (shown.is_object() && shown.contains("settings_pin"))
+        shown["settings_pin"] = kMask;
+    logI(QStringLiteral("data [") + QString::fromStdString(shown.dump()) + QLatin1Char(']'));
+    if (!m_connectData)
+        return;
+    try {
+        m_connectData->config.data = TerminalConfigData::fromJson(data);
+    } catch (const std::exception &) {
+        logE(QStringLiteral("terminal configuration cannot be read"), errorText(std::current_exception()));
+    }
+}
+
+QString ServiceTerminals::getSettingsPin() const
+{
+    if (m_connectData && m_connectData->config.data && m_connectData->config.data->settingsPin)
+        return *m_connectData->config.data->settingsPin;
+    return registry().isRegistered<Config>() ? registry().get<Config>().setting(QStringLiteral("defaultSettingsPin")).value_or(QString())
+                                             : QString();
+}
+
+QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool isShowDefaultErrors)
+{
+    const QString deviceName = co_await registry().get<ServiceDevice>().getDeviceName();
+    ConnectData data;
+    data.attributes.push_back({QStringLiteral("Device.os"), osName()});
+    if (!deviceName.isEmpty())
+        data.attributes.push_back({QStringLiteral("Device.name"), deviceName});
+    auto client = m_client;
+    const QString terminalId = m_terminalId;
+    const QString key = componentKey();
+    auto request = Request<ConnectResponse>::create([client, key, data, terminalId] { return client->sendConnect(key, data, terminalId); },
+                                                    {true, isShowDefaultErrors});
+    request->withProgressDialog();
+    auto completion = std::make_shared<Completion<ConnectResponse>>();
+    request->onResponse([completion](const ConnectResponse &r) { completion->complete(r, nullptr); });
+    request->onFinishWithError([completion](const auto &d) { completion->complete(std::nullopt, failureOf(d)); });
+    request->onCancelled([completion] { completion->complete(std::nullopt, std::make_exception_ptr(AppError(QStringLiteral("Was Skip")))); });
+    detach(request->send());
+    CompletionAwaiter<ConnectResponse> awaiter{completion};
+    const ConnectResponse answer = *co_await awaiter;
+    setData(answer);
+    co_await registry().get<ServiceRabbit>().startListen(answer.rabbitMqConfig);
+    co_return answer;
+}
+
+QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(SubscribeOptions options)
+{
+    const QString deviceName = co_await registry().get<ServiceDevice>().getDeviceName();
+    const QString source = options.source;
+    const auto connection = m_connection ? m_connection() : std::nullopt;
+    if (!connection) {
+        logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] пропущен: pluginConnectionData == null"));
+        if (auto *h = health())
+            h->markSubscribeError(QStringLiteral("pluginConnectionData == null"), source);
+        co_return std::nullopt;
+    }
+    const SystemTime started = clock().now();
+    logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] старт terminalIdПлагина[") + connection->terminalId
+         + QStringLiteral("] componentПлагина[") + connection->componentName + QStringLiteral("] terminalIdЛокальный[") + m_terminalId
+         + QLatin1Char(']'));
+    TaskData task;
+    task.payload = TaskPayload{m_terminalId, deviceName, componentKey()};
+    auto client = m_client;
+    auto request = Request<TaskResponse>::create(
+        [client, connection, task] { return client->sendTask(connection->componentName, task, true, connection->terminalId); },
+        {true, options.isShowDefaultErrors});
+    if (options.withProgressDialog)
+        request->withProgressDialog();
+    auto completion = std::make_shared<Completion<TaskResponse>>();
+    auto alive = m_alive;
+    auto elapsedMs = [started] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(clock().now() - started).count();
+    };
+    request->onResponse([this, alive, completion, options, source, elapsedMs](const TaskResponse &answer) {
+        if (!*alive)
+            return;
+        logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ответ status[") + QString::number(answer.status)
+             + QStringLiteral("] elapsedMs[") + QString::number(elapsedMs()) + QLatin1Char(']'));
+        if (answer.isSuccess()) {
+            endRecovery();
+            if (auto *h = health())
+                h->markSubscribeSuccess(source);
+            m_lastSubscribe = clock().now();
+            if (options.restartTimerOnSuccess)
+                startSubscriptionTimer();
+            if (answer.result && answer.result->is_object()) {
+                try {
+                    const AppContext context = AppContext::fromJson(*answer.result);
+                    registry().get<ServiceAppContext>().setContext(context);
+                    logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] контекст применен terminalIdКонтекста[")
+                         + context.terminalId.value_or(QStringLiteral("null")) + QStringLiteral("] currentPosScreen[")
+                         + context.currentPosScreen.value_or(QStringLiteral("null")) + QStringLiteral("] orderOpened[")
+                         + (context.orderOpened ? (*context.orderOpened ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null"))
+                         + QLatin1Char(']'));
+                } catch (const std::exception &) {
+                    // The subscription itself succeeded; the shown context stays.
+                    logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] result не читается как контекст"),
+                         errorText(std::current_exception()));
+                }
+            }
+            completion->complete(answer, nullptr);
+            return;
+        }
+        QString message;
+        if (answer.result && answer.result->is_object() && answer.result->contains("message"))
+            message = jsonTextForm((*answer.result)["message"]);
+        else
+            message = answer.result ? jsonTextForm(*answer.result) : QStringLiteral("null");
+        const QString reason = QStringLiteral("status[") + QString::number(answer.status) + QStringLiteral("] result[") + message + QLatin1Char(']');
+        logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] завершился неуспешно по статусу ") + reason);
+        if (auto *h = health())
+            h->markSubscribeError(reason, source);
+        completion->complete(std::nullopt, std::make_exception_ptr(FailedSubscribeError(message)));
+    });
+    request->onFinishWithError([completion, source, elapsedMs](const ResponseDetails<TaskResponse> &d) {
+        const QString details = detailsText(d);
+        logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ошибка запроса elapsedMs[") + QString::number(elapsedMs())
+             + QStringLiteral("] details[") + details + QLatin1Char(']'));
+        if (auto *h = health())
+            h->markSubscribeError(details, source);
+        completion->complete(std::nullopt, failureOf(d));
+    });
+    request->onCancelled([completion] { completion->complete(std::nullopt, std::make_exception_ptr(AppError(QStringLiteral("Was Skip")))); });
+    detach(request->send());
+    CompletionAwaiter<TaskResponse> awaiter{completion};
+    co_return co_await awaiter;
+}
+
+bool ServiceTerminals::isTimerActive() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+void ServiceTerminals::startOneShot(Millis interval)
+{
+    if (m_timer)
+        m_timer->cancel();
+    auto alive = m_alive;
+    m_timer = UtilsTimer::create(interval, [this, alive](UtilsTimer &timer) {
+        timer.cancel();
+        if (*alive)
+            detach(fire());
+    });
+}
+
+void ServiceTerminals::startSubscriptionTimer()
+{
+    logI(QStringLiteral("Запуск таймера подписки через [60] сек последнееОбновление[") + isoOrNull(m_lastSubscribe) + QLatin1Char(']'));
+    startOneShot(kCheckInterval);
+}
+
+QCoro::Task<void> ServiceTerminals::fire()
+{
+    if (!m_connectData) {
+        logE(QStringLiteral("_onSubscriptionTimerFire пропущен: connectData == null"));
+        co_return;
+    }
+    auto alive = m_alive;
+    std::optional<QString> failure;
+    try {
+        std::int64_t timeout = kDefaultSessionTimeoutMinutes;
+        if (m_connectData->config.data && m_connectData->config.data->sessionTimeoutMinutes)
+            timeout = *m_connectData->config.data->sessionTimeoutMinutes;
+        const std::int64_t threshold = renewalThresholdMinutes(timeout);
+        const SystemTime thresholdTime = clock().now() - std::chrono::minutes(threshold);
+        logI(QStringLiteral("_onSubscriptionTimerFire таймаутСессииМинут[") + QString::number(threshold) + QStringLiteral("] порогВремени[")
+             + isoOrNull(thresholdTime) + QStringLiteral("] последнееОбновление[") + isoOrNull(m_lastSubscribe) + QLatin1Char(']'));
+        if (m_lastSubscribe && !(*m_lastSubscribe < thresholdTime)) {
+            logI(QStringLiteral("_onSubscriptionTimerFire пропуск sendSubscribe: подписка еще актуальна"));
+        } else {
+            SubscribeOptions options;
+            options.source = QStringLiteral("таймер");
+            options.restartTimerOnSuccess = false;
+            options.isShowDefaultErrors = false;
+            co_await sendSubscribe(options);
+        }
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!*alive)
+        co_return;
+    if (failure) {
+        if (auto *h = health())
+            h->markSubscribeError(*failure, QStringLiteral("исключение_колбэка_таймера"));
+        logE(QStringLiteral("_onSubscriptionTimerFire завершился с ошибкой, включаем восстановление"), *failure);
+        handleTimerError(*failure);
+        co_return;
+    }
+    startSubscriptionTimer();
+}
+
+void ServiceTerminals::handleTimerError(const QString &error)
+{
+    const SystemTime now = clock().now();
+    if (!m_recoveryStart)
+        m_recoveryStart = now;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::minutes>(now - *m_recoveryStart);
+    if (elapsed >= kRecoveryLimit) {
+        logE(QStringLiteral("Ошибка _onSubscriptionTimerFire не устранена за [60] минут, показываем popup"));
+        showRecoveryAlert(error);
+        return;
+    }
+    if (m_timer)
+        m_timer->cancel();
+    logI(QStringLiteral("Восстановление _onSubscriptionTimerFire: повтор через [5] минут elapsedМинут[") + QString::number(elapsed.count())
+         + QStringLiteral("] лимитМинут[60]"));
+    startOneShot(kRetryInterval);
+}
+
+void ServiceTerminals::showRecoveryAlert(const QString &error)
+{
+    if (m_errorPopup)
+        return;
+    auto &navigator = registry().get<Navigator>();
+    if (!navigator.hasMountedView()) {
+        logE(QStringLiteral("Не удалось показать popup: отсутствует контекст"));
+        startOneShot(kRetryInterval);
+        return;
+    }
+    m_errorPopup = true;
+    AlertRequest alert;
+    alert.title = RequestTexts::errorUnknown();
+    alert.buttonText = RequestTexts::alertRepeat();
+    alert.isError = true;
+    alert.debugMessage = error;
+    alert.isCancelable = false;
+    auto alive = m_alive;
+    detach([](ServiceTerminals *self, Navigator &nav, AlertRequest a, std::shared_ptr<bool> live) -> QCoro::Task<void> {
+        std::exception_ptr failure;
+        QVariant result;
+        try {
+            result = co_await nav.showAlert(std::move(a));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!*live)
+            co_return;
+        self->m_errorPopup = false;
+        if (failure)
+            std::rethrow_exception(failure);
+        // The only way out of the alert is its button: fire at once.
+        co_await self->fire();
+    }(this, navigator, alert, alive));
+}
+
+void ServiceTerminals::clear()
+{
+    setData(std::nullopt);
+    if (m_timer)
+        m_timer->cancel();
+    endRecovery();
+}
+
+void ServiceTerminals::onDispose()
+{
+    if (m_timer)
+        m_timer->cancel();
+    m_timer.reset();
+    endRecovery();
+    m_errorPopup = false;
+}
+
+} // namespace gs

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "models/connect.h"
+#include "utils/clock.h"
+
+#include <QCoro/QCoroTask>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace gs {
+
+class TerminalsRestClient;
+class UtilsTimer;
+
+struct SubscribeOptions {
+    bool isShowDefaultErrors = true;
+    bool restartTimerOnSuccess = true;
+    QString source = QStringLiteral("ручной");
+    bool withProgressDialog = false;
+};
+
+// The display as a component of its terminal: its own id, the connect
+// answer (broker credentials, PIN, session timeout), the subscription to
+// order updates and the timer that keeps that subscription fresh.
+class ServiceTerminals {
+public:
+    struct PluginConnection {
+        QString terminalId;
+        QString componentName;
+    };
+    // The POS side of the current pairing, if any.
+    using ConnectionLink = std::function<std::optional<PluginConnection>()>;
+
+    static constexpr auto kKeyStorage = "ServiceTerminals.keyStorage";
+    static constexpr auto kKeyTerminalId = "ServiceTerminals.keyTerminalId";
+    static constexpr Millis kCheckInterval{60000};
+    static constexpr Millis kRetryInterval{300000};
+    static constexpr std::chrono::minutes kRecoveryLimit{60};
+    static constexpr std::int64_t kDefaultSessionTimeoutMinutes = 240;
+
+    ServiceTerminals(std::shared_ptr<TerminalsRestClient> client, ConnectionLink connection);
+    ~ServiceTerminals();
+
+    void init();
+    QCoro::Task<ConnectResponse> sendConnect(bool isShowDefaultErrors = true);
+    QCoro::Task<std::optional<TaskResponse>> sendSubscribe(SubscribeOptions options = {});
+    void setData(std::optional<ConnectResponse> response);
+    void updateConfig(const Json &data);
+    QString getSettingsPin() const;
+    void clear();
+    void onDispose();
+    void startSubscriptionTimer();
+
+    QString terminalId() const { return m_terminalId; }
+    const std::optional<ConnectResponse> &connectData() const { return m_connectData; }
+    std::optional<SystemTime> lastSubscribeAt() const { return m_lastSubscribe; }
+    std::optional<SystemTime> recoveryStartedAt() const { return m_recoveryStart; }
+    bool isTimerActive() const;
+    bool isErrorPopupShown() const { return m_errorPopup; }
+    void setConnectionLink(ConnectionLink link) { m_connection = std::move(link); }
+
+    // round(timeout × 0.75) minutes, halves away from zero.
+    static std::int64_t renewalThresholdMinutes(std::int64_t sessionTimeoutMinutes);
+
+private:
+    QCoro::Task<void> fire();
+    void handleTimerError(const QString &error);
+    void showRecoveryAlert(const QString &error);
+    void startOneShot(Millis interval);
+    void endRecovery() { m_recoveryStart.reset(); }
+
+    std::shared_ptr<TerminalsRestClient> m_client;
+    ConnectionLink m_connection;
+    QString m_terminalId;
+    std::optional<ConnectResponse> m_connectData;
+    std::shared_ptr<UtilsTimer> m_timer;
+    std::optional<SystemTime> m_lastSubscribe;
+    std::optional<SystemTime> m_recoveryStart;
+    bool m_errorPopup = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace gs

@@ -1,0 +1,30 @@
+#include "firebase_config.h"
+
+namespace gs {
+
+namespace {
+
+constexpr StringField<FirebaseConfig> kFields[] = {
+    {"android_package_name", &FirebaseConfig::android_package_name},
+    {"ios_app_id", &FirebaseConfig::ios_app_id},
+    {"ios_bundle_id", &FirebaseConfig::ios_bundle_id},
+};
+
+} // namespace
+
+FirebaseConfig FirebaseConfig::fromJson(const Json &json, const JsonPath &path)
+{
+    const JsonObjectReader r(json, path);
+    FirebaseConfig c;
+    readStringFields(r, c, kFields);
+    return c;
+}
+
+Json FirebaseConfig::toJson() const
+{
+    Json out = Json::object();
+    writeStringFields(out, *this, kFields);
+    return out;
+}
+
+} // namespace gs

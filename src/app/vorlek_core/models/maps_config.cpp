@@ -1,0 +1,32 @@
+#include "maps_config.h"
+
+namespace gs {
+
+namespace {
+
+constexpr StringField<MapsConfig> kFields[] = {
+    {"map_service", &MapsConfig::map_service},
+    {"homescreen_map", &MapsConfig::homescreen_map},
+    {"map_style", &MapsConfig::map_style},
+    {"api_key", &MapsConfig::api_key},
+    {"yandex_web_api_key", &MapsConfig::yandex_web_api_key},
+};
+
+} // namespace
+
+MapsConfig MapsConfig::fromJson(const Json &json, const JsonPath &path)
+{
+    const JsonObjectReader r(json, path);
+    MapsConfig c;
+    readStringFields(r, c, kFields);
+    return c;
+}
+
+Json MapsConfig::toJson() const
+{
+    Json out = Json::object();
+    writeStringFields(out, *this, kFields);
+    return out;
+}
+
+} // namespace gs

@@ -1,0 +1,33 @@
+#include "tap_bar_setting.h"
+
+namespace gs {
+
+namespace {
+
+constexpr StringField<TapBarSetting> kFields[] = {
+    {"deeplink", &TapBarSetting::deeplink},
+    {"icon", &TapBarSetting::icon},
+    {"icon_active", &TapBarSetting::icon_active},
+};
+
+} // namespace
+
+TapBarSetting TapBarSetting::fromJson(const Json &json, const JsonPath &path)
+{
+    const JsonObjectReader r(json, path);
+    TapBarSetting t;
+    readStringFields(r, t, kFields);
+    // Any number, truncated toward zero.
+    t.order = r.integer("order");
+    return t;
+}
+
+Json TapBarSetting::toJson() const
+{
+    Json out = Json::object();
+    writeStringFields(out, *this, kFields);
+    out["order"] = order;
+    return out;
+}
+
+} // namespace gs

@@ -1,0 +1,239 @@
+// Acceptance, ordering and application of broker messages.
+#include "test_support.h"
+
+#include "models/rabbit.h"
+#include "services/service_app_context.h"
+#include "services/service_connection_health.h"
+#include "services/service_rabbit.h"
+
+#include <QDateTime>
+
+using namespace gs;
+
+namespace {
+
+const QString kDisplay = QStringLiteral("6f1c2f0e-0000-4000-8000-000000000001");
+const QString kTerminal = QStringLiteral("pos-terminal-7");
+
+QByteArray message(const QString &method, const Json &data)
+{
+    return QByteArray::fromStdString(Json{{"method", method.toStdString()}, {"data", data}}.dump());
+}
+
+Json task(const QString &createdAt = {}, const QString &contextTerminal = kTerminal, const QString &taskMethod = "gs_update_context",
+          const QString &terminal = kDisplay, const QString &key = "virur-iziriv-idu", const QString &orderId = "o-1")
+{
+    Json payload = {{"terminalId", contextTerminal.toStdString()}, {"currentPosScreen", "OrderScreen"}, {"orderOpened", true},
+                    {"order", {{"id", orderId.toStdString()}, {"number", "12"}, {"status", "New"}}}};
+    if (contextTerminal.isNull())
+        payload.erase("terminalId");
+    Json data = {{"id", "t1"}, {"terminal_id", terminal.toStdString()}, {"component_key", key.toStdString()},
+                 {"relative_expiration", 60}, {"method", taskMethod.toStdString()}, {"payload", payload}};
+    if (!createdAt.isEmpty())
+        data["created_at"] = createdAt.toStdString();
+    return data;
+}
+
+// Local time of the virtual clock plus an offset, as ISO text without zone.
+QString at(const test::Fixture &f, int offsetSeconds)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(f.clock->now().time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms + offsetSeconds * 1000LL).toString(Qt::ISODateWithMs);
+}
+
+struct Rig {
+    test::Fixture f;
+    ServiceRabbit rabbit;
+    std::optional<QString> paired = kTerminal;
+    QList<Json> configs;
+
+    Rig()
+    {
+        registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+        registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+        rabbit.setLinks({[] { return kDisplay; }, [this] { return paired; }, [this](const Json &d) { configs << d; }});
+    }
+    QString shownOrder() const
+    {
+        auto c = registry().get<ServiceAppContext>().context();
+        return c && c->order ? c->order->id : QString();
+    }
+    QString summary() const { return registry().get<ServiceConnectionHealth>().windowSummary(); }
+};
+
+} // namespace
+
+class TstRabbitMessages : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ignoredMessages_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("paired");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("other display") << message("create_task", task({}, kTerminal, "gs_update_context", "someone-else")) << true
+                                       << "несовпадение_terminal_или_component";
+        QTest::newRow("other component") << message("create_task", task({}, kTerminal, "gs_update_context", kDisplay, "other")) << true
+                                         << "несовпадение_terminal_или_component";
+        QTest::newRow("unknown envelope method") << message("ping", {{"x", 1}}) << true << "несовпадение_terminal_или_component";
+        QTest::newRow("other task method") << message("create_task", task({}, kTerminal, "something_else")) << true
+                                           << "неподдерживаемый_метод";
+        QTest::newRow("other POS terminal") << message("create_task", task({}, "pos-terminal-8")) << true << "несовпадение_payload_terminal";
+        QTest::newRow("context without terminal") << message("create_task", task({}, QString())) << true << "несовпадение_payload_terminal";
+        QTest::newRow("not paired") << message("create_task", task()) << false << "несовпадение_payload_terminal";
+    }
+
+    void ignoredMessages()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, paired);
+        QFETCH(QString, reason);
+        Rig rig;
+        if (!paired)
+            rig.paired.reset();
+        rig.rabbit.onMessage(body);
+        QCOMPARE(rig.shownOrder(), QString());
+        QVERIFY2(rig.summary().contains(reason + QStringLiteral(":1]")), qPrintable(rig.summary()));
+    }
+
+    void orderingByCreationTime()
+    {
+        Rig rig;
+        auto send = [&rig](int offset, const QString &order) {
+            rig.rabbit.onMessage(message("create_task", task(at(rig.f, offset), kTerminal, "gs_update_context", kDisplay, "virur-iziriv-idu", order)));
+            return rig.shownOrder();
+        };
+        QCOMPARE(send(0, "a"), QString("a"));
+        QCOMPARE(send(-5, "b"), QString("b")); // slightly unsorted, moves the mark back
+        QVERIFY(rig.f.logged("Принимаем слегка несортированное сообщение"));
+        QVERIFY(rig.f.logged("deltaMs[5000]"));
+        QCOMPARE(send(-14, "c"), QString("c")); // 9 s behind the moved-back mark
+        QCOMPARE(send(-35, "d"), QString("c")); // 21 s behind: old
+        QVERIFY(rig.summary().contains(QStringLiteral("старое_сообщение:1")));
+        QCOMPARE(send(6 * 60, "f"), QString("c"));
+        QVERIFY(rig.summary().contains(QStringLiteral("createdAt_из_будущего:1")));
+        QCOMPARE(send(4 * 60, "g"), QString("g"));
+        // Without a creation time the mark is cleared, so anything not in the future goes.
+        rig.rabbit.onMessage(message("create_task", task({}, kTerminal, "gs_update_context", kDisplay, "virur-iziriv-idu", "h")));
+        QCOMPARE(rig.shownOrder(), QString("h"));
+        QVERIFY(rig.f.logged("Применяем контекст без createdAt"));
+        QCOMPARE(send(-3600, "i"), QString("i"));
+    }
+
+    void lagOfExactlyTenSecondsIsAccepted()
+    {
+        Rig rig;
+        auto send = [&rig](int offset, const QString &order) {
+            rig.rabbit.onMessage(message("create_task", task(at(rig.f, offset), kTerminal, "gs_update_context", kDisplay, "virur-iziriv-idu", order)));
+            return rig.shownOrder();
+        };
+        QCOMPARE(send(0, "a"), QString("a"));
+        QCOMPARE(send(-10, "b"), QString("b"));
+        QCOMPARE(send(-21, "c"), QString("b"));
+    }
+
+    void markFromTheFutureIsReset()
+    {
+        Rig rig;
+        rig.rabbit.onMessage(message("create_task", task(at(rig.f, 200), kTerminal, "gs_update_context", kDisplay, "virur-iziriv-idu", "a")));
+        QCOMPARE(rig.shownOrder(), QString("a"));
+        // The clock is set back by 10 minutes: the stored mark now lies too far ahead.
+        const VirtualClock *c = rig.f.clock.get();
+        auto back = std::make_shared<VirtualClock>(c->now() - std::chrono::minutes(10));
+        registry().registerSingleton<Clock>(back);
+        rig.rabbit.onMessage(message("create_task", task(QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(back->now().time_since_epoch()).count() - 60000).toString(Qt::ISODateWithMs),
+                                                        kTerminal, "gs_update_context", kDisplay, "virur-iziriv-idu", "b")));
+        QVERIFY(rig.f.logged("Сброс некорректного prevCreatedAt из будущего"));
+        QCOMPARE(rig.shownOrder(), QString("b"));
+    }
+
+    void decodeFailuresKeepTheContext_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not json") << QByteArray("{nope");
+        QTest::newRow("not an object") << QByteArray("[1]");
+        QTest::newRow("bad created_at") << message("create_task", task("yesterday"));
+        QTest::newRow("no payload") << message("create_task", Json{{"terminal_id", kDisplay.toStdString()}, {"component_key", "virur-iziriv-idu"}});
+        QTest::newRow("bad rounding rule") << [] {
+            Json t = task();
+            t["payload"]["roundingRule"] = "sideways";
+            return message("create_task", t);
+        }();
+        QTest::newRow("missing method") << QByteArray(R"({"data":{}})");
+    }
+
+    void decodeFailuresKeepTheContext()
+    {
+        QFETCH(QByteArray, body);
+        Rig rig;
+        rig.rabbit.onMessage(message("create_task", task({}, kTerminal, "gs_update_context", kDisplay, "virur-iziriv-idu", "kept")));
+        rig.rabbit.onMessage(body);
+        QCOMPARE(rig.shownOrder(), QString("kept"));
+        QVERIFY(rig.f.logged("Failed decode payload ["));
+        QVERIFY2(rig.summary().contains(QStringLiteral("ошибкиДекодированияRabbit[1]")), qPrintable(rig.summary()));
+    }
+
+    void configUpdatesSkipOrdering()
+    {
+        Rig rig;
+        const Json data = {{"terminal_id", kDisplay.toStdString()}, {"key", "virur-iziriv-idu"}, {"data", {{"settings_pin", "1234"}}}};
+        rig.rabbit.onMessage(message("update_config", data));
+        rig.rabbit.onMessage(message("update_config", data));
+        QCOMPARE(rig.configs.size(), 2);
+        QVERIFY(rig.configs[0]["settings_pin"] == "1234");
+    }
+
+    void envelopeRoundTrip()
+    {
+        const Json data = task("2024-05-01T12:00:00.123456Z");
+        const RabbitMessage m = RabbitMessage::fromJson(Json{{"method", "create_task"}, {"data", data}});
+        QVERIFY(m.isGsUpdateContext());
+        const Json back = m.toJson();
+        QCOMPARE(QString::fromStdString(back["data"]["created_at"].get<std::string>()), QStringLiteral("2024-05-01T12:00:00.123456Z"));
+        std::vector<std::string> keys;
+        for (auto it = back["data"].begin(); it != back["data"].end(); ++it)
+            keys.push_back(it.key());
+        QCOMPARE(keys, (std::vector<std::string>{"id", "terminal_id", "component_key", "relative_expiration", "method", "payload", "created_at"}));
+    }
+
+    void isoDateTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("zulu micro") << "2024-05-01T12:00:00.123456Z" << true;
+        QTest::newRow("offset") << "2024-05-01T15:00:00+03:00" << true;
+        QTest::newRow("local") << "2024-05-01 12:00:00" << true;
+        QTest::newRow("date only") << "2024-05-01" << false;
+        QTest::newRow("garbage") << "soon" << false;
+        QTest::newRow("month 13") << "2024-13-01T00:00:00Z" << false;
+    }
+
+    void isoDateTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(parseIsoDateTime(text).has_value(), valid);
+        if (text == QLatin1String("2024-05-01T15:00:00+03:00"))
+            QVERIFY(*parseIsoDateTime(text) == *parseIsoDateTime("2024-05-01T12:00:00Z"));
+    }
+
+    void connectionSettings()
+    {
+        test::Fixture f;
+        ServiceRabbit rabbit;
+        rabbit.setLinks({[] { return kDisplay; }, {}, {}});
+        RabbitMQConfig c{"u", "p", "/v", "broker.local", "abc"};
+        const AmqpSettings s = rabbit.settingsFor(c);
+        QCOMPARE(s.port, 5672);
+        QCOMPARE(s.heartbeatSeconds, 5);
+        QCOMPARE(s.maxFrameSize, 4096);
+        QVERIFY(QRegularExpression("^[A-Za-z0-9]{8}_virur-iziriv-idu$").match(s.connectionName).hasMatch());
+        c.port = "5673";
+        QCOMPARE(rabbit.settingsFor(c).port, 5673);
+        QCOMPARE(rabbit.exchangeName(), kDisplay + "-virur-iziriv-idu");
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRabbitMessages)
+#include "tst_rabbit_messages.moc"

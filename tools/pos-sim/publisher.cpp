@@ -1,0 +1,125 @@
+#include "publisher.h"
+
+#include <amqp.h>
+#include <amqp_tcp_socket.h>
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+
+namespace possim {
+
+namespace {
+
+amqp_connection_state_t conn(void *p)
+{
+    return static_cast<amqp_connection_state_t>(p);
+}
+
+void check(amqp_rpc_reply_t reply, const char *doing)
+{
+    if (reply.reply_type == AMQP_RESPONSE_NORMAL)
+        return;
+    if (reply.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION && reply.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
+        auto *m = static_cast<amqp_channel_close_t *>(reply.reply.decoded);
+        throw std::runtime_error(std::string(doing) + ": " + std::string(static_cast<char *>(m->reply_text.bytes), m->reply_text.len));
+    }
+    throw std::runtime_error(std::string(doing) + " failed");
+}
+
+} // namespace
+
+Publisher::~Publisher()
+{
+    disconnect();
+}
+
+void Publisher::connect()
+{
+    if (m_conn)
+        return;
+    amqp_connection_state_t c = amqp_new_connection();
+    amqp_socket_t *socket = amqp_tcp_socket_new(c);
+    struct timeval timeout {5, 0};
+    if (!socket || amqp_socket_open_noblock(socket, m_broker.host.c_str(), m_broker.port, &timeout) != AMQP_STATUS_OK) {
+        amqp_destroy_connection(c);
+        throw std::runtime_error("cannot reach the broker at " + m_broker.host + ":" + std::to_string(m_broker.port));
+    }
+    const amqp_rpc_reply_t login = amqp_login(c, m_broker.vhost.c_str(), 0, 131072, 0, AMQP_SASL_METHOD_PLAIN, m_broker.user.c_str(),
+                                              m_broker.password.c_str());
+    if (login.reply_type != AMQP_RESPONSE_NORMAL) {
+        amqp_destroy_connection(c);
+        throw std::runtime_error("broker refused the login");
+    }
+    m_conn = c;
+}
+
+void Publisher::disconnect()
+{
+    if (!m_conn)
+        return;
+    amqp_connection_close(conn(m_conn), AMQP_REPLY_SUCCESS);
+    amqp_destroy_connection(conn(m_conn));
+    m_conn = nullptr;
+}
+
+void Publisher::publish(const std::string &displayId, const std::string &componentKey, const nlohmann::ordered_json &envelope)
+{
+    connect();
+    amqp_connection_state_t c = conn(m_conn);
+    const std::string exchange = displayId + "-" + componentKey;
+    const std::string body = envelope.dump();
+    // A fresh channel per message: a refused publish closes only its channel.
+    amqp_channel_open(c, 1);
+    try {
+        check(amqp_get_rpc_reply(c), "opening a channel");
+        // Passive: the display owns the exchange; publishing before it exists is an error here.
+        amqp_exchange_declare(c, 1, amqp_cstring_bytes(exchange.c_str()), amqp_cstring_bytes("direct"), 1, 0, 0, 0, amqp_empty_table);
+        check(amqp_get_rpc_reply(c), ("the display's exchange " + exchange).c_str());
+        amqp_bytes_t bytes{body.size(), const_cast<char *>(body.data())};
+        amqp_basic_properties_t props;
+        props._flags = AMQP_BASIC_CONTENT_TYPE_FLAG;
+        props.content_type = amqp_cstring_bytes("application/json");
+        if (amqp_basic_publish(c, 1, amqp_cstring_bytes(exchange.c_str()), amqp_cstring_bytes(exchange.c_str()), 0, 0, &props, bytes) != AMQP_STATUS_OK)
+            throw std::runtime_error("publish failed");
+        amqp_channel_close(c, 1, AMQP_REPLY_SUCCESS);
+    } catch (...) {
+        disconnect();
+        throw;
+    }
+}
+
+nlohmann::ordered_json Publisher::contextEnvelope(const std::string &displayId, const std::string &componentKey,
+                                                  const nlohmann::ordered_json &context, const std::string &createdAt)
+{
+    nlohmann::ordered_json data = {{"id", "task-" + std::to_string(std::rand())},
+                                   {"terminal_id", displayId},
+                                   {"component_key", componentKey},
+                                   {"relative_expiration", 60},
+                                   {"method", "gs_update_context"},
+                                   {"payload", context}};
+    if (!createdAt.empty())
+        data["created_at"] = createdAt;
+    return {{"method", "create_task"}, {"data", data}};
+}
+
+nlohmann::ordered_json Publisher::configEnvelope(const std::string &displayId, const std::string &componentKey, const nlohmann::ordered_json &config)
+{
+    return {{"method", "update_config"}, {"data", {{"terminal_id", displayId}, {"key", componentKey}, {"data", config}}}};
+}
+
+std::string Publisher::nowIso(long long offsetMs)
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now() + milliseconds(offsetMs);
+    const auto us = duration_cast<microseconds>(now.time_since_epoch()).count();
+    const std::time_t seconds = std::time_t(us / 1000000);
+    std::tm tm {};
+    gmtime_r(&seconds, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    char full[80];
+    std::snprintf(full, sizeof full, "%s.%06lldZ", buf, static_cast<long long>(us % 1000000));
+    return full;
+}
+
+} // namespace possim

@@ -1,0 +1,245 @@
+#include "terminals.h"
+
+#include "simulator.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace possim {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+void reply(httplib::Response &res, int status, const Json &body)
+{
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+bool safeName(const std::string &name)
+{
+    if (name.empty() || name.size() > 100)
+        return false;
+    for (char c : name) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'))
+            return false;
+    }
+    return name.find("..") == std::string::npos;
+}
+
+} // namespace
+
+Terminals::Terminals(TerminalsSettings settings, std::string baseUrl, Authorize authorize)
+    : m_settings(std::move(settings)), m_baseUrl(std::move(baseUrl)), m_authorize(std::move(authorize))
+{
+    if (!m_settings.scenarioPath.empty()) {
+        std::ifstream in(m_settings.scenarioPath);
+        if (!in)
+            throw std::runtime_error("scenario " + m_settings.scenarioPath + ": cannot be read");
+        m_scenario = Json::parse(in);
+    }
+}
+
+Terminals::~Terminals()
+{
+    m_stop = true;
+    if (m_player.joinable())
+        m_player.join();
+}
+
+Json Terminals::substitute(const Json &value) const
+{
+    if (value.is_string()) {
+        std::string s = value.get<std::string>();
+        for (const auto &[from, to] : {std::pair<std::string, std::string>{"{base}", m_baseUrl}, {"{terminal}", m_posTerminalId}}) {
+            for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+                s.replace(at, from.size(), to);
+        }
+        return s;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto &v : value)
+            out.push_back(substitute(v));
+        return out;
+    }
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it)
+            out[it.key()] = substitute(it.value());
+        return out;
+    }
+    return value;
+}
+
+Json Terminals::idleContext() const
+{
+    if (m_scenario.contains("steps") && !m_scenario["steps"].empty())
+        return substitute(m_scenario["steps"][0]["context"]);
+    return Json{{"terminalId", m_posTerminalId}, {"currentPosScreen", "MainScreen"}, {"orderOpened", false}};
+}
+
+void Terminals::install(httplib::Server &server)
+{
+    server.Put(R"(/api/v1/terminals/([^/]+)/components/([^/]+)/connect)",
+               [this](const httplib::Request &req, httplib::Response &res) { onConnect(req, res); });
+    server.Post(R"(/api/v1/terminals/([^/]+)/components/([^/]+)/tasks)",
+                [this](const httplib::Request &req, httplib::Response &res) { onTask(req, res); });
+    server.Get(R"(/images/([^/]+))", [this](const httplib::Request &req, httplib::Response &res) { onImage(req, res); });
+    server.Post("/__sim/publish", [this](const httplib::Request &req, httplib::Response &res) { onPublish(req, res); });
+    server.Post("/__sim/scenario/play", [this](const httplib::Request &, httplib::Response &res) {
+        play();
+        reply(res, 202, Json{{"playing", true}});
+    });
+    server.Get("/__sim/terminals", [this](const httplib::Request &, httplib::Response &res) { reply(res, 200, state()); });
+}
+
+Json Terminals::state()
+{
+    std::lock_guard lock(m_mutex);
+    return Json{{"display_id", m_displayId}, {"pos_terminal_id", m_posTerminalId}, {"connects", m_connects},
+                {"tasks", m_tasks}, {"published", m_published}};
+}
+
+void Terminals::onConnect(const httplib::Request &req, httplib::Response &res)
+{
+    if (!m_authorize(req, res))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_displayId = percentDecode(req.matches[1]);
+    m_componentKey = percentDecode(req.matches[2]);
+    ++m_connects;
+    Json config = Json{{"session_timeout_minutes", m_settings.sessionTimeoutMinutes}};
+    if (!m_settings.settingsPin.empty())
+        config["settings_pin"] = m_settings.settingsPin;
+    const auto &b = m_settings.broker;
+    reply(res, 200,
+          Json{{"id", "component-" + m_displayId},
+               {"number", m_connects},
+               {"rabbit_mq_config",
+                {{"user", b.user}, {"password", b.password}, {"vhost", b.vhost}, {"host", b.host}, {"port", std::to_string(b.port)}}},
+               {"config", {{"data", config}}},
+               {"attributes", Json::parse(req.body.empty() ? "{}" : req.body, nullptr, false).value("attributes", Json::array())},
+               {"tasks", Json::array()}});
+}
+
+void Terminals::onTask(const httplib::Request &req, httplib::Response &res)
+{
+    if (!m_authorize(req, res))
+        return;
+    const Json body = Json::parse(req.body, nullptr, false);
+    if (!body.is_object() || body.value("method", "") != "guest_screen_subscribe") {
+        reply(res, 422, Json{{"detail", "unknown task"}});
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    ++m_tasks;
+    m_posTerminalId = percentDecode(req.matches[1]);
+    if (body.contains("payload") && body["payload"].is_object())
+        m_displayId = body["payload"].value("terminal_id", m_displayId);
+    if (m_current.is_null())
+        m_current = idleContext();
+    Json answer = {{"id", "task-" + std::to_string(m_tasks)}, {"terminal_id", m_posTerminalId}, {"component_key", percentDecode(req.matches[2])},
+                   {"relative_expiration", 60}, {"method", "guest_screen_subscribe"}, {"payload", body.value("payload", Json::object())},
+                   {"status", m_settings.subscribeStatus}, {"updated_at", Publisher::nowIso()}, {"created_at", Publisher::nowIso()}};
+    answer["result"] = m_settings.subscribeStatus == 3 ? m_current : Json{{"message", "терминал не отвечает"}};
+    reply(res, 200, answer);
+}
+
+void Terminals::onImage(const httplib::Request &req, httplib::Response &res)
+{
+    const std::string name = req.matches[1];
+    if (!safeName(name) || m_settings.imagesDir.empty()) {
+        reply(res, 404, Json{{"detail", "no such image"}});
+        return;
+    }
+    std::ifstream in(m_settings.imagesDir + "/" + name, std::ios::binary);
+    if (!in) {
+        reply(res, 404, Json{{"detail", "no such image"}});
+        return;
+    }
+    std::ostringstream data;
+    data << in.rdbuf();
+    const bool svg = name.size() > 4 && name.compare(name.size() - 4, 4, ".svg") == 0;
+    res.set_content(data.str(), svg ? "image/svg+xml" : "image/png");
+}
+
+// Body: {"envelope": {...}} sent as is, or {"context": {...}, "created_at_offset_ms": N,
+// "terminal_id": "..."} wrapped for the connected display.
+void Terminals::onPublish(const httplib::Request &req, httplib::Response &res)
+{
+    const Json body = Json::parse(req.body, nullptr, false);
+    if (!body.is_object()) {
+        reply(res, 400, Json{{"detail", "not a JSON object"}});
+        return;
+    }
+    std::string displayId;
+    std::string key;
+    Json envelope;
+    {
+        std::lock_guard lock(m_mutex);
+        displayId = m_displayId;
+        key = m_componentKey;
+        if (body.contains("envelope")) {
+            envelope = body["envelope"];
+        } else {
+            const Json context = substitute(body.value("context", Json::object()));
+            const long long offset = body.value("created_at_offset_ms", 0LL);
+            envelope = Publisher::contextEnvelope(body.value("terminal_id", displayId), key, context,
+                                                  body.value("without_created_at", false) ? "" : Publisher::nowIso(offset));
+            m_current = context;
+        }
+    }
+    if (displayId.empty()) {
+        reply(res, 409, Json{{"detail", "no display has connected yet"}});
+        return;
+    }
+    try {
+        Publisher publisher(m_settings.broker);
+        publisher.publish(displayId, key, envelope);
+        std::lock_guard lock(m_mutex);
+        ++m_published;
+        reply(res, 200, Json{{"published", true}});
+    } catch (const std::exception &e) {
+        reply(res, 502, Json{{"detail", e.what()}});
+    }
+}
+
+void Terminals::play()
+{
+    if (m_player.joinable())
+        return;
+    m_player = std::thread([this] {
+        Publisher publisher(m_settings.broker);
+        for (const Json &step : m_scenario.value("steps", Json::array())) {
+            const int delayMs = step.value("delayMs", 2000);
+            for (int waited = 0; waited < delayMs && !m_stop; waited += 50)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (m_stop)
+                return;
+            std::string displayId;
+            std::string key;
+            Json context;
+            {
+                std::lock_guard lock(m_mutex);
+                displayId = m_displayId;
+                key = m_componentKey;
+                context = substitute(step.value("context", Json::object()));
+                m_current = context;
+            }
+            try {
+                publisher.publish(displayId, key, Publisher::contextEnvelope(displayId, key, context, Publisher::nowIso()));
+                std::lock_guard lock(m_mutex);
+                ++m_published;
+                std::cerr << "pos-sim scenario: " << step.value("label", std::string("step")) << std::endl;
+            } catch (const std::exception &e) {
+                std::cerr << "pos-sim scenario: publish failed: " << e.what() << std::endl;
+            }
+        }
+    });
+}
+
+} // namespace possim

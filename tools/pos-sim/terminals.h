@@ -1,0 +1,68 @@
+#pragma once
+
+// The terminals service of the POS plug-in (connect, subscribe task), the
+// broker side that pushes order contexts to the display, and a player for
+// scripted cashier sessions.
+
+#include "publisher.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace possim {
+
+struct TerminalsSettings {
+    Publisher::Broker broker;
+    // What connect answers with (the broker credentials above travel too).
+    int sessionTimeoutMinutes = 30;
+    std::string settingsPin;
+    // The answer status of subscribe tasks: 3 is success.
+    int subscribeStatus = 3;
+    std::string scenarioPath;
+    std::string imagesDir;
+};
+
+class Terminals {
+public:
+    using Authorize = std::function<bool(const httplib::Request &, httplib::Response &)>;
+
+    Terminals(TerminalsSettings settings, std::string baseUrl, Authorize authorize);
+    ~Terminals();
+
+    void install(httplib::Server &server);
+
+    // Plays the scenario on its own thread, one step after another.
+    void play();
+    nlohmann::ordered_json state();
+
+private:
+    void onConnect(const httplib::Request &req, httplib::Response &res);
+    void onTask(const httplib::Request &req, httplib::Response &res);
+    void onImage(const httplib::Request &req, httplib::Response &res);
+    void onPublish(const httplib::Request &req, httplib::Response &res);
+    nlohmann::ordered_json substitute(const nlohmann::ordered_json &value) const;
+    nlohmann::ordered_json idleContext() const;
+
+    TerminalsSettings m_settings;
+    std::string m_baseUrl;
+    Authorize m_authorize;
+    std::mutex m_mutex;
+    std::string m_displayId;
+    std::string m_componentKey = "virur-iziriv-idu";
+    std::string m_posTerminalId;
+    nlohmann::ordered_json m_current;
+    nlohmann::ordered_json m_scenario;
+    int m_connects = 0;
+    int m_tasks = 0;
+    int m_published = 0;
+    std::thread m_player;
+    std::atomic<bool> m_stop{false};
+};
+
+} // namespace possim
