@@ -404,6 +404,7 @@ private Q_SLOTS:
         };
         // Pair by code, then a refused request that is refreshed and repeated.
         gs::waitFor(auth.ensureToken(true));
+        f.clock->advance(Millis(ToolsProgressIndicator::kHideDelayMs));
         remember();
         const auto paired = gs::waitFor(payloadRequest(QStringLiteral("123456"), false)->send());
         QVERIFY(paired.data);
