@@ -40,7 +40,7 @@ public:
         put<T>(std::move(e));
     }
 
-    // A factory taking two call parameters (the spec's "factory with parameters").
+    // A factory taking two call parameters, given at each request.
     template<class T, class P1, class P2>
     void registerFactoryParam(std::function<std::shared_ptr<T>(P1, P2)> factory)
     {
