@@ -2,6 +2,7 @@
 
 #include "error_reporting/error_reporter.h"
 #include "registry.h"
+#include "rest/compact_log_interceptor.h"
 #include "rest/mask.h"
 
 #include <QUrlQuery>
@@ -29,23 +30,6 @@ QCoro::Task<HttpOutcome> FailedRequestInterceptor::onError(HttpFailure failure)
 
 namespace {
 
-QString bodyText(const HttpRequest &request)
-{
-    if (request.jsonBody) {
-        const Json masked = maskJson(*request.jsonBody);
-        return masked.is_object() ? QString::fromStdString(masked.dump()) : jsonTextForm(masked);
-    }
-    if (request.formBody) {
-        Json fields = Json::object();
-        for (const auto &f : maskForm(*request.formBody))
-            fields[f.first.toStdString()] = f.second.toStdString();
-        return QString::fromStdString(fields.dump());
-    }
-    if (request.rawBody)
-        return maskBodyText(QString::fromUtf8(*request.rawBody));
-    return {};
-}
-
 QString responseBodyText(const HttpResponse &response)
 {
     const Json data = maskJson(response.data());
@@ -71,7 +55,7 @@ OJson FailedRequestInterceptor::buildEvent(const HttpFailure &failure) const
     for (const auto &h : maskHeaders(request.headers))
         headers[h.first.toStdString()] = h.second.toStdString();
     req["headers"] = headers;
-    const QString reqBody = bodyText(request);
+    const QString reqBody = CompactLogInterceptor::requestBodyText(request);
     if (request.hasBody() && allows(m_request, reqBody))
         req["data"] = reqBody.toStdString();
 
