@@ -6,14 +6,6 @@ namespace gs {
 
 namespace {
 
-void require(const JsonObjectReader &r, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        if (!r.find(key))
-            r.fail(key, QStringLiteral("required"));
-    }
-}
-
 Json list(const JsonObjectReader &r, const char *key)
 {
     const Json *v = r.find(key);
@@ -71,7 +63,8 @@ Json TerminalConfig::toJson() const
 ConnectResponse ConnectResponse::fromJson(const Json &json, const JsonPath &path)
 {
     JsonObjectReader r(json, path);
-    require(r, {"id", "number", "rabbit_mq_config", "config", "attributes", "tasks"});
+    for (const char *key : {"id", "number", "rabbit_mq_config", "config", "attributes", "tasks"})
+        r.require(key);
     ConnectResponse c;
     c.id = r.string("id");
     c.number = r.integer("number");
@@ -110,7 +103,8 @@ Json TaskData::toJson() const
 TaskResponse TaskResponse::fromJson(const Json &json, const JsonPath &path)
 {
     JsonObjectReader r(json, path);
-    require(r, {"id", "terminal_id", "component_key", "relative_expiration", "method", "status", "updated_at", "created_at"});
+    for (const char *key : {"id", "terminal_id", "component_key", "relative_expiration", "method", "status", "updated_at", "created_at"})
+        r.require(key);
     TaskResponse t;
     t.id = r.string("id");
     t.terminalId = r.string("terminal_id");

@@ -57,10 +57,7 @@ CreateTaskData CreateTaskData::fromJson(const Json &json, const JsonPath &path)
     d.componentKey = r.string("component_key");
     d.relativeExpiration = r.integer("relative_expiration");
     d.method = r.string("method");
-    const Json *payload = r.find("payload");
-    if (!payload)
-        r.fail("payload", QStringLiteral("required"));
-    d.payload = AppContext::fromJson(*payload, r.pathOf("payload"));
+    d.payload = AppContext::fromJson(r.require("payload"), r.pathOf("payload"));
     if (auto created = r.optionalString("created_at")) {
         d.createdAt = parseIsoDateTime(*created);
         if (!d.createdAt)
@@ -87,15 +84,11 @@ UpdateConfigData UpdateConfigData::fromJson(const Json &json, const JsonPath &pa
 {
     JsonObjectReader r(json, path);
     UpdateConfigData d;
-    if (!r.find("terminal_id"))
-        r.fail("terminal_id", QStringLiteral("required"));
-    if (!r.find("key"))
-        r.fail("key", QStringLiteral("required"));
+    r.require("terminal_id");
+    r.require("key");
     d.terminalId = r.string("terminal_id");
     d.key = r.string("key");
-    const Json *data = r.find("data");
-    if (!data)
-        r.fail("data", QStringLiteral("required"));
+    const Json *data = &r.require("data");
     if (!data->is_object())
         r.fail("data", QStringLiteral("not an object"));
     d.data = *data;
@@ -121,13 +114,10 @@ RabbitMessage RabbitMessage::fromJson(const Json &json)
 {
     const JsonPath root;
     JsonObjectReader r(json, root);
-    if (!r.find("method"))
-        r.fail("method", QStringLiteral("required"));
+    r.require("method");
     RabbitMessage m;
     m.method = r.string("method");
-    const Json *data = r.find("data");
-    if (!data)
-        r.fail("data", QStringLiteral("required"));
+    const Json *data = &r.require("data");
     if (!data->is_object())
         r.fail("data", QStringLiteral("not an object"));
     if (m.method == QLatin1String("create_task"))

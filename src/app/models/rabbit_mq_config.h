@@ -19,10 +19,8 @@ struct RabbitMQConfig {
     {
         JsonObjectReader r(json, path);
         RabbitMQConfig c;
-        for (const char *key : {"user", "password", "vhost", "host", "port"}) {
-            if (!r.find(key))
-                r.fail(key, QStringLiteral("required"));
-        }
+        for (const char *key : {"user", "password", "vhost", "host", "port"})
+            r.require(key);
         c.user = r.string("user");
         c.password = r.string("password");
         c.vhost = r.string("vhost");

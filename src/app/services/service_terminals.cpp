@@ -1,6 +1,7 @@
 #include "service_terminals.h"
 
 #include "api/request.h"
+#include "api/request_result.h"
 #include "api/request_texts.h"
 #include "api/terminals_rest_client.h"
 #include "async.h"
@@ -55,63 +56,6 @@ QString osName()
 #else
     return QStringLiteral("linux");
 #endif
-}
-
-// Completes a coroutine from request callbacks.
-template<class T>
-struct Completion {
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    std::coroutine_handle<> waiter;
-
-    void complete(std::optional<T> v, std::exception_ptr e)
-    {
-        if (done)
-            return;
-        done = true;
-        value = std::move(v);
-        error = e;
-        if (auto h = std::exchange(waiter, nullptr))
-            h.resume();
-    }
-};
-
-template<class T>
-struct CompletionAwaiter {
-    std::shared_ptr<Completion<T>> state;
-    bool await_ready() const noexcept { return state->done; }
-    void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
-    std::optional<T> await_resume() const
-    {
-        if (state->error)
-            std::rethrow_exception(state->error);
-        return state->value;
-    }
-};
-
-template<class T>
-std::exception_ptr failureOf(const ResponseDetails<T> &d)
-{
-    if (d.requestException)
-        return std::make_exception_ptr(*d.requestException);
-    if (d.networkError)
-        return d.networkError->error ? d.networkError->error : std::make_exception_ptr(AppError(d.networkError->text));
-    if (d.error)
-        return d.error->error ? d.error->error : std::make_exception_ptr(AppError(d.error->text));
-    return std::make_exception_ptr(ApiUnknownError(QStringLiteral("Failed terminals connect")));
-}
-
-template<class T>
-QString detailsText(const ResponseDetails<T> &d)
-{
-    if (d.requestException)
-        return d.requestException->toString();
-    if (d.networkError)
-        return d.networkError->text;
-    if (d.error)
-        return d.error->text;
-    return QStringLiteral("null");
 }
 
 } // namespace
@@ -207,13 +151,7 @@ QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool isShowDefaultErr
     auto request = Request<ConnectResponse>::create([client, key, data, terminalId] { return client->sendConnect(key, data, terminalId); },
                                                     {true, isShowDefaultErrors});
     request->withProgressDialog();
-    auto completion = std::make_shared<Completion<ConnectResponse>>();
-    request->onResponse([completion](const ConnectResponse &r) { completion->complete(r, nullptr); });
-    request->onFinishWithError([completion](const auto &d) { completion->complete(std::nullopt, failureOf(d)); });
-    request->onCancelled([completion] { completion->complete(std::nullopt, std::make_exception_ptr(AppError(QStringLiteral("Was Skip")))); });
-    detach(request->send());
-    CompletionAwaiter<ConnectResponse> awaiter{completion};
-    const ConnectResponse answer = *co_await awaiter;
+    const ConnectResponse answer = co_await sendForResult(request, QStringLiteral("Failed terminals connect"));
     setData(answer);
     co_await registry().get<ServiceRabbit>().startListen(answer.rabbitMqConfig);
     co_return answer;
@@ -242,41 +180,27 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
         {true, options.isShowDefaultErrors});
     if (options.withProgressDialog)
         request->withProgressDialog();
-    auto completion = std::make_shared<Completion<TaskResponse>>();
     auto alive = m_alive;
-    auto elapsedMs = [started] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(clock().now() - started).count();
-    };
-    request->onResponse([this, alive, completion, options, source, elapsedMs](const TaskResponse &answer) {
-        if (!*alive)
-            return;
-        logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ответ status[") + QString::number(answer.status)
-             + QStringLiteral("] elapsedMs[") + QString::number(elapsedMs()) + QLatin1Char(']'));
-        if (answer.isSuccess()) {
-            endRecovery();
-            if (auto *h = health())
-                h->markSubscribeSuccess(source);
-            m_lastSubscribe = clock().now();
-            if (options.restartTimerOnSuccess)
-                startSubscriptionTimer();
-            if (answer.result && answer.result->is_object()) {
-                try {
-                    const AppContext context = AppContext::fromJson(*answer.result);
-                    registry().get<ServiceAppContext>().setContext(context);
-                    logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] контекст применен terminalIdКонтекста[")
-                         + context.terminalId.value_or(QStringLiteral("null")) + QStringLiteral("] currentPosScreen[")
-                         + context.currentPosScreen.value_or(QStringLiteral("null")) + QStringLiteral("] orderOpened[")
-                         + (context.orderOpened ? (*context.orderOpened ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null"))
-                         + QLatin1Char(']'));
-                } catch (const std::exception &) {
-                    // The subscription itself succeeded; the shown context stays.
-                    logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] result не читается как контекст"),
-                         errorText(std::current_exception()));
-                }
-            }
-            completion->complete(answer, nullptr);
-            return;
-        }
+    TaskResponse answer;
+    try {
+        answer = co_await sendForResult(request, QStringLiteral("Failed terminals connect"));
+    } catch (const RequestCancelledError &) {
+        throw;
+    } catch (...) {
+        const QString details = errorText(std::current_exception());
+        logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ошибка запроса elapsedMs[")
+             + QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(clock().now() - started).count())
+             + QStringLiteral("] details[") + details + QLatin1Char(']'));
+        if (auto *h = health())
+            h->markSubscribeError(details, source);
+        throw;
+    }
+    if (!*alive)
+        co_return answer;
+    logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ответ status[") + QString::number(answer.status)
+         + QStringLiteral("] elapsedMs[") + QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(clock().now() - started).count())
+         + QLatin1Char(']'));
+    if (!answer.isSuccess()) {
         QString message;
         if (answer.result && answer.result->is_object() && answer.result->contains("message"))
             message = jsonTextForm((*answer.result)["message"]);
@@ -286,20 +210,30 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
         logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] завершился неуспешно по статусу ") + reason);
         if (auto *h = health())
             h->markSubscribeError(reason, source);
-        completion->complete(std::nullopt, std::make_exception_ptr(FailedSubscribeError(message)));
-    });
-    request->onFinishWithError([completion, source, elapsedMs](const ResponseDetails<TaskResponse> &d) {
-        const QString details = detailsText(d);
-        logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ошибка запроса elapsedMs[") + QString::number(elapsedMs())
-             + QStringLiteral("] details[") + details + QLatin1Char(']'));
-        if (auto *h = health())
-            h->markSubscribeError(details, source);
-        completion->complete(std::nullopt, failureOf(d));
-    });
-    request->onCancelled([completion] { completion->complete(std::nullopt, std::make_exception_ptr(AppError(QStringLiteral("Was Skip")))); });
-    detach(request->send());
-    CompletionAwaiter<TaskResponse> awaiter{completion};
-    co_return co_await awaiter;
+        throw FailedSubscribeError(message);
+    }
+    endRecovery();
+    if (auto *h = health())
+        h->markSubscribeSuccess(source);
+    m_lastSubscribe = clock().now();
+    if (options.restartTimerOnSuccess)
+        startSubscriptionTimer();
+    if (answer.result && answer.result->is_object()) {
+        try {
+            const AppContext context = AppContext::fromJson(*answer.result);
+            registry().get<ServiceAppContext>().setContext(context);
+            logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] контекст применен terminalIdКонтекста[")
+                 + context.terminalId.value_or(QStringLiteral("null")) + QStringLiteral("] currentPosScreen[")
+                 + context.currentPosScreen.value_or(QStringLiteral("null")) + QStringLiteral("] orderOpened[")
+                 + (context.orderOpened ? (*context.orderOpened ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null"))
+                 + QLatin1Char(']'));
+        } catch (const std::exception &) {
+            // The subscription itself succeeded; the shown context stays.
+            logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] result не читается как контекст"),
+                 errorText(std::current_exception()));
+        }
+    }
+    co_return answer;
 }
 
 bool ServiceTerminals::isTimerActive() const
