@@ -2,6 +2,7 @@
 
 #include "simulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -90,8 +91,12 @@ void Terminals::install(httplib::Server &server)
                 [this](const httplib::Request &req, httplib::Response &res) { onTask(req, res); });
     server.Get(R"(/images/([^/]+))", [this](const httplib::Request &req, httplib::Response &res) { onImage(req, res); });
     server.Post("/__sim/publish", [this](const httplib::Request &req, httplib::Response &res) { onPublish(req, res); });
-    server.Post("/__sim/scenario/play", [this](const httplib::Request &, httplib::Response &res) {
-        play();
+    server.Post("/__sim/scenario/play", [this](const httplib::Request &req, httplib::Response &res) {
+        const Json body = Json::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
+        std::optional<int> stepDelayMs;
+        if (body.is_object() && body.contains("delayMs") && body["delayMs"].is_number_integer())
+            stepDelayMs = std::clamp(body["delayMs"].get<int>(), 0, 60000);
+        play(stepDelayMs);
         reply(res, 202, Json{{"playing", true}});
     });
     server.Get("/__sim/terminals", [this](const httplib::Request &, httplib::Response &res) { reply(res, 200, state()); });
@@ -208,14 +213,21 @@ void Terminals::onPublish(const httplib::Request &req, httplib::Response &res)
     }
 }
 
-void Terminals::play()
+void Terminals::play(std::optional<int> stepDelayMs)
 {
-    if (m_player.joinable())
+    // One session at a time; a finished one may be played again.
+    if (m_playing.exchange(true))
         return;
-    m_player = std::thread([this] {
+    if (m_player.joinable())
+        m_player.join();
+    m_player = std::thread([this, stepDelayMs] {
+        struct Done {
+            std::atomic<bool> &flag;
+            ~Done() { flag = false; }
+        } done{m_playing};
         Publisher publisher(m_settings.broker);
         for (const Json &step : m_scenario.value("steps", Json::array())) {
-            const int delayMs = step.value("delayMs", 2000);
+            const int delayMs = stepDelayMs.value_or(step.value("delayMs", 2000));
             for (int waited = 0; waited < delayMs && !m_stop; waited += 50)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (m_stop)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -38,7 +39,9 @@ public:
     void install(httplib::Server &server);
 
     // Plays the scenario on its own thread, one step after another.
-    void play();
+    // Plays the scenario once on its own thread; stepDelayMs replaces the
+    // scenario's pauses (tests play it quickly).
+    void play(std::optional<int> stepDelayMs = std::nullopt);
     nlohmann::ordered_json state();
 
 private:
@@ -63,6 +66,7 @@ private:
     int m_published = 0;
     std::thread m_player;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_playing{false};
 };
 
 } // namespace possim

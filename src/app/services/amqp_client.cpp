@@ -391,38 +391,51 @@ QCoro::Task<R> AmqpClient::run(std::function<R(AmqpWorker &)> job)
     co_return std::move(**result);
 }
 
+// Every job is a named std::function and every task a named local: GCC 12
+// destroys the temporaries of a co_await expression twice (a lambda holding
+// QStrings freed twice corrupts the heap).
 QCoro::Task<int> AmqpClient::channel()
 {
-    co_return co_await run<int>([](AmqpWorker &w) { return w.openChannel(); });
+    std::function<int(AmqpWorker &)> job = [](AmqpWorker &w) { return w.openChannel(); };
+    auto task = run<int>(std::move(job));
+    co_return co_await task;
 }
 
 QCoro::Task<void> AmqpClient::declareExchange(QString name)
 {
-    co_await run<bool>([name](AmqpWorker &w) {
+    std::function<bool(AmqpWorker &)> job = [name](AmqpWorker &w) {
         w.declareExchange(name);
         return true;
-    });
+    };
+    auto task = run<bool>(std::move(job));
+    co_await task;
 }
 
 QCoro::Task<QString> AmqpClient::bindPrivateQueueAndConsume(QString exchange, QString routingKey)
 {
-    co_return co_await run<QString>([exchange, routingKey](AmqpWorker &w) { return w.bindAndConsume(exchange, routingKey); });
+    std::function<QString(AmqpWorker &)> job = [exchange, routingKey](AmqpWorker &w) { return w.bindAndConsume(exchange, routingKey); };
+    auto task = run<QString>(std::move(job));
+    co_return co_await task;
 }
 
 QCoro::Task<void> AmqpClient::closeChannel()
 {
-    co_await run<bool>([](AmqpWorker &w) {
+    std::function<bool(AmqpWorker &)> job = [](AmqpWorker &w) {
         w.closeChannel();
         return true;
-    });
+    };
+    auto task = run<bool>(std::move(job));
+    co_await task;
 }
 
 QCoro::Task<void> AmqpClient::close()
 {
-    co_await run<bool>([](AmqpWorker &w) {
+    std::function<bool(AmqpWorker &)> job = [](AmqpWorker &w) {
         w.close();
         return true;
-    });
+    };
+    auto task = run<bool>(std::move(job));
+    co_await task;
 }
 
 } // namespace gs

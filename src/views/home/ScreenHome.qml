@@ -1,9 +1,13 @@
 import QtQuick
+import GuestScreen as GS
 
 // The home screen. It grows its panels as the order views land.
 Item {
     id: screen
     objectName: "screenHome"
+
+    // Brings the display into service once the first frame is on screen.
+    Component.onCompleted: GS.Home.firstShown(Window.window)
 
     Rectangle {
         anchors.fill: parent

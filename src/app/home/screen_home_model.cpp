@@ -1,0 +1,167 @@
+#include "screen_home_model.h"
+
+#include "api/request_texts.h"
+#include "async.h"
+#include "error_reporting/error_reporter.h"
+#include "logger/logger.h"
+#include "models/events.h"
+#include "registry.h"
+#include "services/service_auth.h"
+#include "services/service_display_scale.h"
+#include "services/service_payloads.h"
+#include "services/service_terminals.h"
+#include "tools/navigator.h"
+#include "utils/utils_timer.h"
+
+namespace gs {
+
+namespace {
+constexpr Millis kServiceControlsShown{5000};
+}
+
+ScreenHomeModel::ScreenHomeModel() = default;
+
+ScreenHomeModel::~ScreenHomeModel()
+{
+    *m_alive = false;
+    onDispose();
+}
+
+void ScreenHomeModel::firstShown()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    auto &reg = registry();
+    if (reg.isRegistered<ServiceDisplayScale>())
+        m_scaleListener = reg.get<ServiceDisplayScale>().addListener([this] { Q_EMIT changed(); });
+    auto &bus = reg.get<ToolsEventBus>();
+    m_designSubscription = ScopedSubscription(bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { Q_EMIT changed(); }));
+    m_contextSubscription =
+        ScopedSubscription(bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged &) { Q_EMIT changed(); }));
+}
+
+void ScreenHomeModel::onDispose()
+{
+    m_shown = false;
+    if (m_scaleListener && registry().isReady<ServiceDisplayScale>())
+        registry().get<ServiceDisplayScale>().removeListener(m_scaleListener);
+    m_scaleListener = 0;
+    if (m_autoHide)
+        m_autoHide->cancel();
+    m_autoHide.reset();
+    m_designSubscription.reset();
+    m_contextSubscription.reset();
+}
+
+namespace {
+
+// A task's own result type holds its failures, so a failure is wrapped.
+struct StepOutcome {
+    std::exception_ptr failure;
+};
+
+// How a step ended; the task is a parameter, so it lives in this frame.
+template<class T>
+QCoro::Task<StepOutcome> failureOf(QCoro::Task<T> step)
+{
+    try {
+        co_await step;
+    } catch (...) {
+        co_return StepOutcome{std::current_exception()};
+    }
+    co_return StepOutcome{};
+}
+
+} // namespace
+
+QCoro::Task<void> ScreenHomeModel::checkConfig()
+{
+    auto alive = m_alive;
+    if (!registry().get<ServicePayloads>().data()) {
+        // Pairing goes on from the connect dialog; no request is made without it.
+        logI(QStringLiteral("Нет данных сопряжения: ожидаем код подключения"));
+        co_return;
+    }
+    auto &auth = registry().get<ServiceAuth>();
+    if (!auth.isContainsToken()) {
+        auto token = failureOf(auth.getNewToken(false));
+        const StepOutcome outcome = co_await token;
+        const std::exception_ptr failure = outcome.failure;
+        if (!*alive)
+            co_return;
+        if (failure) {
+            auto failing = fail(QStringLiteral("Failed get new token"), failure);
+            co_await failing;
+            co_return;
+        }
+        if (!m_shown)
+            co_return;
+    }
+    auto &terminals = registry().get<ServiceTerminals>();
+    auto connect = failureOf(terminals.sendConnect(false));
+    const StepOutcome connected = co_await connect;
+    if (!*alive)
+        co_return;
+    if (connected.failure) {
+        auto failing = fail(QStringLiteral("Failed connect to terminals"), connected.failure);
+        co_await failing;
+        co_return;
+    }
+    SubscribeOptions options;
+    options.withProgressDialog = false;
+    options.isShowDefaultErrors = false;
+    auto subscribe = failureOf(terminals.sendSubscribe(options));
+    const StepOutcome subscribed = co_await subscribe;
+    if (*alive && subscribed.failure) {
+        auto failing = fail(QStringLiteral("Failed subscribe to updates"), subscribed.failure);
+        co_await failing;
+    }
+}
+
+QCoro::Task<void> ScreenHomeModel::fail(QString logText, std::exception_ptr error)
+{
+    auto alive = m_alive;
+    logE(logText, errorText(error));
+    if (registry().isReady<ErrorReporter>())
+        registry().get<ErrorReporter>().captureException(error);
+    if (!m_shown)
+        co_return;
+    AlertRequest alert;
+    alert.title = RequestTexts::errorUnknown();
+    alert.buttonText = RequestTexts::alertRepeat();
+    alert.isError = true;
+    alert.debugMessage = errorText(error);
+    alert.isCancelable = false;
+    auto &navigator = registry().get<Navigator>();
+    auto shown = navigator.showAlert(std::move(alert));
+    const QVariant result = co_await shown;
+    // Headless there is nobody to press the button: the alert was only logged.
+    if (!*alive || !m_shown || !navigator.hasMountedView() || result.isNull())
+        co_return;
+    detach(checkConfig());
+}
+
+void ScreenHomeModel::setServiceControls(bool value)
+{
+    if (m_serviceControls == value)
+        return;
+    m_serviceControls = value;
+    Q_EMIT serviceControlsChanged();
+}
+
+void ScreenHomeModel::onDoubleTap()
+{
+    setServiceControls(!m_serviceControls);
+    if (m_autoHide)
+        m_autoHide->cancel();
+    m_autoHide.reset();
+    if (!m_serviceControls)
+        return;
+    m_autoHide = UtilsTimer::create(kServiceControlsShown, [this](UtilsTimer &timer) {
+        timer.cancel();
+        setServiceControls(false);
+    });
+}
+
+} // namespace gs

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tools/tools_event_bus.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <memory>
+
+namespace gs {
+
+class UtilsTimer;
+
+// What the home screen does besides drawing: it brings the display into
+// service when first shown (token, terminal connect, subscription; every
+// failure ends in a retry alert) and keeps the service-controls flag of the
+// order title. The QML screen calls `firstShown` once and `checkConfig`
+// after its first frame, and redraws on `changed`.
+class ScreenHomeModel : public QObject {
+    Q_OBJECT
+
+public:
+    ScreenHomeModel();
+    ~ScreenHomeModel() override;
+
+    void firstShown();
+    QCoro::Task<void> checkConfig();
+    void onDoubleTap();
+    void onDispose();
+
+    bool isShown() const { return m_shown; }
+    bool serviceControls() const { return m_serviceControls; }
+
+Q_SIGNALS:
+    void changed();
+    void serviceControlsChanged();
+
+private:
+    void setServiceControls(bool value);
+    // Logs and reports a failed step, then offers the retry (only while shown).
+    QCoro::Task<void> fail(QString logText, std::exception_ptr error);
+
+    bool m_shown = false;
+    bool m_serviceControls = false;
+    std::shared_ptr<UtilsTimer> m_autoHide;
+    ScopedSubscription m_designSubscription;
+    ScopedSubscription m_contextSubscription;
+    quint64 m_scaleListener = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace gs

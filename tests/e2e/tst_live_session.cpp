@@ -1,0 +1,264 @@
+// The display as it runs in a restaurant: paired from the command line, it
+// gets a token from pos-sim, connects, subscribes and follows the cashier
+// through a real broker, and survives the broker's restart.
+#include "pos_sim_process.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char kPassword[] = "e2e-service-password";
+
+QString payloadJson(const QString &terminalId)
+{
+    return QStringLiteral(R"({"connection":{"terminal_id":")") + terminalId
+        + QStringLiteral(R"(","component_name":"pos-plugin"},"terminal_info":{"terminal":{"id":")") + terminalId
+        + QStringLiteral(R"(","name":"Касса"},"terminal_group":{"id":"g","name":"Зал"},)"
+                         R"("restaurant":{"name":"Ресторан","company_name":"ООО","address":"ул. 1"}}})");
+}
+
+int brokerPort()
+{
+    return qEnvironmentVariableIntValue("GS_TEST_BROKER_PORT");
+}
+
+bool writeJson(const QString &path, const Json &json)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QByteArray::fromStdString(json.dump(2)));
+    return true;
+}
+
+// The number a health summary gives for `name`, or -1.
+int counter(const QByteArray &summary, const QByteArray &name)
+{
+    const int at = summary.indexOf(" " + name + '[');
+    if (at < 0)
+        return -1;
+    const int start = at + int(name.size()) + 2;
+    return summary.mid(start, summary.indexOf(']', start) - start).toInt();
+}
+
+bool runBrokerScript(const QString &command)
+{
+    QStringList args{command, qEnvironmentVariable("GS_TEST_BROKER_DIR")};
+    if (command == QLatin1String("start"))
+        args << QString::number(brokerPort());
+    return QProcess::execute(qEnvironmentVariable("GS_TEST_BROKER_SCRIPT"), args) == 0;
+}
+
+// The display's standard error, read as it comes.
+class Display {
+public:
+    ~Display() { stop(); }
+
+    bool start(const QTemporaryDir &home, const QString &settings, const QString &terminalId)
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        env.remove(QStringLiteral("GUEST_SCREEN_SETTINGS"));
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(GS_BINARY),
+                        {QStringLiteral("--settings"), settings, QStringLiteral("--windowed"), payloadJson(terminalId)});
+        return m_process.waitForStarted(10000);
+    }
+
+    // The log so far.
+    const QByteArray &log()
+    {
+        m_log += m_process.readAllStandardError();
+        return m_log;
+    }
+    int count(const QByteArray &text) { return int(log().count(text)); }
+    // Lines of the log that hold `text`, in order.
+    QList<QByteArray> lines(const QByteArray &text)
+    {
+        QList<QByteArray> found;
+        for (const QByteArray &line : log().split('\n'))
+            if (line.contains(text))
+                found << line;
+        return found;
+    }
+
+    bool stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        m_process.terminate();
+        const bool finished = m_process.waitForFinished(20000);
+        log();
+        if (!finished)
+            m_process.kill();
+        return finished && m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_log;
+};
+
+} // namespace
+
+class TstLiveSession : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    gs::test::PosSimProcess m_sim;
+    QString m_settings;
+
+    QString startSimAndSettings()
+    {
+        const QString simConfig = m_dir.filePath(QStringLiteral("pos-sim.json"));
+        const Json sim = {
+            {"realm", "master"},
+            {"clientId", "services-cli"},
+            {"userName", "virur-iziriv-idu"},
+            {"tokenTtlSeconds", 300},
+            {"terminals",
+             {{"broker", {{"host", "127.0.0.1"}, {"port", brokerPort()}, {"user", "guest"}, {"password", "guest"}, {"vhost", "/"}}},
+              {"sessionTimeoutMinutes", 30},
+              {"settingsPin", "4321"},
+              {"subscribeStatus", 3},
+              {"scenario", GS_SOURCE_DIR "/tools/pos-sim/scenarios/demo.json"},
+              {"images", GS_SOURCE_DIR "/tools/pos-sim/images"}}}};
+        if (!writeJson(simConfig, sim))
+            return QStringLiteral("cannot write the pos-sim settings");
+        if (!m_sim.start(QString::fromLatin1(kPassword), {QStringLiteral("--config"), simConfig}))
+            return QStringLiteral("pos-sim did not start");
+        const std::string url = m_sim.url().toStdString();
+        const Json settings = {{"componentKey", "virur-iziriv-idu"},
+                               {"tokenServiceUrl", url},
+                               {"authRealm", "master"},
+                               {"authClientId", "services-cli"},
+                               {"authPassword", kPassword},
+                               {"payloadServiceUrl", url},
+                               {"terminalsServiceUrl", url},
+                               {"defaultSettingsPin", "0000"}};
+        m_settings = m_dir.filePath(QStringLiteral("display.json"));
+        if (!writeJson(m_settings, settings))
+            return QStringLiteral("cannot write the display settings");
+        return QString();
+    }
+
+    // Publishes one order context through pos-sim; `extra` adds the
+    // publisher's options (created_at_offset_ms, terminal_id).
+    bool publish(const QString &orderNumber, Json extra = Json::object())
+    {
+        extra["context"] = Json{{"terminalId", "{terminal}"},
+                                {"currentPosScreen", "OrderScreen"},
+                                {"orderOpened", true},
+                                {"order", {{"id", "e2e-" + orderNumber.toStdString()}, {"number", orderNumber.toStdString()}, {"orderItems", Json::array()}}}};
+        httplib::Client client("127.0.0.1", m_sim.port());
+        const auto res = client.Post("/__sim/publish", extra.dump(), "application/json");
+        return res && res->status == 200;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(brokerPort() > 0, "the broker fixture is not running");
+        const QString error = startSimAndSettings();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void followsTheCashierAndIgnoresWhatIsNotForIt()
+    {
+        QTemporaryDir home;
+        Display display;
+        QVERIFY(display.start(home, m_settings, QStringLiteral("T-e2e-1")));
+
+        // Token, connect, subscribe: the subscribe answer's context is applied.
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("контекст применен") == 1, 30000);
+        QVERIFY(m_sim.tokenRequests() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("onConsumer Channel ") == 1, 20000);
+
+        // The cashier's session, every step in order.
+        httplib::Client client("127.0.0.1", m_sim.port());
+        const auto played = client.Post("/__sim/scenario/play", R"({"delayMs": 300})", "application/json");
+        QVERIFY(played && played->status == 202);
+        std::ifstream in(GS_SOURCE_DIR "/tools/pos-sim/scenarios/demo.json");
+        const Json scenario = Json::parse(in);
+        const int steps = int(scenario["steps"].size());
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("Применяем app context") == steps, 30000);
+        const QList<QByteArray> applied = display.lines("Применяем app context");
+        for (int i = 0; i < steps; ++i) {
+            const Json &context = scenario["steps"][i]["context"];
+            const QByteArray screen = "currentPosScreen[" + QByteArray::fromStdString(context.value("currentPosScreen", "")) + ']';
+            QVERIFY2(applied[i].contains(screen), applied[i].constData());
+            if (context.contains("order")) {
+                const QByteArray number = "orderNumber[" + QByteArray::fromStdString(context["order"].value("number", "")) + ']';
+                QVERIFY2(applied[i].contains(number), applied[i].constData());
+            }
+        }
+
+        // Not for this display, from the future, and 20 s older than the last.
+        QVERIFY(publish(QStringLiteral("E1")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("orderNumber[E1]") == 1, 10000);
+        QVERIFY(publish(QStringLiteral("other"), {{"terminal_id", "another-display"}}));
+        QVERIFY(publish(QStringLiteral("future"), {{"created_at_offset_ms", 6 * 60 * 1000}}));
+        QVERIFY(publish(QStringLiteral("old"), {{"created_at_offset_ms", -20 * 1000}}));
+        QVERIFY(publish(QStringLiteral("E2")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("orderNumber[E2]") == 1, 10000);
+        QCOMPARE(display.count("Игнор сообщения: не совпали terminalId или componentKey"), 1);
+        QCOMPARE(display.count("Игнор сообщения с подозрительным createdAt из будущего"), 1);
+        QCOMPARE(display.count("Игнор старого сообщения."), 1);
+        for (const char *ignored : {"orderNumber[other]", "orderNumber[future]", "orderNumber[old]"})
+            QVERIFY2(!display.log().contains(ignored), ignored);
+
+        QVERIFY(display.stop());
+        const QList<QByteArray> summary = display.lines("Сводка состояния подключения");
+        QVERIFY(!summary.isEmpty());
+        QVERIFY2(summary.last().contains("обновленияКонтекста[" + QByteArray::number(steps + 2) + ']'), summary.last().constData());
+        QVERIFY2(summary.last().contains("игнорыПоПричинам["), summary.last().constData());
+        QVERIFY2(!summary.last().contains("игнорыПоПричинам[]"), summary.last().constData());
+    }
+
+    // The broker goes away and comes back: the display reconnects and
+    // consumes again by itself, and its health summary says so.
+    void survivesABrokerRestart()
+    {
+        QTemporaryDir home;
+        Display display;
+        QVERIFY(display.start(home, m_settings, QStringLiteral("T-e2e-2")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("onConsumer Channel ") == 1, 40000);
+        QVERIFY(publish(QStringLiteral("before")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("orderNumber[before]") == 1, 10000);
+
+        QVERIFY(runBrokerScript(QStringLiteral("stop")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("Отключено от AMQP сервера.") + display.count("An error occurred: ") >= 1, 20000);
+        QVERIFY(runBrokerScript(QStringLiteral("start")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("onConsumer Channel ") == 2, 90000);
+        QVERIFY(publish(QStringLiteral("after")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("orderNumber[after]") == 1, 10000);
+
+        QVERIFY(display.stop());
+        const QList<QByteArray> summary = display.lines("Сводка состояния подключения");
+        QVERIFY(!summary.isEmpty());
+        QVERIFY2(summary.last().contains("rabbitПодключенСейчас[true]"), summary.last().constData());
+        QVERIFY2(summary.last().contains("rabbitПодключения[2]"), summary.last().constData());
+        // Starting to listen counts one disconnection by itself; the restart adds at least one.
+        QVERIFY2(counter(summary.last(), "rabbitОтключения") >= 2, summary.last().constData());
+        QVERIFY2(counter(summary.last(), "rabbitОшибки") + counter(summary.last(), "rabbitОтключения") >= 3, summary.last().constData());
+    }
+
+    void cleanupTestCase() { m_sim.stop(); }
+};
+
+QTEST_GUILESS_MAIN(TstLiveSession)
+#include "tst_live_session.moc"

@@ -1,0 +1,135 @@
+// Bringing the display into service from the home screen, against pos-sim:
+// each failing step ends in one retry alert, and the alert's button starts
+// over; the service controls hide themselves after 5 seconds.
+#include "back_end_fixture.h"
+
+#include "api/refresh_token_interceptor.h"
+#include "api/request_texts.h"
+#include "api/terminals_rest_client.h"
+#include "async.h"
+#include "home/screen_home_model.h"
+#include "services/service_app_context.h"
+#include "services/service_connection_health.h"
+#include "services/service_device.h"
+#include "services/service_terminals.h"
+#include "tools/navigator.h"
+
+#include <QSignalSpy>
+
+using namespace gs;
+
+namespace {
+
+const QString kPassword = QStringLiteral("home-test-password");
+
+void registerTerminals()
+{
+    auto &r = registry();
+    r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+    r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+    r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
+    r.registerLazySingleton<TerminalsRestClient>([] {
+        return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
+                                                     RefreshTokenInterceptor::instanceClient());
+    });
+    r.registerLazySingleton<ServiceTerminals>([] {
+        return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(), []() -> std::optional<ServiceTerminals::PluginConnection> {
+            const auto &payload = registry().get<ServicePayloads>().data();
+            if (!payload)
+                return std::nullopt;
+            return ServiceTerminals::PluginConnection{payload->payload.connection.terminal_id, payload->payload.connection.component_name};
+        });
+    });
+}
+
+} // namespace
+
+class TstScreenHome : public QObject {
+    Q_OBJECT
+
+    test::PosSimProcess m_sim;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_sim.start(kPassword)); }
+    void init() { m_sim.reset(); }
+
+    void failedStepOffersARetry_data()
+    {
+        QTest::addColumn<bool>("paired");
+        QTest::addColumn<bool>("tokenServiceUp");
+        QTest::addColumn<QString>("failPath");
+        QTest::addColumn<QString>("logText");
+        QTest::newRow("not paired: no request") << false << true << QString() << QString();
+        QTest::newRow("token refused") << true << false << QString() << QStringLiteral("Failed get new token");
+        QTest::newRow("connect refused") << true << true << QStringLiteral("/connect") << QStringLiteral("Failed connect to terminals");
+    }
+
+    void failedStepOffersARetry()
+    {
+        QFETCH(bool, paired);
+        QFETCH(bool, tokenServiceUp);
+        QFETCH(QString, failPath);
+        QFETCH(QString, logText);
+        test::Fixture f;
+        f.storage();
+        test::registerBackEnd(test::backEndConfig(m_sim.url(), kPassword, tokenServiceUp ? QString() : test::closedPortUrl()));
+        registerTerminals();
+        registry().get<ServiceTerminals>().init();
+        if (paired)
+            registry().get<ServicePayloads>().setData(RootPayload::fromJson(test::rootPayloadJson(QStringLiteral("T-home"), 1)));
+        // The terminals service refuses twice: the first run and its retry.
+        if (!failPath.isEmpty())
+            m_sim.failNext(2, 500, failPath.toStdString());
+
+        QList<AlertRequest> alerts;
+        registry().get<Navigator>().setPresenter([&alerts](AlertRequest alert) -> QCoro::Task<QVariant> {
+            alerts << alert;
+            // The button once; then the alert stays up.
+            co_return alerts.size() == 1 ? QVariant(true) : QVariant();
+        });
+        ScreenHomeModel home;
+        home.firstShown();
+        gs::waitFor(home.checkConfig());
+
+        if (logText.isEmpty()) {
+            QVERIFY(alerts.isEmpty());
+            QCOMPARE(m_sim.tokenRequests(), 0);
+            return;
+        }
+        QTRY_COMPARE(alerts.size(), 2);
+        QCOMPARE(int(f.messages().filter(logText).size()), 2);
+        const AlertRequest &alert = alerts.first();
+        QCOMPARE(alert.title, RequestTexts::errorUnknown());
+        QCOMPARE(alert.buttonText, RequestTexts::alertRepeat());
+        QVERIFY(alert.isError);
+        QVERIFY(!alert.isCancelable);
+        QVERIFY(!alert.debugMessage.isEmpty());
+        QVERIFY(!alert.message);
+    }
+
+    void serviceControlsHideAfterFiveSeconds()
+    {
+        test::Fixture f;
+        ScreenHomeModel home;
+        home.onDoubleTap();
+        QVERIFY(home.serviceControls());
+        f.clock->advance(Millis(4999));
+        QVERIFY(home.serviceControls());
+        f.clock->advance(Millis(1));
+        QVERIFY(!home.serviceControls());
+
+        // A second double tap hides them at once, and nothing fires later.
+        home.onDoubleTap();
+        f.clock->advance(Millis(3000));
+        home.onDoubleTap();
+        QVERIFY(!home.serviceControls());
+        QSignalSpy changes(&home, &ScreenHomeModel::serviceControlsChanged);
+        f.clock->advance(Millis(10000));
+        QCOMPARE(changes.size(), 0);
+    }
+
+    void cleanupTestCase() { m_sim.stop(); }
+};
+
+QTEST_GUILESS_MAIN(TstScreenHome)
+#include "tst_screen_home.moc"
