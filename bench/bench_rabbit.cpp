@@ -111,22 +111,24 @@ int main(int argc, char **argv)
         std::printf("publish -> setContext latency over %zu messages: p50 %.3f ms, p99 %.3f ms, max %.3f ms (target p99 < 5 ms)\n",
                     latencies.size(), pct(0.5), pct(0.99), latencies.back());
 
-        // Burst.
+        // Bursts: the first one warms up the allocator and the caches; the
+        // later ones show whether anything is kept per message.
         pump(200);
         const long rssBefore = rssKb();
-        const int start = applied;
-        clock.start();
-        for (int i = 0; i < 10000; ++i)
-            publish(message(100000 + i));
-        while (applied - start < 10000 && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        pump(500);
-        const long rssAfter = rssKb();
-        std::printf("burst of 10000: %d applied in %.2f s (%.0f messages/s); RSS %ld kB before, %ld kB after\n", applied - start, seconds,
-                    double(applied - start) / seconds, rssBefore, rssAfter);
-        if (applied - start < 10000)
-            status = 1;
+        for (int round = 0; round < 3; ++round) {
+            const int start = applied;
+            clock.start();
+            for (int i = 0; i < 10000; ++i)
+                publish(message(100000 * (round + 1) + i));
+            while (applied - start < 10000 && clock.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const double seconds = double(clock.nsecsElapsed()) / 1e9;
+            pump(500);
+            std::printf("burst %d of 10000: %d applied in %.2f s (%.0f messages/s); RSS %ld kB before the first, %ld kB now\n", round + 1,
+                        applied - start, seconds, double(applied - start) / seconds, rssBefore, rssKb());
+            if (applied - start < 10000)
+                status = 1;
+        }
 
         amqp_channel_close(conn, 1, AMQP_REPLY_SUCCESS);
         amqp_connection_close(conn, AMQP_REPLY_SUCCESS);
