@@ -12,6 +12,7 @@
 #include "services/service_payloads.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
+#include "vorlek_core/translate/translate.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -134,6 +135,9 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     co_await AppSupport::init();
     // 7. The root window opens full screen once it exists.
     g_fullScreen = true;
+    // 9. The translation table, before anything shows a text.
+    auto translations = registry().get<Translate>().init();
+    co_await std::move(translations);
     // 13. The stored token record.
     registry().get<ServiceAuth>().init();
     // 14.

@@ -16,6 +16,9 @@
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
 #include "support/app/support_di.h"
+#include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/translate/translate.h"
+#include "vorlek_core/translate/translator_service.h"
 
 namespace gs {
 
@@ -23,6 +26,11 @@ QCoro::Task<void> setupDI()
 {
     co_await setupSupportDI({});
     auto &r = registry();
+    // Branding: texts and design. The design service finds the build
+    // configuration through BuildConfigSource, registered with its owner.
+    r.registerLazySingleton<TranslatorService>([] { return std::make_shared<TranslatorService>(); });
+    r.registerLazySingleton<Translate>([] { return std::make_shared<Translate>(); });
+    r.registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
     r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(); });
     // The request pipeline's 401 rule reaches the same instance through this.
     r.registerLazySingleton<AuthSession>([] { return registry().getShared<ServiceAuth>(); });

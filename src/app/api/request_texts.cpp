@@ -1,25 +1,27 @@
 #include "request_texts.h"
 
+#include "vorlek_core/translate/app_translates.h"
+
 namespace gs {
 
 QString RequestTexts::errorConnection()
 {
-    return QStringLiteral("Не удалось подключиться к интернету");
+    return toString(AppTranslates::errorConnection);
 }
 
 QString RequestTexts::errorUnknown()
 {
-    return QStringLiteral("Что-то пошло не так");
+    return toString(AppTranslates::errorUnknown);
 }
 
 QString RequestTexts::authErrorTitle()
 {
-    return QStringLiteral("Не удалось войти в аккаунт");
+    return toString(AppTranslates::authErrorTitle);
 }
 
 QString RequestTexts::alertRepeat()
 {
-    return QStringLiteral("Повторить");
+    return toString(AppTranslates::alertRepeat);
 }
 
 } // namespace gs

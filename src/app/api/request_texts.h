@@ -4,9 +4,8 @@
 
 namespace gs {
 
-// Operator-facing texts of the request pipeline. They are looked up through
-// the registered text provider (brand overrides) and fall back to the
-// built-in texts.
+// Operator-facing texts of the request pipeline, looked up like every other
+// text key: the brand's override, the translation table, the built-in text.
 struct RequestTexts {
     static QString errorConnection();
     static QString errorUnknown();

@@ -1,5 +1,9 @@
 #include "app_context.h"
 
+#include "vorlek_core/tools/tools_rich_text.h"
+
+#include <QRegularExpression>
+
 namespace gs {
 
 namespace {
@@ -180,6 +184,27 @@ Json Promotion::toJson() const
     out["tags"] = textList(tags);
     out["imageUrl"] = text(imageUrl);
     return out;
+}
+
+TextItems Promotion::getNameTextItems(int maxLines) const
+{
+    static const QRegularExpression leadingCode(QStringLiteral("^(!code!.*!code! )"));
+    QString out = name;
+    out.remove(QStringLiteral("!code!!code!"));
+    qsizetype start = 0;
+    while (start < out.size() && out.at(start).isSpace())
+        ++start;
+    out.remove(0, start);
+    out.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    out.replace(QStringLiteral("/n"), QStringLiteral("\n"));
+    if (const QRegularExpressionMatch code = leadingCode.match(out); code.hasMatch())
+        out.insert(code.capturedEnd(), QLatin1Char('\n'));
+    if (maxLines > 0)
+        out = out.split(QLatin1Char('\n')).mid(0, maxLines).join(QLatin1Char('\n'));
+    TextItems items = ToolsRichText::prepareText(out);
+    ToolsRichText::splitByPromocode(items);
+    ToolsRichText::splitByColors(items);
+    return items;
 }
 
 Recommendation Recommendation::fromJson(const Json &json, const JsonPath &path)

@@ -7,6 +7,7 @@
 
 #include "decimal.h"
 #include "json_reader.h"
+#include "vorlek_core/tools/text_item.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,10 @@ struct Promotion {
     static Promotion fromJson(const Json &json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const Promotion &) const = default;
+
+    // The name as marked-up pieces, cut to `maxLines` lines (0: all), with a
+    // leading promo code on a line of its own.
+    TextItems getNameTextItems(int maxLines) const;
 };
 
 struct Recommendation {

@@ -6,8 +6,9 @@ namespace gs {
 
 bool isSecretMember(const std::string &name)
 {
-    return name == "password" || name == "access_token" || name == "refresh_token" || name == "id_token"
-        || name == "client_secret";
+    // "_password" covers brand settings such as "click_house_password".
+    return name == "password" || name.ends_with("_password") || name == "access_token" || name == "refresh_token"
+        || name == "id_token" || name == "client_secret";
 }
 
 Json maskJson(const Json &value)
@@ -36,7 +37,7 @@ QString maskBodyText(const QString &text)
     // Free text (error messages, bodies quoted in them): mask what looks like
     // a credential member of JSON or a credential field of a form.
     static const QRegularExpression jsonMember(
-        QStringLiteral(R"re(("(?:password|access_token|refresh_token|id_token|client_secret)"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
+        QStringLiteral(R"re(("(?:\w*_password|password|access_token|refresh_token|id_token|client_secret)"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
     static const QRegularExpression form(
         QStringLiteral(R"re((^|[&?\s])(password|access_token|refresh_token|id_token|client_secret)=[^&\s]*)re"));
     QString out = text;

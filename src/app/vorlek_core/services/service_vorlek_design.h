@@ -1,0 +1,134 @@
+#pragma once
+
+#include "vorlek_core/models/build_config.h"
+#include "vorlek_core/models/design_config.h"
+#include "vorlek_core/models/localization.h"
+
+#include <optional>
+#include <type_traits>
+
+namespace gs {
+
+// The preference of the debug screen that limits the design to the built-in
+// default (plus the preset and theme overrides).
+inline constexpr auto kKeyUseDefaultConfig = "ServiceVorlekDebug.keyUseDefaultConfig";
+
+// Owns the running display's DesignConfig: the design configurations of the
+// build configuration merged over the built-in default, with the language
+// overrides, the light or dark palette and the top-level colour and font
+// overlays applied.
+class ServiceVorlekDesign {
+public:
+    ServiceVorlekDesign();
+
+    // Preset "basic", three empty preset blocks, nothing else.
+    static const DesignConfig &defaultDesignConfig();
+
+    const DesignConfig &designConfig() const { return m_designConfig; }
+    std::optional<QString> preset() const { return m_preset; }
+    std::optional<QString> colorTheme() const { return m_colorTheme; }
+
+    // The merged configuration; does not store it. The one-argument form
+    // takes the build configuration and localization from BuildConfigSource.
+    // Throws JsonDecodeError when the merged document does not read.
+    DesignConfig createDesignConfig(const std::optional<DesignConfig> &config) const;
+    DesignConfig createDesignConfig(const std::optional<DesignConfig> &config, const BuildConfig &buildConfig,
+                                    const Localization &localization) const;
+
+    // Recomputes the configuration; on failure the current one stays and
+    // the error is thrown. Posts no event.
+    void onBuildConfigUpdate();
+    void onBuildConfigUpdate(const BuildConfig &buildConfig, const Localization &localization);
+
+    // Store (nothing clears) an override, recompute, post EventDesignUpdate.
+    void setDesignConfigType(const std::optional<QString> &preset);
+    void setDesignConfigColor(const std::optional<QString> &colorTheme);
+
+    // The three preset blocks as full blocks on the palette of the theme.
+    static DesignConfig applyColorTheme(const DesignConfig &config);
+
+    // The preset blocks as full blocks (missing members from the defaults).
+    const DesignConfigBasic &basicBlock() const { return m_basic; }
+    const DesignConfigClassic &classicBlock() const { return m_classic; }
+    const DesignConfigModern &modernBlock() const { return m_modern; }
+
+    // The design configuration's JSON text with credential values masked.
+    static QString loggableText(const DesignConfig &config);
+
+private:
+    void setDesignConfig(DesignConfig config);
+    template<class Update>
+    void changeOverride(std::optional<QString> &field, const std::optional<QString> &value, Update update);
+
+    DesignConfig m_designConfig;
+    DesignConfigBasic m_basic;
+    DesignConfigClassic m_classic;
+    DesignConfigModern m_modern;
+    std::optional<QString> m_preset;
+    std::optional<QString> m_colorTheme;
+};
+
+// The stored switch of the debug screen: only the built-in default design.
+bool isUseDefaultConfig();
+
+// Accessors for views: the registry's ServiceVorlekDesign.
+ServiceVorlekDesign &designService();
+
+// Calls the callback of the active preset with its full block: classic,
+// else modern, else basic (also when the preset is missing or unknown).
+template<class Basic, class Classic, class Modern>
+decltype(auto) configSwitch(Basic &&basic, Classic &&classic, Modern &&modern)
+{
+    const ServiceVorlekDesign &service = designService();
+    const DesignConfig &config = service.designConfig();
+    if (config.isClassic())
+        return classic(service.classicBlock());
+    if (config.isModern())
+        return modern(service.modernBlock());
+    return basic(service.basicBlock());
+}
+
+// The style of the active preset with its size scaled for the display (28
+// when the style has none).
+TextStyle scaledTextStyle(TextStyle style);
+template<class Basic, class Classic, class Modern>
+TextStyle textSwitch(Basic &&basic, Classic &&classic, Modern &&modern)
+{
+    return scaledTextStyle(configSwitch(std::forward<Basic>(basic), std::forward<Classic>(classic), std::forward<Modern>(modern)));
+}
+
+// The builder's result on the basic (modern) preset; an empty value otherwise.
+template<class Builder>
+auto onlyBasic(Builder &&builder)
+{
+    using Result = std::invoke_result_t<Builder, const DesignConfigBasic &>;
+    return configSwitch(builder, [](const DesignConfigClassic &) { return Result{}; },
+                        [](const DesignConfigModern &) { return Result{}; });
+}
+template<class Builder>
+auto onlyModern(Builder &&builder)
+{
+    using Result = std::invoke_result_t<Builder, const DesignConfigModern &>;
+    return configSwitch([](const DesignConfigBasic &) { return Result{}; },
+                        [](const DesignConfigClassic &) { return Result{}; }, builder);
+}
+
+// Exact preset matches: false when the preset is missing, although
+// configSwitch then takes the basic branch.
+bool isBasic();
+bool isModern();
+// The configured theme, else light for basic and modern, dark for classic.
+ColorTheme getColorTheme();
+bool isDark();
+bool isLight();
+// Divider thickness: basic 1.0, classic 1.5, modern 2.0.
+double dividerSize();
+
+// The active preset's text style and colour by JSON key; nothing for a key
+// the preset does not have.
+std::optional<TextStyle> activeTextStyle(std::string_view key);
+std::optional<QColor> activeColor(std::string_view key);
+// "basic", "classic" or "modern": the branch configSwitch takes.
+QString activePresetName();
+
+} // namespace gs

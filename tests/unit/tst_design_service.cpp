@@ -1,0 +1,425 @@
+#include "async.h"
+#include "json_test_support.h"
+#include "models/events.h"
+#include "services/service_display_scale.h"
+#include "test_support.h"
+#include "vorlek_core/services/build_config_source.h"
+#include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/tools/design_font.h"
+
+#include <QTest>
+
+using namespace gs;
+
+namespace {
+
+// A registry with the design service and a build configuration it reads
+// through BuildConfigSource.
+struct DesignFixture : test::Fixture {
+    std::shared_ptr<BuildConfig> config = std::make_shared<BuildConfig>();
+    std::shared_ptr<Localization> localization = std::make_shared<Localization>();
+    int designEvents = 0;
+    ScopedSubscription subscription;
+
+    DesignFixture()
+    {
+        storage();
+        auto held = config;
+        auto local = localization;
+        registry().registerSingleton<BuildConfigSource>(std::make_shared<BuildConfigSource>(
+            BuildConfigSource{[held] { return held.get(); }, [local] { return *local; }}));
+        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
+        registry().registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
+        subscription = ScopedSubscription(
+            registry().get<ToolsEventBus>().subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { ++designEvents; }));
+    }
+
+    ServiceVorlekDesign &design() { return registry().get<ServiceVorlekDesign>(); }
+
+    // The general configuration's design part; other sources stay empty.
+    void setGeneralDesign(const QString &designJson)
+    {
+        *config = BuildConfig::fromJson(test::json(QStringLiteral(R"({"general_config": {"config": %1}})").arg(designJson)));
+        design().onBuildConfigUpdate();
+    }
+};
+
+// Every colour of a built-in palette ("light", "dark") from the fixture
+// transcribed from the preset tables.
+std::map<std::string, QColor> palette(const char *preset, const QString &theme)
+{
+    std::map<std::string, QColor> colors;
+    const Json fixture = test::jsonFile(QStringLiteral("design_presets.json"));
+    for (const auto &[key, entry] : fixture["colors"][preset].items())
+        colors[key] = QColor::fromRgba(0xFF000000u | QString::fromStdString(entry[theme.toStdString()]).toUInt(nullptr, 16));
+    return colors;
+}
+
+// "" when every colour of the block is the palette's, else the first difference.
+QString paletteDifference(const DesignPresetBlock &block, const char *preset, const QString &theme,
+                          const std::map<std::string, QColor> &except = {})
+{
+    for (const auto &[key, expected] : palette(preset, theme)) {
+        const QColor want = except.count(key) ? except.at(key) : expected;
+        const auto actual = block.color(key);
+        if (!actual || *actual != want)
+            return QStringLiteral("%1 %2: %3 instead of %4")
+                .arg(QString::fromLatin1(preset), QString::fromStdString(key), actual ? actual->name(QColor::HexArgb) : QStringLiteral("none"),
+                     want.name(QColor::HexArgb));
+    }
+    return {};
+}
+
+QColor rgb(quint32 value)
+{
+    return QColor::fromRgba(0xFF000000u | value);
+}
+
+} // namespace
+
+class TstDesignService : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void presetsAndPalettes_data()
+    {
+        QTest::addColumn<QString>("designJson");  // general_config.config
+        QTest::addColumn<QString>("presetOverride"); // "" for none
+        QTest::addColumn<QString>("themeOverride");
+        QTest::addColumn<bool>("useDefault");
+        QTest::addColumn<QString>("preset");       // the branch views take
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QStringList>("palettes"); // basic, classic, modern
+
+        const QStringList standard{"light", "dark", "light"};
+        const QStringList dark{"dark", "dark", "dark"};
+        const QStringList light{"light", "light", "light"};
+        QTest::newRow("no design data") << "{}" << "" << "" << false << "basic" << false << standard;
+        QTest::newRow("classic without theme") << R"({"preset": "classic"})" << "" << "" << false << "classic" << true << standard;
+        QTest::newRow("modern without theme") << R"({"preset": "modern"})" << "" << "" << false << "modern" << false << standard;
+        QTest::newRow("dark theme") << R"({"color_theme": "dark"})" << "" << "" << false << "basic" << true << dark;
+        QTest::newRow("classic light") << R"({"preset": "classic", "color_theme": "light"})" << "" << "" << false << "classic"
+                                       << false << light;
+        QTest::newRow("unknown theme reads as none") << R"({"preset": "classic", "color_theme": "sepia"})" << "" << ""
+                                                     << false << "classic" << true << standard;
+        QTest::newRow("unknown preset takes basic") << R"({"preset": "Modern"})" << "" << "" << false << "basic" << false
+                                                    << standard;
+        QTest::newRow("preset override") << R"({"preset": "basic"})" << "classic" << "" << false << "classic" << true << standard;
+        QTest::newRow("theme override") << R"({"preset": "modern", "color_theme": "light"})" << "" << "dark" << false
+                                        << "modern" << true << dark;
+        QTest::newRow("default switch") << R"({"preset": "modern", "color_theme": "dark"})" << "" << "" << true << "basic"
+                                        << false << standard;
+        QTest::newRow("default switch keeps overrides") << R"({"preset": "basic"})" << "modern" << "dark" << true << "modern"
+                                                        << true << dark;
+    }
+    void presetsAndPalettes()
+    {
+        QFETCH(QString, designJson);
+        QFETCH(QString, presetOverride);
+        QFETCH(QString, themeOverride);
+        QFETCH(bool, useDefault);
+        QFETCH(QString, preset);
+        QFETCH(bool, dark);
+        QFETCH(QStringList, palettes);
+        DesignFixture f;
+        f.storage().putBool(QString::fromLatin1(kKeyUseDefaultConfig), useDefault);
+        f.setGeneralDesign(designJson);
+        if (!presetOverride.isEmpty())
+            f.design().setDesignConfigType(presetOverride);
+        if (!themeOverride.isEmpty())
+            f.design().setDesignConfigColor(themeOverride);
+
+        QCOMPARE(activePresetName(), preset);
+        QCOMPARE(isDark(), dark);
+        QCOMPARE(isLight(), !dark);
+        QCOMPARE(isBasic(), preset == QLatin1String("basic") && !designJson.contains(QLatin1String("Modern")));
+        QCOMPARE(isModern(), preset == QLatin1String("modern"));
+        const auto &d = f.design();
+        QCOMPARE(paletteDifference(d.basicBlock(), "basic", palettes[0]), QString());
+        QCOMPARE(paletteDifference(d.classicBlock(), "classic", palettes[1]), QString());
+        QCOMPARE(paletteDifference(d.modernBlock(), "modern", palettes[2]), QString());
+        // The stored blocks are full, so views need no defaults of their own.
+        QVERIFY(d.designConfig().design_config_basic && d.designConfig().design_config_classic
+                && d.designConfig().design_config_modern);
+    }
+
+    void beforeAnyConfiguration()
+    {
+        DesignFixture f;
+        QCOMPARE(test::text(f.design().designConfig().toJson()), test::text(ServiceVorlekDesign::defaultDesignConfig().toJson()));
+        QCOMPARE(test::text(ServiceVorlekDesign::defaultDesignConfig().toJson()),
+                 QStringLiteral(R"({"preset":"basic","design_config_basic":{},"design_config_classic":{},"design_config_modern":{}})"));
+        // Full default blocks through fromOptional: basic plain_1 FFFFFF, not the light FEFEFE.
+        QCOMPARE(activeColor("plain_1"), std::optional(rgb(0xFFFFFF)));
+        QVERIFY(isBasic());
+        QVERIFY(isLight());
+    }
+
+    void noDesignDataKeepsColorThemeAbsent()
+    {
+        DesignFixture f;
+        f.setGeneralDesign(QStringLiteral("{}"));
+        QCOMPARE(f.design().designConfig().preset, std::optional<QString>(QStringLiteral("basic")));
+        QCOMPARE(f.design().designConfig().color_theme, std::nullopt);
+    }
+
+    // Colours are written without "#" in these documents: moc misreads raw
+    // strings that hold one.
+    void blockWithOnlyGeneral_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void blockWithOnlyGeneral()
+    {
+        QFETCH(QString, theme);
+        DesignFixture f;
+        f.setGeneralDesign(QStringLiteral(R"({"color_theme": "%1", "design_config_basic": {"general": "123456"}})").arg(theme));
+        QCOMPARE(paletteDifference(f.design().basicBlock(), "basic", theme, {{"general", rgb(0x123456)}}), QString());
+        QCOMPARE(activeColor("general"), std::optional(rgb(0x123456)));
+    }
+
+    void higherSourceReplacesWholeBlock()
+    {
+        DesignFixture f;
+        // The localization's block wins whole: its general, not the general
+        // config's hint, which the palette fills instead.
+        *f.config = BuildConfig::fromJson(test::json(
+            R"({"general_config": {"config": {"preset": "modern", "design_config_basic": {"hint": "010101"}}}})"));
+        f.localization->designConfig = DesignConfig::fromJson(test::json(R"({"design_config_basic": {"general": "020202"}})"));
+        f.design().onBuildConfigUpdate();
+        const auto &basic = f.design().basicBlock();
+        QCOMPARE(basic.color("general"), rgb(0x020202));
+        QCOMPARE(basic.color("hint"), rgb(0xFFF1DC));
+        // Keys the higher source does not have come from the lower one.
+        QVERIFY(f.design().designConfig().isModern());
+    }
+
+    void brandConfigOnlyForASingleBrand_data()
+    {
+        QTest::addColumn<int>("brands");
+        QTest::addColumn<QString>("preset");
+        QTest::newRow("none") << 0 << "basic";
+        QTest::newRow("one") << 1 << "classic";
+        QTest::newRow("two") << 2 << "basic";
+    }
+    void brandConfigOnlyForASingleBrand()
+    {
+        QFETCH(int, brands);
+        QFETCH(QString, preset);
+        DesignFixture f;
+        for (int i = 0; i < brands; ++i)
+            f.localization->brands.push_back(Brand::fromJson(test::json(R"({"name": "alpha", "config": {"preset": "classic"}})")));
+        f.design().onBuildConfigUpdate();
+        QCOMPARE(activePresetName(), preset);
+    }
+
+    void explicitSourcesOverload()
+    {
+        DesignFixture f;
+        const BuildConfig config = BuildConfig::fromJson(test::json(R"({"general_config": {"config": {"preset": "modern"}}})"));
+        f.design().onBuildConfigUpdate(config, Localization());
+        QVERIFY(isModern());
+        QCOMPARE(f.designEvents, 0);
+    }
+
+    void languageOverrides_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("ru") << "ru" << true;
+        QTest::newRow("en") << "en" << false;
+        QTest::newRow("RU is another code") << "RU" << false;
+    }
+    void languageOverrides()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, replaced);
+        DesignFixture f;
+        f.setGeneralDesign(QStringLiteral(R"({"design_config_basic": {"small": {"font_family": "Old", "size": 11},
+            "languages": {"%1": {"small": {"font_family": "fonts/Golos-Regular.ttf", "size": 13}}}}})").arg(language));
+        const TextStyle small = f.design().basicBlock().textStyle("small");
+        QCOMPARE(small.fontFamily, replaced ? QStringLiteral("Golos-Regular") : QStringLiteral("Old"));
+        QCOMPARE(small.fontSize, std::optional(replaced ? 13.0 : 11.0));
+        QVERIFY(f.logged(QStringLiteral("languageCode[ru]")));
+        const QString replacement = QStringLiteral(
+            R"(Замена key[small]     [{"size":11.0,"height":null,"font_family":"Old","letter_spacing":null}] -> )"
+            R"([{"size":13.0,"height":null,"font_family":"Golos-Regular","letter_spacing":null}])");
+        QCOMPARE(f.logged(replacement), replaced);
+        QVERIFY(f.logged(replaced ? QStringLiteral("overrides[{\"small\":") : QStringLiteral("overrides[{}]")));
+    }
+
+    void languageOverrideReachesAnyKey()
+    {
+        DesignFixture f;
+        // The replacement is made in the raw JSON, so a text style entry may
+        // stand under a colour key; such a block no longer reads.
+        const QString bad = QStringLiteral(R"({"design_config_classic": {"languages": {"ru": {"general": {"font_family": "X"}}}}})");
+        f.setGeneralDesign(QStringLiteral(R"({"preset": "modern"})"));
+        const QString before = test::text(f.design().designConfig().toJson());
+        QVERIFY_THROWS_EXCEPTION(JsonDecodeError, f.setGeneralDesign(bad));
+        // The previous configuration stays.
+        QCOMPARE(test::text(f.design().designConfig().toJson()), before);
+        QVERIFY(isModern());
+    }
+
+    void failedOverrideChangeKeepsEverything()
+    {
+        DesignFixture f;
+        f.setGeneralDesign(QStringLiteral(R"({"preset": "modern"})"));
+        *f.config = BuildConfig::fromJson(test::json(
+            R"({"general_config": {"config": {"design_config_basic": {"languages": {"ru": {"general": {"font_family": "X"}}}}}}})"));
+        QVERIFY_THROWS_EXCEPTION(JsonDecodeError, f.design().setDesignConfigType(QStringLiteral("classic")));
+        QCOMPARE(f.design().preset(), std::nullopt);
+        QVERIFY(isModern());
+        QCOMPARE(f.designEvents, 0);
+    }
+
+    void overlaysReachOnlyTheActivePreset_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::newRow("basic") << "basic";
+        QTest::newRow("classic") << "classic";
+        QTest::newRow("modern") << "modern";
+    }
+    void overlaysReachOnlyTheActivePreset()
+    {
+        QFETCH(QString, preset);
+        DesignFixture f;
+        f.setGeneralDesign(QStringLiteral(R"({"preset": "%1", "color_styles": {"general": "0A0B0C", "order_error": "111111"},
+            "font_styles": {"small": {"font_family": "Brand", "size": 9}},
+            "design_config_modern": {"general": "222222"}})").arg(preset));
+        const auto &d = f.design();
+        const bool basic = preset == QLatin1String("basic");
+        const bool classic = preset == QLatin1String("classic");
+        const bool modern = preset == QLatin1String("modern");
+        QCOMPARE(d.basicBlock().color("general"), basic ? rgb(0x0A0B0C) : rgb(0xFF1E1E));
+        QCOMPARE(d.classicBlock().color("general"), classic ? rgb(0x0A0B0C) : rgb(0xD1B155));
+        // color_styles wins over the preset's own value.
+        QCOMPARE(d.modernBlock().color("general"), modern ? rgb(0x0A0B0C) : rgb(0x222222));
+        QCOMPARE(d.basicBlock().textStyle("small").fontFamily == QLatin1String("Brand"), basic);
+        QCOMPARE(d.modernBlock().textStyle("small").fontFamily == QLatin1String("Brand"), modern);
+        // Members the overlay does not name keep the palette's values.
+        QCOMPARE(d.basicBlock().color("general_v2"), rgb(0x008D42));
+        QCOMPARE(activeColor("general"), std::optional(rgb(0x0A0B0C)));
+    }
+
+    void overridesAndTheirReset()
+    {
+        DesignFixture f;
+        f.setGeneralDesign(QStringLiteral(R"({"preset": "modern", "color_theme": "light"})"));
+        f.design().setDesignConfigType(QStringLiteral("classic"));
+        QCOMPARE(activePresetName(), QStringLiteral("classic"));
+        QCOMPARE(f.designEvents, 1);
+        f.design().setDesignConfigColor(QStringLiteral("dark"));
+        QVERIFY(isDark());
+        QCOMPARE(f.designEvents, 2);
+        // A new build configuration keeps the overrides.
+        f.setGeneralDesign(QStringLiteral(R"({"preset": "basic"})"));
+        QCOMPARE(activePresetName(), QStringLiteral("classic"));
+        QCOMPARE(f.designEvents, 2);
+        f.design().setDesignConfigType(std::nullopt);
+        f.design().setDesignConfigColor(std::nullopt);
+        QCOMPARE(activePresetName(), QStringLiteral("basic"));
+        QVERIFY(isLight());
+        QCOMPARE(f.designEvents, 4);
+    }
+
+    void textSwitch_data()
+    {
+        QTest::addColumn<QString>("style"); // a text style's JSON
+        QTest::addColumn<double>("size");
+        QTest::newRow("size 20") << R"({"font_family": "A", "size": 20})" << 20 * 1.40625;
+        QTest::newRow("no size") << R"({"font_family": "A"})" << 28 * 1.40625;
+    }
+    void textSwitch()
+    {
+        QFETCH(QString, style);
+        QFETCH(double, size);
+        DesignFixture f;
+        registry().get<ServiceDisplayScale>().init(DisplayContext{QSizeF(1920, 1080), 1.0});
+        const TextStyle given = TextStyleConverter::fromJson(test::json(style), {});
+        const TextStyle scaled = gs::textSwitch([&](const DesignConfigBasic &) { return given; },
+                                                [](const DesignConfigClassic &) { return TextStyle(); },
+                                                [](const DesignConfigModern &) { return TextStyle(); });
+        QCOMPARE(scaled.fontSize, std::optional(size));
+        QCOMPARE(scaled.fontFamily, given.fontFamily);
+    }
+
+    void presetAccessors_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<double>("divider");
+        QTest::addColumn<QString>("onlyBasic");
+        QTest::addColumn<QString>("onlyModern");
+        QTest::newRow("basic") << "basic" << 1.0 << "b" << "";
+        QTest::newRow("classic") << "classic" << 1.5 << "" << "";
+        QTest::newRow("modern") << "modern" << 2.0 << "" << "m";
+    }
+    void presetAccessors()
+    {
+        QFETCH(QString, preset);
+        QFETCH(double, divider);
+        QFETCH(QString, onlyBasic);
+        QFETCH(QString, onlyModern);
+        DesignFixture f;
+        f.setGeneralDesign(QStringLiteral(R"({"preset": "%1"})").arg(preset));
+        QCOMPARE(dividerSize(), divider);
+        QCOMPARE(gs::onlyBasic([](const DesignConfigBasic &) { return QStringLiteral("b"); }), onlyBasic);
+        QCOMPARE(gs::onlyModern([](const DesignConfigModern &) { return QStringLiteral("m"); }), onlyModern);
+    }
+
+    void secretsMaskedInLog()
+    {
+        DesignFixture f;
+        f.setGeneralDesign(QStringLiteral(R"({"click_house_user_name": "stats", "click_house_password": "s3cret-value"})"));
+        // The value itself is kept for whoever needs it...
+        QCOMPARE(f.design().designConfig().click_house_password, std::optional<QString>(QStringLiteral("s3cret-value")));
+        // ...but never reaches a log line.
+        for (const QString &line : f.messages())
+            QVERIFY2(!line.contains(QLatin1String("s3cret-value")), qPrintable(line));
+        QVERIFY(f.logged(QStringLiteral(R"("click_house_password":"***")")));
+        QVERIFY(f.logged(QStringLiteral(R"("click_house_user_name":"stats")")));
+    }
+
+    void fontOfStyle_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QStringList>("families");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<int>("stretch");
+        QTest::addColumn<double>("letterSpacing");
+        QTest::newRow("axes") << R"({"font_family": "Pragmatica", "size": 20, "letter_spacing": 2, "weight": 650, "width": 80})"
+                              << QStringList{"Pragmatica", "Inter"} << 20 << 650 << 80 << 0.4;
+        QTest::newRow("no axes") << R"({"font_family": "Helsa Display", "size": 50.4})" << QStringList{"Helsa Display", "Pragmatica", "Inter"}
+                                 << 50 << 400 << 100 << 0.0;
+        QTest::newRow("weight out of range") << R"({"font_family": "A", "size": 12, "weight": 1200})"
+                                             << QStringList{"A", "Pragmatica", "Inter"} << 12 << 1000 << 100 << 0.0;
+    }
+    void fontOfStyle()
+    {
+        QFETCH(QString, style);
+        QFETCH(QStringList, families);
+        QFETCH(int, pixelSize);
+        QFETCH(int, weight);
+        QFETCH(int, stretch);
+        QFETCH(double, letterSpacing);
+        const QFont font = fontOf(TextStyleConverter::fromJson(test::json(style), {}));
+        // The style converter's fallback is "Pragmatica", which the first row names itself.
+        QCOMPARE(font.families(), families);
+        QCOMPARE(font.pixelSize(), pixelSize);
+        QCOMPARE(int(font.weight()), weight);
+        QCOMPARE(font.stretch(), stretch);
+        // QFont keeps spacing in 1/64 pixel steps.
+        QCOMPARE(font.letterSpacingType(), QFont::AbsoluteSpacing);
+        QVERIFY2(qAbs(font.letterSpacing() - letterSpacing) < 1.0 / 64, qPrintable(QString::number(font.letterSpacing())));
+        const QVariantMap map = textStyleMap(TextStyleConverter::fromJson(test::json(style), {}), QColor(Qt::red));
+        QCOMPARE(map.value("weight").toInt(), weight);
+        QCOMPARE(map.value("color").value<QColor>(), QColor(Qt::red));
+    }
+};
+
+QTEST_MAIN(TstDesignService)
+#include "tst_design_service.moc"
