@@ -10,6 +10,9 @@
 #include "services/service_device.h"
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
+#include "services/service_assets.h"
+#include "vorlek_core/services/service_vorlek_build_config.h"
+#include "vorlek_core/tools/fonts_loader.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
 
@@ -134,6 +137,11 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     co_await AppSupport::init();
     // 7. The root window opens full screen once it exists.
     g_fullScreen = true;
+    // 10. Never fails: the shipped file, the back end or the test configuration.
+    co_await registry().get<ServiceVorlekBuildConfig>().init();
+    // 11. The declared application font first, so that brand fonts only add to it.
+    FontsLoader::registerManifestFonts();
+    co_await registry().get<ServiceAssets>().init();
     // 13. The stored token record.
     registry().get<ServiceAuth>().init();
     // 14.

@@ -15,6 +15,8 @@
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
 #include "support/app/support_di.h"
+#include "services/service_assets.h"
+#include "vorlek_core/services/service_vorlek_build_config.h"
 
 namespace gs {
 
@@ -22,6 +24,18 @@ QCoro::Task<void> setupDI()
 {
     co_await setupSupportDI({});
     auto &r = registry();
+    // Brand configuration and packaged assets; the design service subscribes
+    // to new build configurations through setOnBuildConfigUpdate.
+    r.registerLazySingleton<ServiceVorlekBuildConfig>([] {
+        const Config &config = registry().get<Config>();
+        return std::make_shared<ServiceVorlekBuildConfig>(ServiceVorlekBuildConfig::BackEnd{
+            config.setting(QStringLiteral("configBackendUrl")).value_or(QString()),
+            config.setting(QStringLiteral("configBackendSecret")).value_or(QString())});
+    });
+    r.registerLazySingleton<ServiceVorlekBaseUrl>([] { return std::make_shared<ServiceVorlekBaseUrl>(); });
+    r.registerLazySingleton<ServiceAssets>([] {
+        return std::make_shared<ServiceAssets>([] { return registry().get<ServiceVorlekBuildConfig>().getBuildConfig(); });
+    });
     r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(); });
     // The request pipeline's 401 rule reaches the same instance through this.
     r.registerLazySingleton<AuthSession>([] { return registry().getShared<ServiceAuth>(); });
