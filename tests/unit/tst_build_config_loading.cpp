@@ -212,6 +212,27 @@ private Q_SLOTS:
         QFont::removeSubstitutions(QStringLiteral("Brand-Bold"));
     }
 
+    void placeholderImageBase_data()
+    {
+        QTest::addColumn<bool>("useDebugUrl");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("shipped configuration") << false << "https://cfg.example/api/v01/config-app/a/" << "";
+        QTest::newRow("back-end configuration") << true << "http://cfg.example/api/v01/config-app/a/" << "https://cfg.example";
+        QTest::newRow("with a port") << true << "https://cfg.example:8443/x/" << "https://cfg.example:8443";
+        QTest::newRow("no host") << true << "not a url" << "";
+    }
+
+    void placeholderImageBase()
+    {
+        QFETCH(bool, useDebugUrl);
+        QFETCH(QString, url);
+        QFETCH(QString, base);
+        ServiceVorlekBuildConfig s({url, QString()});
+        s.setUseDebugUrl(useDebugUrl);
+        QCOMPARE(s.placeholderImageBase().value_or(QString()), base);
+    }
+
     void localizationIsAlwaysEmpty()
     {
         test::Fixture fixture;

@@ -57,6 +57,14 @@ void ServiceVorlekBuildConfig::restoreDebugDefaults()
     m_debugSecret = m_defaults.secret;
 }
 
+std::optional<QString> ServiceVorlekBuildConfig::placeholderImageBase() const
+{
+    const QString host = hostOf(m_debugUrl);
+    if (!m_useDebugUrl || host.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("https://") + host;
+}
+
 const BuildConfig &ServiceVorlekBuildConfig::debugConfig()
 {
     if (!m_debugConfig) {

@@ -45,6 +45,9 @@ public:
     void setDebugSecret(QString secret) { m_debugSecret = std::move(secret); }
     bool useDebugUrl() const { return m_useDebugUrl; }
     void setUseDebugUrl(bool use) { m_useDebugUrl = use; }
+    // "https://" + the host of debugUrl while a back-end configuration is in
+    // use: design placeholder images then come from there, not from the package.
+    std::optional<QString> placeholderImageBase() const;
     // Back to the deployment's back end (the debug screen's "reset").
     void restoreDebugDefaults();
     // The built-in test configuration.

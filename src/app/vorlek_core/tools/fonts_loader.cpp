@@ -129,6 +129,12 @@ bool looksLikeFont(const QByteArray &bytes)
     return false;
 }
 
+// The font database exists only beside a GUI application (not in headless tools).
+bool canRegisterFonts()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 } // namespace
 
 void FontsLoader::collectFontFamilies(const Json &value, QStringList &into)
@@ -185,6 +191,10 @@ QCoro::Task<void> FontsLoader::loadFonts(BuildConfig buildConfig)
 {
     const QStringList families = fontFamilies(buildConfig);
     logI(QStringLiteral("Founded fonts ") + listText(families, QLatin1Char('{'), QLatin1Char('}')));
+    if (!canRegisterFonts()) {
+        logW(QStringLiteral("No GUI application: fonts are not registered"));
+        co_return;
+    }
     const VorlekPlatform &platform = VorlekPlatform::current();
     const QStringList packaged = platform.assetList(QStringLiteral("assets/fonts"));
     const std::vector<ManifestEntry> manifest = readManifest();
@@ -258,6 +268,8 @@ QCoro::Task<void> FontsLoader::download(QString host, Json response)
 QStringList FontsLoader::registerManifestFonts()
 {
     QStringList families;
+    if (!canRegisterFonts())
+        return families;
     QHash<QString, QStringList> declaredByAsset;
     const VorlekPlatform &platform = VorlekPlatform::current();
     for (const ManifestEntry &entry : readManifest()) {
@@ -278,7 +290,7 @@ QStringList FontsLoader::registerManifestFonts()
             QFont::insertSubstitution(entry.family, provided.first());
         appendUnique(families, entry.family);
     }
-    if (!families.isEmpty() && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    if (!families.isEmpty()) {
         QFont font = QGuiApplication::font();
         font.setFamilies(families);
         QGuiApplication::setFont(font);
