@@ -1,11 +1,13 @@
 // Build configurations come from a shipped file or a remote back end: any
-// bytes must either read or fail with a JsonDecodeError, and whatever reads
+// bytes must either read or fail with a JsonDecodeError (the font references
+// of the document with an AppError), and whatever reads
 // must write a document that reads again to the same text.
 
 #include "logger/logger.h"
 #include "logger/logger_setup.h"
 #include "registry.h"
 #include "vorlek_core/models/build_config.h"
+#include "vorlek_core/tools/fonts_loader.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (document.is_discarded())
         return 0;
 
+    // The same document, as the configuration back end sends it, names the
+    // font files to download.
+    try {
+        (void)gs::FontsLoader::downloadReferences(document);
+    } catch (const gs::AppError &) {
+    }
+
     std::optional<gs::BuildConfig> config;
     try {
         config = gs::BuildConfig::fromJson(document);
@@ -45,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     for (const auto &[key, value] : config->textsModel.items())
         (void)config->getTranslate(QString::fromStdString(key));
+    (void)gs::FontsLoader::fontFamilies(*config);
 
     const std::string written = config->toJson().dump();
     try {

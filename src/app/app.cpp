@@ -10,6 +10,9 @@
 #include "services/service_device.h"
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
+#include "services/service_assets.h"
+#include "vorlek_core/services/service_vorlek_build_config.h"
+#include "vorlek_core/tools/fonts_loader.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
 #include "vorlek_core/translate/translate.h"
@@ -138,6 +141,11 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     // 9. The translation table, before anything shows a text.
     auto translations = registry().get<Translate>().init();
     co_await std::move(translations);
+    // 10. Never fails: the shipped file, the back end or the test configuration.
+    co_await registry().get<ServiceVorlekBuildConfig>().init();
+    // 11. The declared application font first, so that brand fonts only add to it.
+    FontsLoader::registerManifestFonts();
+    co_await registry().get<ServiceAssets>().init();
     // 13. The stored token record.
     registry().get<ServiceAuth>().init();
     // 14.

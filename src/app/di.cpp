@@ -16,9 +16,12 @@
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
 #include "support/app/support_di.h"
+#include "vorlek_core/services/build_config_source.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/translate/translate.h"
 #include "vorlek_core/translate/translator_service.h"
+#include "services/service_assets.h"
+#include "vorlek_core/services/service_vorlek_build_config.h"
 
 namespace gs {
 
@@ -31,6 +34,27 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<TranslatorService>([] { return std::make_shared<TranslatorService>(); });
     r.registerLazySingleton<Translate>([] { return std::make_shared<Translate>(); });
     r.registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
+    // Brand configuration and packaged assets; the design service subscribes
+    // to new build configurations through setOnBuildConfigUpdate.
+    r.registerLazySingleton<ServiceVorlekBuildConfig>([] {
+        const Config &config = registry().get<Config>();
+        auto service = std::make_shared<ServiceVorlekBuildConfig>(ServiceVorlekBuildConfig::BackEnd{
+            config.setting(QStringLiteral("configBackendUrl")).value_or(QString()),
+            config.setting(QStringLiteral("configBackendSecret")).value_or(QString())});
+        // A design the design service cannot read fails the new configuration.
+        service->setOnBuildConfigUpdate([](const BuildConfig &) { registry().get<ServiceVorlekDesign>().onBuildConfigUpdate(); });
+        return service;
+    });
+    r.registerLazySingleton<ServiceVorlekBaseUrl>([] { return std::make_shared<ServiceVorlekBaseUrl>(); });
+    r.registerLazySingleton<ServiceAssets>([] {
+        return std::make_shared<ServiceAssets>([] { return registry().get<ServiceVorlekBuildConfig>().getBuildConfig(); });
+    });
+    r.registerSingleton<BuildConfigSource>(std::make_shared<BuildConfigSource>(BuildConfigSource{
+        [] {
+            auto &service = registry().get<ServiceVorlekBuildConfig>();
+            return service.hasBuildConfig() ? &service.getBuildConfig() : nullptr;
+        },
+        [] { return registry().get<ServiceVorlekBaseUrl>().getLocalization(); }}));
     r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(); });
     // The request pipeline's 401 rule reaches the same instance through this.
     r.registerLazySingleton<AuthSession>([] { return registry().getShared<ServiceAuth>(); });

@@ -20,8 +20,8 @@ const QList<DeploymentSettings::Key> &DeploymentSettings::knownKeys()
         {"errorReportingDsn", true, nullptr, "DSN of the error-reporting service; empty: no error reports"},
         {"lokiUrl", false, nullptr, "base URL of the Loki log server; empty: no log push"},
         {"lokiTenant", false, nullptr, "tenant sent as X-Scope-OrgID"},
-        {"configBackendUrl", false, nullptr, "configuration back end for debugging"},
-        {"configBackendSecret", true, nullptr, "access secret of the configuration back end"},
+        {"configBackendUrl", false, nullptr, "configuration document URL of the brand's configuration back end"},
+        {"configBackendSecret", true, nullptr, "Authorization value of the configuration back end (\"Api-Key KEY\")"},
         {"defaultSettingsPin", true, nullptr, "settings PIN used until the terminal sends one"},
         {"figmaAccessToken", true, nullptr, "access token of the design mock-up tool"},
     };

@@ -8,6 +8,11 @@
 
 namespace gs {
 
+static HttpOutcome bodyTooLarge(const HttpRequest &request, qint64 maxBody)
+{
+    return HttpOutcome(HttpFailure(HttpFailure::Kind::Transport, request, QStringLiteral("the response body exceeds %1 bytes").arg(maxBody)));
+}
+
 HttpClient::HttpClient() : m_manager(std::make_unique<QNetworkAccessManager>())
 {
     // Certificate checks stay on: no ignoreSslErrors anywhere.
@@ -27,7 +32,8 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
 
 QCoro::Task<HttpResponse> HttpClient::fetchFrom(HttpRequest request, std::size_t fromIndex)
 {
-    HttpOutcome outcome = co_await transfer(std::move(request));
+    auto transferring = transfer(std::move(request));
+    HttpOutcome outcome = co_await std::move(transferring);
     if (auto *response = std::get_if<HttpResponse>(&outcome)) {
         HttpResponse r = std::move(*response);
         for (std::size_t i = fromIndex; i < m_interceptors.size(); ++i)
@@ -57,6 +63,18 @@ QCoro::Task<HttpOutcome> HttpClient::transfer(HttpRequest request)
     QPointer<QNetworkReply> reply = request.hasBody()
         ? m_manager->sendCustomRequest(nr, request.method.toLatin1(), body)
         : m_manager->sendCustomRequest(nr, request.method.toLatin1());
+    bool tooLarge = false;
+    const qint64 maxBody = m_maxBodySize;
+    if (maxBody > 0) {
+        QNetworkReply *watched = reply.data();
+        // Aborted from the event loop, not from inside the progress signal.
+        QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [&tooLarge, watched, maxBody](qint64 received, qint64 total) {
+            if (tooLarge || (received <= maxBody && total <= maxBody))
+                return;
+            tooLarge = true;
+            QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
+        });
+    }
     co_await qCoro(reply.data()).waitForFinished(std::chrono::milliseconds(-1));
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply.data(), [](QNetworkReply *r) {
         if (r)
@@ -64,15 +82,20 @@ QCoro::Task<HttpOutcome> HttpClient::transfer(HttpRequest request)
     });
     if (!reply)
         co_return HttpOutcome(HttpFailure(HttpFailure::Kind::Transport, request, QStringLiteral("request was dropped")));
+    if (tooLarge)
+        co_return bodyTooLarge(request, maxBody);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         HttpResponse response;
         response.request = request;
         response.statusCode = status.toInt();
+        response.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         for (const auto &pair : reply->rawHeaderPairs())
             response.headers.append(pair);
         response.body = reply->readAll();
+        if (maxBody > 0 && response.body.size() > maxBody)
+            co_return bodyTooLarge(request, maxBody);
         if (response.isSuccess())
             co_return HttpOutcome(std::move(response));
         const QString message = QStringLiteral("The request returned an invalid status code of %1.").arg(response.statusCode);

@@ -27,6 +27,12 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
+    // Answers whose body grows beyond this many bytes are dropped and fail as
+    // a transport error, so a hostile or broken server cannot exhaust memory.
+    // 0: no cap.
+    void setMaxBodySize(qint64 bytes) { m_maxBodySize = bytes; }
+    qint64 maxBodySize() const { return m_maxBodySize; }
+
     // Base URL that relative request URLs resolve against.
     void setBaseUrl(const QUrl &url) { m_baseUrl = url; }
     const QUrl &baseUrl() const { return m_baseUrl; }
@@ -43,6 +49,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_manager;
     std::vector<std::shared_ptr<Interceptor>> m_interceptors;
     std::chrono::milliseconds m_timeout{30000};
+    qint64 m_maxBodySize = 0;
     QUrl m_baseUrl;
 };
 

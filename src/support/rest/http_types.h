@@ -40,6 +40,7 @@ struct HttpRequest {
 struct HttpResponse {
     HttpRequest request;
     int statusCode = 0;
+    QString reasonPhrase;
     HttpHeaders headers;
     QByteArray body;
 

@@ -1,0 +1,62 @@
+#include "vorlek_platform.h"
+
+#include "registry.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace gs {
+
+const VorlekPlatform &VorlekPlatform::current()
+{
+    static const VorlekPlatform defaults;
+    if (registry().isRegistered<VorlekPlatform>())
+        return registry().get<VorlekPlatform>();
+    return defaults;
+}
+
+QString VorlekPlatform::fontFolder() const
+{
+    if (!localFontFolder.isEmpty())
+        return localFontFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/fonts");
+}
+
+std::shared_ptr<HttpClient> VorlekPlatform::plainHttpClient() const
+{
+    auto client = makeHttpClient ? makeHttpClient() : std::make_shared<HttpClient>();
+    client->setMaxBodySize(kMaxDownloadBytes);
+    return client;
+}
+
+static QString packagePath(const QString &root, const QString &path)
+{
+    return root.endsWith(QLatin1Char('/')) ? root + path : root + QLatin1Char('/') + path;
+}
+
+std::optional<QByteArray> VorlekPlatform::loadAsset(const QString &path) const
+{
+    // Only files inside the package: names come from configuration documents.
+    if (path.split(QLatin1Char('/')).contains(QStringLiteral("..")) || !QFileInfo(packagePath(packageRoot, path)).isFile())
+        return std::nullopt;
+    QFile file(packagePath(packageRoot, path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+QStringList VorlekPlatform::assetList(const QString &folder) const
+{
+    const QString rootPath = packagePath(packageRoot, QString());
+    QStringList out;
+    QDirIterator it(packagePath(packageRoot, folder), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(rootPath.size());
+    out.sort();
+    return out;
+}
+
+} // namespace gs
