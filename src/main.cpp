@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "views/icons_bridge.h"
+#include "views/render_tool.h"
 #include "async.h"
 #include "config/config.h"
 
@@ -77,19 +79,57 @@ int main(int argc, char *argv[])
                                                      "else settings.json in the per-user config folder."),
                                       QStringLiteral("file"));
     QCommandLineOption windowedOption(QStringLiteral("windowed"), QStringLiteral("Keep a 1024x768 window instead of full screen."));
+    QCommandLineOption renderOption(QStringLiteral("render"), QStringLiteral("Draw one state offscreen into a PNG (-o) and exit; no network."));
+    QCommandLineOption contextOption(QStringLiteral("context"), QStringLiteral("Order context (JSON) for --render."), QStringLiteral("file"));
+    QCommandLineOption presetOption(QStringLiteral("preset"), QStringLiteral("Design preset for --render: basic, classic or modern."),
+                                    QStringLiteral("preset"));
+    QCommandLineOption themeOption(QStringLiteral("theme"), QStringLiteral("Colour theme for --render: light or dark."), QStringLiteral("theme"));
+    QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Window size for --render, WxH (default 1024x768)."),
+                                  QStringLiteral("WxH"));
+    QCommandLineOption showOption(QStringLiteral("show"), QStringLiteral("State to show for --render: alert, confirm or progress."),
+                                  QStringLiteral("state"));
+    QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("PNG file written by --render."),
+                                    QStringLiteral("file"));
     parser.addOption(settingsOption);
     parser.addOption(windowedOption);
+    for (const auto *option : {&renderOption, &contextOption, &presetOption, &themeOption, &sizeOption, &showOption, &outputOption})
+        parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("payload"), QStringLiteral("Optional pairing payload (JSON object)."),
                                  QStringLiteral("[payload]"));
 
     gs::DeploymentSettings settings;
     QStringList positional;
     gs::AppOptions options;
+    std::optional<gs::RenderOptions> render;
     {
         QCoreApplication probe(argc, argv);
         parser.process(probe);
         positional = parser.positionalArguments();
         options.windowed = parser.isSet(windowedOption);
+        if (parser.isSet(renderOption)) {
+            gs::RenderOptions r;
+            if (parser.isSet(contextOption))
+                r.contextFile = parser.value(contextOption);
+            if (parser.isSet(presetOption))
+                r.preset = parser.value(presetOption);
+            if (parser.isSet(themeOption))
+                r.theme = parser.value(themeOption);
+            if (parser.isSet(sizeOption)) {
+                const auto size = gs::RenderTool::parseSize(parser.value(sizeOption));
+                if (!size) {
+                    std::fprintf(stderr, "guest-screen: --size wants WxH, for example 1920x1080\n");
+                    return 2;
+                }
+                r.size = *size;
+            }
+            r.show = parser.value(showOption);
+            r.output = parser.value(outputOption);
+            if (r.output.isEmpty()) {
+                std::fprintf(stderr, "guest-screen: --render needs -o OUT.png\n");
+                return 2;
+            }
+            render = r;
+        }
         const QString settingsPath = gs::DeploymentSettings::locate(
             parser.isSet(settingsOption) ? std::optional<QString>(parser.value(settingsOption)) : std::nullopt);
         try {
@@ -101,11 +141,27 @@ int main(int argc, char *argv[])
         }
     }
 
+    // A picture needs no screen.
+    if (render) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+            qputenv("QT_QUICK_BACKEND", "software");
+    }
     GuestScreenApplication app(argc, argv);
     installQuitOnSignals(app);
 
     auto config = std::make_shared<gs::ConfigProduct>(std::move(settings));
-    gs::detach(gs::App::start(config, positional, options));
+    gs::App::setEngineSetup([](QQmlEngine &engine) { gs::IconsBridge::install(engine); });
+    if (render) {
+        gs::detach([](std::shared_ptr<gs::Config> c, gs::RenderOptions r) -> QCoro::Task<void> {
+            auto rendering = gs::RenderTool::render(std::move(c), std::move(r));
+            const int result = co_await rendering;
+            QCoreApplication::exit(result);
+        }(config, *render));
+    } else {
+        gs::detach(gs::App::start(config, positional, options));
+    }
     const int code = app.exec();
     gs::App::shutdown();
     return code;

@@ -40,6 +40,12 @@ QQmlApplicationEngine *&engineStore()
 
 bool g_fullScreen = false;
 
+std::function<void(QQmlEngine &)> &engineSetup()
+{
+    static std::function<void(QQmlEngine &)> setup;
+    return setup;
+}
+
 QString jsonText(const nlohmann::ordered_json &json)
 {
     return QString::fromStdString(json.dump());
@@ -187,9 +193,21 @@ std::optional<PayloadData> App::tryParsePayloadData(const QStringList &args)
     return std::nullopt;
 }
 
+void App::setEngineSetup(std::function<void(QQmlEngine &)> setup)
+{
+    engineSetup() = std::move(setup);
+}
+
+void App::setupEngine(QQmlEngine &engine)
+{
+    if (engineSetup())
+        engineSetup()(engine);
+}
+
 void App::instanceApp(const AppOptions &options)
 {
     auto *engine = new QQmlApplicationEngine(qApp);
+    setupEngine(*engine);
     engineStore() = engine;
     QObject::connect(engine, &QQmlApplicationEngine::warnings, engine, [](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings)

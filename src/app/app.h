@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "config/config.h"
 #include "models/payload.h"
 
@@ -10,6 +12,8 @@
 #include <optional>
 
 class QQmlApplicationEngine;
+
+class QQmlEngine;
 
 namespace gs {
 
@@ -29,6 +33,9 @@ public:
     static std::optional<PayloadData> tryParsePayloadData(const QStringList &args);
     // Builds the root view (the QML window whose home is the home screen).
     static void instanceApp(const AppOptions &options);
+    // Prepares every engine before it loads the root view (image providers of the views).
+    static void setEngineSetup(std::function<void(QQmlEngine &)> setup);
+    static void setupEngine(QQmlEngine &engine);
 
     // The payload parsed from the command line at start (for the debug viewer).
     static const std::optional<PayloadData> &startPayload();

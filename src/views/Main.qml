@@ -1,13 +1,17 @@
 import QtQuick
 import QtQuick.Window
 import GuestScreen as GS
+import "widgets"
 
 // The root window: landscape, full screen unless the developer asked for a
-// window, with the home screen as its only page.
+// window, with the home screen as its only page and, above every page, the
+// alerts, the progress overlay and the notification line.
 Window {
     id: root
 
     required property bool fullScreen
+    // Drawn for a picture: nothing is brought into service, no network.
+    property bool renderMode: false
 
     width: 1024
     height: 768
@@ -24,5 +28,9 @@ Window {
 
     ScreenHome {
         anchors.fill: parent
+        renderMode: root.renderMode
     }
+    DialogLayer {}
+    ProgressOverlay {}
+    Flushbar {}
 }

@@ -1,6 +1,7 @@
 #include "design_bridge.h"
 
 #include "models/events.h"
+#include "services/service_assets.h"
 #include "registry.h"
 #include "services/service_display_scale.h"
 #include "vorlek_core/services/service_vorlek_design.h"
@@ -129,6 +130,49 @@ QVariantMap DesignBridge::fonts() const
     for (std::string_view key : activeBlock().layout().textStyleKeys)
         map.insert(keyText(key), font(keyText(key)));
     return map;
+}
+
+double DesignBridge::buttonBorderRadius() const
+{
+    const auto &radius = m_design->designConfig().button_border_radius;
+    if (radius)
+        return *radius;
+    return isBasic() ? 4.0 : 0.0;
+}
+
+QVariant DesignBridge::buttonPrimaryTextColor() const
+{
+    const auto &color = m_design->designConfig().button_primary_text_color;
+    return color ? QVariant(*color) : QVariant();
+}
+
+QVariantMap DesignBridge::preloader() const
+{
+    const auto &file = m_design->designConfig().preloader_file;
+    if (!file || file->isEmpty())
+        return {{QStringLiteral("kind"), QStringLiteral("dots")}};
+    // Only the file name counts: the picture is one of the packaged images.
+    const QString path = QStringLiteral("assets/images/") + file->section(QLatin1Char('/'), -1);
+    const QString lower = path.toLower();
+    const bool picture = lower.endsWith(QLatin1String(".png")) || lower.endsWith(QLatin1String(".jpg"));
+    const bool svg = lower.endsWith(QLatin1String(".svg"));
+    if (!picture && !svg)
+        return {{QStringLiteral("kind"), QStringLiteral("dots")}};
+    auto &reg = registry();
+    const bool exists = reg.isRegistered<ServiceAssets>() && reg.get<ServiceAssets>().isAssetExists(path);
+    if (!exists)
+        return {{QStringLiteral("kind"), QStringLiteral("none")}};
+    return {{QStringLiteral("kind"), picture ? QStringLiteral("image") : QStringLiteral("svg")},
+            {QStringLiteral("source"), QStringLiteral("qrc:/") + path}};
+}
+
+QColor DesignBridge::progressBackdrop() const
+{
+    if (const auto &tone = m_design->designConfig().preloader_tone)
+        return *tone;
+    QColor c = isClassic() ? color(QStringLiteral("superdark")) : isModern() ? color(QStringLiteral("plain_1")) : color(QStringLiteral("plain_2"));
+    c.setAlpha(isClassic() ? 204 : 102);
+    return c;
 }
 
 QColor DesignBridge::color(const QString &key) const

@@ -37,6 +37,10 @@ class DesignBridge : public QObject {
     Q_PROPERTY(QVariantMap colors READ colors NOTIFY changed)
     Q_PROPERTY(QVariantMap textStyles READ textStyles NOTIFY changed)
     Q_PROPERTY(QVariantMap fonts READ fonts NOTIFY changed)
+    Q_PROPERTY(double buttonBorderRadius READ buttonBorderRadius NOTIFY changed)
+    Q_PROPERTY(QVariant buttonPrimaryTextColor READ buttonPrimaryTextColor NOTIFY changed)
+    Q_PROPERTY(QVariantMap preloader READ preloader NOTIFY changed)
+    Q_PROPERTY(QColor progressBackdrop READ progressBackdrop NOTIFY changed)
 
 public:
     DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::shared_ptr<ServiceDisplayScale> scale,
@@ -61,6 +65,15 @@ public:
     QVariantMap colors() const;
     QVariantMap textStyles() const;
     QVariantMap fonts() const;
+    // The brand's "button_border_radius", else 4 in basic and 0 otherwise.
+    double buttonBorderRadius() const;
+    // The brand's "button_primary_text_color", or undefined.
+    QVariant buttonPrimaryTextColor() const;
+    // What the progress indicator shows: {kind: "dots" | "image" | "svg" |
+    // "none", source}, from the brand's "preloader_file".
+    QVariantMap preloader() const;
+    // The brand's preloader tone, else the preset's backdrop.
+    QColor progressBackdrop() const;
 
     // Transparent for a key the active preset does not have.
     Q_INVOKABLE QColor color(const QString &key) const;

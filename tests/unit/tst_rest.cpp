@@ -201,7 +201,7 @@ private Q_SLOTS:
         auto task = request->send();
         auto &progress = registry().get<ToolsProgressIndicator>();
         QCOMPARE(int(progress.entries().size()), 1);
-        progress.cancelAll();
+        progress.cancel();
         const auto d = gs::waitFor(std::move(task));
         QVERIFY(calls.isEmpty());
         QCOMPARE(d.error->text, QStringLiteral("Was Skip"));

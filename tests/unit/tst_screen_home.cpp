@@ -82,10 +82,10 @@ private Q_SLOTS:
             m_sim.failNext(2, 500, failPath.toStdString());
 
         QList<AlertRequest> alerts;
-        registry().get<Navigator>().setPresenter([&alerts](AlertRequest alert) -> QCoro::Task<QVariant> {
+        registry().get<Navigator>().setPresenter([&alerts](AlertRequest alert) -> QCoro::Task<AlertOutcome> {
             alerts << alert;
-            // The button once; then the alert stays up.
-            co_return alerts.size() == 1 ? QVariant(true) : QVariant();
+            // The button once; then the alert is closed some other way.
+            co_return AlertOutcome{QVariant(), alerts.size() == 1};
         });
         ScreenHomeModel home;
         home.firstShown();

@@ -235,11 +235,11 @@ private Q_SLOTS:
     {
         Rig rig;
         int shown = 0;
-        registry().get<Navigator>().setPresenter([&shown](AlertRequest a) -> QCoro::Task<QVariant> {
+        registry().get<Navigator>().setPresenter([&shown](AlertRequest a) -> QCoro::Task<AlertOutcome> {
             ++shown;
             [[maybe_unused]] auto copy = a;
             co_await delay(std::chrono::hours(24)); // nobody presses the button in this test
-            co_return QVariant();
+            co_return AlertOutcome{};
         });
         rig.terminals->setData(connectData(1, std::nullopt));
         rig.pos.httpStatus = 503;

@@ -133,13 +133,13 @@ QCoro::Task<void> ScreenHomeModel::fail(QString logText, std::exception_ptr erro
     alert.isError = true;
     alert.debugMessage = errorText(error);
     alert.isCancelable = false;
-    auto &navigator = registry().get<Navigator>();
-    auto shown = navigator.showAlert(std::move(alert));
-    const QVariant result = co_await shown;
-    // Headless there is nobody to press the button: the alert was only logged.
-    if (!*alive || !m_shown || !navigator.hasMountedView() || result.isNull())
-        co_return;
-    detach(checkConfig());
+    // The button starts over from the pairing check.
+    alert.onButtonTap = [this, alive] {
+        if (*alive && m_shown)
+            detach(checkConfig());
+    };
+    auto shown = registry().get<Navigator>().showAlert(std::move(alert));
+    co_await shown;
 }
 
 void ScreenHomeModel::setServiceControls(bool value)

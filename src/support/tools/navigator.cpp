@@ -11,7 +11,12 @@ QCoro::Task<QVariant> Navigator::showAlert(AlertRequest alert)
         co_return QVariant();
     }
     auto presenter = m_presenter;
-    co_return co_await presenter(std::move(alert));
+    const std::function<void()> onButtonTap = alert.onButtonTap;
+    auto shown = presenter(std::move(alert));
+    const AlertOutcome outcome = co_await shown;
+    if (outcome.byMainButton && onButtonTap)
+        onButtonTap();
+    co_return outcome.result;
 }
 
 } // namespace gs

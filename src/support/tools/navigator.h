@@ -17,6 +17,15 @@ struct AlertRequest {
     bool isError = false;
     QString debugMessage;
     bool isCancelable = true;
+    // The main button closes the alert with this result, then runs the action.
+    std::optional<QString> onButtonTapResult;
+    std::function<void()> onButtonTap;
+};
+
+// How a shown alert was closed: its result, and whether by the main button.
+struct AlertOutcome {
+    QVariant result;
+    bool byMainButton = false;
 };
 
 // The place through which services show alerts and dialogs and await their
@@ -26,12 +35,15 @@ class Navigator : public QObject {
     Q_OBJECT
 
 public:
-    using Presenter = std::function<QCoro::Task<QVariant>(AlertRequest)>;
+    using Presenter = std::function<QCoro::Task<AlertOutcome>(AlertRequest)>;
 
     bool hasMountedView() const { return bool(m_presenter); }
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
-    // Shows the alert and completes with its result (null when dismissed).
+    // Shows the alert and completes with its result (null when dismissed);
+    // a main-button close runs the alert's button action first.
     QCoro::Task<QVariant> showAlert(AlertRequest alert);
+    // The confirmation convention: only the main button's text "true" confirms.
+    static bool isConfirmed(const QVariant &result) { return result.typeId() == QMetaType::QString && result.toString() == QLatin1String("true"); }
 
 private:
     Presenter m_presenter;

@@ -1,5 +1,6 @@
 #include "tools_progress_indicator.h"
 
+#include "async.h"
 #include "utils/clock.h"
 
 #include <algorithm>
@@ -27,16 +28,17 @@ QCoro::Task<void> ToolsProgressIndicator::hide(QString key)
 
 bool ToolsProgressIndicator::isCancelable() const
 {
-    return std::all_of(m_entries.begin(), m_entries.end(), [](const DialogParams &p) { return p.isCancelable; });
+    return !m_entries.empty() && m_entries.front().isCancelable;
 }
 
-void ToolsProgressIndicator::cancelAll()
+void ToolsProgressIndicator::cancel()
 {
-    const auto entries = m_entries;
-    for (const auto &p : entries) {
-        if (p.isCancelable && p.onCancel)
-            p.onCancel();
-    }
+    if (!isCancelable())
+        return;
+    const DialogParams oldest = m_entries.front();
+    detach(hide(oldest.key));
+    if (oldest.onCancel)
+        oldest.onCancel();
 }
 
 } // namespace gs

@@ -30,10 +30,11 @@ public:
 
     const std::vector<DialogParams> &entries() const { return m_entries; }
     bool isVisible() const { return !m_entries.empty(); }
-    // The overlay may be dismissed only when every entry allows it.
+    // Whether the back action would cancel something: the oldest entry decides.
     bool isCancelable() const;
-    // The user dismissed the overlay: every entry's cancel action runs.
-    Q_INVOKABLE void cancelAll();
+    // The back action on the overlay: the oldest entry, when cancelable, is
+    // hidden and its cancel action runs; later entries wait their turn.
+    Q_INVOKABLE void cancel();
 
 Q_SIGNALS:
     void entriesChanged();

@@ -6,8 +6,10 @@ Item {
     id: screen
     objectName: "screenHome"
 
+    property bool renderMode: false
+
     // Brings the display into service once the first frame is on screen.
-    Component.onCompleted: GS.Home.firstShown(Window.window)
+    Component.onCompleted: if (!renderMode) GS.Home.firstShown(Window.window)
 
     Rectangle {
         anchors.fill: parent

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace gs {
+
+class ToolsProgressIndicator;
+
+// The progress overlay and the notification line for the root view: the
+// state lives in the support services, QML draws it.
+class OverlaysBridge : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Overlays)
+    QML_SINGLETON
+    Q_PROPERTY(bool progressVisible READ progressVisible NOTIFY progressChanged)
+    Q_PROPERTY(bool progressCancelable READ progressCancelable NOTIFY progressChanged)
+
+public:
+    OverlaysBridge();
+
+    static OverlaysBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
+
+    bool progressVisible() const;
+    bool progressCancelable() const;
+
+    // The back action while the overlay is up.
+    Q_INVOKABLE void progressBack();
+    // Adds an entry (the render tool and service screens); returns its key.
+    Q_INVOKABLE QString showProgress(bool isCancelable);
+    Q_INVOKABLE void hideProgress(const QString &key);
+
+Q_SIGNALS:
+    void progressChanged();
+    void flushbar(const QString &text, const QColor &color, int durationMs);
+
+private:
+    ToolsProgressIndicator &progress() const;
+};
+
+} // namespace gs
