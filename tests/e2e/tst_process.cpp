@@ -1,4 +1,5 @@
 // The program as a user starts it: options, settings errors, start-up, exit.
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -136,6 +137,36 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 0);
         err += p.readAllStandardError();
         QVERIFY(err.contains("[App.shutdown] application exit"));
+    }
+
+    void renderDrawsAStateWithoutNetwork_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("show");
+        for (const char *preset : {"basic", "classic", "modern"})
+            for (const char *show : {"alert", "confirm"})
+                QTest::addRow("%s %s", preset, show) << QString::fromLatin1(preset) << QString::fromLatin1(show);
+    }
+
+    // A picture of a state, from settings whose back ends do not exist.
+    void renderDrawsAStateWithoutNetwork()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, show);
+        QTemporaryDir home;
+        const QString out = home.filePath(QStringLiteral("state.png"));
+        QProcess p;
+        p.setProcessEnvironment(env(home));
+        p.start(QStringLiteral(GS_BINARY), {QStringLiteral("--settings"), QStringLiteral(GS_SOURCE_DIR "/config/demo.json"),
+                                            QStringLiteral("--render"), QStringLiteral("--preset"), preset, QStringLiteral("--show"), show,
+                                            QStringLiteral("--size"), QStringLiteral("800x600"), QStringLiteral("-o"), out});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(err.contains("WidgetAlert: Создано окно ошибки."), err.constData());
+        QVERIFY2(!err.contains("Request =>"), err.constData());
+        const QImage image(out);
+        QCOMPARE(image.size(), QSize(800, 600));
     }
 };
 
