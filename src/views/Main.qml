@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import QtQuick.Controls
 import GuestScreen as GS
 import "widgets"
 
@@ -26,9 +27,14 @@ Window {
     // changes. QtQuick has a Scale transform of its own, hence the qualifier.
     Component.onCompleted: GS.Scale.watch(root)
 
-    ScreenHome {
+    // The inner application view: the home screen, and pages pushed over it.
+    StackView {
+        id: pages
         anchors.fill: parent
-        renderMode: root.renderMode
+        initialItem: ScreenHome {
+            renderMode: root.renderMode
+        }
+        Component.onCompleted: ToolsNavigator.stack = pages
     }
     DialogLayer {}
     ProgressOverlay {}

@@ -57,9 +57,9 @@ bool runBrokerScript(const QString &command)
 }
 
 // The display's standard error, read as it comes.
-class Display {
+class DisplayProcess {
 public:
-    ~Display() { stop(); }
+    ~DisplayProcess() { stop(); }
 
     bool start(const QTemporaryDir &home, const QString &settings, const QString &terminalId)
     {
@@ -180,7 +180,7 @@ private Q_SLOTS:
     void followsTheCashierAndIgnoresWhatIsNotForIt()
     {
         QTemporaryDir home;
-        Display display;
+        DisplayProcess display;
         QVERIFY(display.start(home, m_settings, QStringLiteral("T-e2e-1")));
 
         // Token, connect, subscribe: the subscribe answer's context is applied.
@@ -234,7 +234,7 @@ private Q_SLOTS:
     void survivesABrokerRestart()
     {
         QTemporaryDir home;
-        Display display;
+        DisplayProcess display;
         QVERIFY(display.start(home, m_settings, QStringLiteral("T-e2e-2")));
         QTRY_VERIFY_WITH_TIMEOUT(display.count("onConsumer Channel ") == 1, 40000);
         QVERIFY(publish(QStringLiteral("before")));
