@@ -14,7 +14,8 @@ using namespace gs;
 
 namespace {
 
-const QByteArray kShipped = R"({"general_config": {"title": "Shipped", "config": {"preset": "classic"}},
+// Both documents carry a credential of the analytics store: the logs must not.
+const QByteArray kShipped = R"({"general_config": {"title": "Shipped", "config": {"preset": "classic", "click_house_password": "0123456789abcdef-ch"}},
     "localizations": [{"name": "ru", "server_url": "https://api.example"}], "texts_model": {"orderTitle": "Заказ"}})";
 
 // A back-end document: the build configuration plus the brands of the
@@ -23,7 +24,7 @@ QByteArray backEndDocument(const QString &fontReference)
 {
     const Json style = {{"font_family", fontReference.toStdString()}, {"size", 20}};
     Json document = {
-        {"general_config", {{"title", "Remote"}, {"config", {{"design_config_modern", {{"big", style}}}}}}},
+        {"general_config", {{"title", "Remote"}, {"config", {{"click_house_password", "0123456789abcdef-ch"}, {"design_config_modern", {{"big", style}}}}}}},
         {"localizations", Json::array()},
         {"texts_model", Json::object()},
         {"brands", Json::array({{{"config", {{"design_config_basic", {{"small", style}}}}}, {"localizations", Json::array()}}})},

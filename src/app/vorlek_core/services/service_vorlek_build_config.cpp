@@ -1,6 +1,7 @@
 #include "service_vorlek_build_config.h"
 
 #include "logger/logger.h"
+#include "rest/mask.h"
 #include "vorlek_core/tools/fonts_loader.h"
 #include "vorlek_core/tools/vorlek_platform.h"
 
@@ -117,7 +118,7 @@ QCoro::Task<bool> ServiceVorlekBuildConfig::initFromFile()
         const auto bytes = VorlekPlatform::current().loadAsset(path);
         if (!bytes)
             throw AppError(QStringLiteral("the asset %1 cannot be read").arg(path));
-        info(QStringLiteral("[ServiceVorlekBuildConfig.initFromFile]") + QStringLiteral(" текст файла[") + QString::fromUtf8(*bytes) + QLatin1Char(']'));
+        info(QStringLiteral("[ServiceVorlekBuildConfig.initFromFile]") + QStringLiteral(" текст файла[") + maskBodyText(QString::fromUtf8(*bytes)) + QLatin1Char(']'));
         Json json;
         try {
             json = Json::parse(bytes->constData(), bytes->constData() + bytes->size());
@@ -188,7 +189,7 @@ QCoro::Task<BuildConfig> ServiceVorlekBuildConfig::fetchFromBackEnd(QString secr
     info(QStringLiteral("[ServiceVorlekBuildConfig.fetchFromBackEnd] вызван"));
     auto fetching = fetchDocument(std::move(secret), std::move(url));
     const Json body = co_await std::move(fetching);
-    info(QStringLiteral("[ServiceVorlekBuildConfig.fetchFromBackEnd]") + QStringLiteral(" ответ[") + jsonTextForm(body) + QLatin1Char(']'));
+    info(QStringLiteral("[ServiceVorlekBuildConfig.fetchFromBackEnd]") + QStringLiteral(" ответ[") + jsonTextForm(maskJson(body)) + QLatin1Char(']'));
     if (!body.is_object())
         throw ResponseDecodeError(QStringLiteral("the configuration back end answered with no JSON object"));
     co_return BuildConfig::fromJson(body);
