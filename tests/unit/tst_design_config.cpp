@@ -2,6 +2,7 @@
 #include "test_support.h"
 #include "tools/tools_mapper.h"
 #include "vorlek_core/models/design_config.h"
+#include "vorlek_core/models/text_style_converter.h"
 
 #include <QTest>
 
@@ -119,6 +120,26 @@ class TestDesignConfig : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void letterSpacingSurvivesRewriting_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("10, 7 %") << 10.0 << 7.0;
+        QTest::newRow("13, 0.1 %") << 13.0 << 0.1;
+        QTest::newRow("0.3, 3 %") << 0.3 << 3.0;
+        QTest::newRow("17, -2.5 %") << 17.0 << -2.5;
+    }
+    // Written, read and written again, a style is the same text: the
+    // percentage must not drift through the pixels it stands for.
+    void letterSpacingSurvivesRewriting()
+    {
+        QFETCH(double, size);
+        QFETCH(double, percent);
+        const Json source = {{"font_family", "A"}, {"size", size}, {"letter_spacing", percent}};
+        const Json once = TextStyleConverter::toJson(TextStyleConverter::fromJson(source, {}));
+        const Json twice = TextStyleConverter::toJson(TextStyleConverter::fromJson(once, {}));
+        QCOMPARE(QString::fromStdString(twice.dump()), QString::fromStdString(once.dump()));
+    }
     void asColor_data();
     void asColor();
     void readErrorsNameThePath_data();

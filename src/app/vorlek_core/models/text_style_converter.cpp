@@ -45,7 +45,7 @@ Json TextStyleConverter::toJson(const TextStyle &style)
     std::optional<double> percent;
     if (style.fontSize && style.letterSpacing) {
         // A zero size has no percentage; null reads back as no spacing.
-        const double value = *style.letterSpacing / *style.fontSize * 100;
+        const double value = percentFor(*style.letterSpacing, *style.fontSize);
         if (std::isfinite(value))
             percent = value;
     }
@@ -55,6 +55,27 @@ Json TextStyleConverter::toJson(const TextStyle &style)
     if (const auto width = style.variation(QStringLiteral("wdth")))
         out["width"] = *width;
     return out;
+}
+
+double TextStyleConverter::percentFor(double pixels, double size)
+{
+    // Reading multiplies back (size * percent / 100); the percentage written
+    // is one that gives exactly these pixels again, so a configuration
+    // written, read and written again stays the same text.
+    const double value = pixels / size * 100;
+    if (!std::isfinite(value) || size * value / 100 == pixels)
+        return value;
+    double down = value;
+    double up = value;
+    for (int step = 0; step < 64; ++step) {
+        down = std::nextafter(down, -INFINITY);
+        up = std::nextafter(up, INFINITY);
+        if (size * down / 100 == pixels)
+            return down;
+        if (size * up / 100 == pixels)
+            return up;
+    }
+    return value;
 }
 
 QString TextStyleConverter::familyOf(const QString &fontFamily)

@@ -14,6 +14,8 @@ struct TextStyleConverter {
     static Json toJson(const TextStyle &style);
     // "fonts/Pragmatica-Medium.otf" names the family "Pragmatica-Medium".
     static QString familyOf(const QString &fontFamily);
+    // The percentage written for `pixels` at `size`.
+    static double percentFor(double pixels, double size);
 };
 
 struct TextStyleConverterNullable {
