@@ -170,9 +170,23 @@ QColor DesignBridge::progressBackdrop() const
 {
     if (const auto &tone = m_design->designConfig().preloader_tone)
         return *tone;
+    return dialogBackdrop();
+}
+
+QColor DesignBridge::dialogBackdrop() const
+{
     QColor c = isClassic() ? color(QStringLiteral("superdark")) : isModern() ? color(QStringLiteral("plain_1")) : color(QStringLiteral("plain_2"));
     c.setAlpha(isClassic() ? 204 : 102);
     return c;
+}
+
+QColor DesignBridge::dialogPanel() const
+{
+    if (isBasic())
+        return color(QStringLiteral("plain_1"));
+    if (isModern() && isDark())
+        return color(QStringLiteral("basic_1"));
+    return color(QStringLiteral("basic_3"));
 }
 
 QColor DesignBridge::color(const QString &key) const

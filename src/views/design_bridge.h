@@ -41,6 +41,8 @@ class DesignBridge : public QObject {
     Q_PROPERTY(QVariant buttonPrimaryTextColor READ buttonPrimaryTextColor NOTIFY changed)
     Q_PROPERTY(QVariantMap preloader READ preloader NOTIFY changed)
     Q_PROPERTY(QColor progressBackdrop READ progressBackdrop NOTIFY changed)
+    Q_PROPERTY(QColor dialogBackdrop READ dialogBackdrop NOTIFY changed)
+    Q_PROPERTY(QColor dialogPanel READ dialogPanel NOTIFY changed)
 
 public:
     DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::shared_ptr<ServiceDisplayScale> scale,
@@ -74,6 +76,10 @@ public:
     QVariantMap preloader() const;
     // The brand's preloader tone, else the preset's backdrop.
     QColor progressBackdrop() const;
+    // Behind every service dialog: the preset's backdrop colour and alpha.
+    QColor dialogBackdrop() const;
+    // The fill of a dialog's panel, which its texts stand on.
+    QColor dialogPanel() const;
 
     // Transparent for a key the active preset does not have.
     Q_INVOKABLE QColor color(const QString &key) const;

@@ -102,10 +102,7 @@ void NavigatorBridge::showAlert(const QVariantMap &map)
     alert.isError = map.value(QStringLiteral("isError")).toBool();
     alert.debugMessage = map.value(QStringLiteral("debugMessage")).toString();
     alert.isCancelable = map.value(QStringLiteral("isCancelable"), true).toBool();
-    detach([](AlertRequest a) -> QCoro::Task<void> {
-        auto shown = registry().get<Navigator>().showAlert(std::move(a));
-        co_await shown;
-    }(std::move(alert)));
+    registry().get<Navigator>().showAlertDetached(std::move(alert));
 }
 
 } // namespace gs

@@ -22,12 +22,6 @@ namespace {
 
 constexpr Millis kSettle{900};
 
-QCoro::Task<void> showAlertDetached(AlertRequest alert)
-{
-    auto shown = registry().get<Navigator>().showAlert(std::move(alert));
-    co_await shown;
-}
-
 void applyContext(const QString &path)
 {
     QFile file(path);
@@ -50,7 +44,7 @@ void showState(const QString &show)
         alert.isError = true;
         alert.isCancelable = false;
         alert.debugMessage = QStringLiteral("RequestException displayText[Сервер недоступен] key[errorConnection]");
-        detach(showAlertDetached(std::move(alert)));
+        registry().get<Navigator>().showAlertDetached(std::move(alert));
     } else if (show == QLatin1String("confirm")) {
         AlertRequest alert;
         alert.title = QStringLiteral("Сбросить сопряжение с кассой?");
@@ -58,7 +52,7 @@ void showState(const QString &show)
         alert.buttonText = QStringLiteral("Сбросить");
         alert.secondaryButtonText = QStringLiteral("Отмена");
         alert.onButtonTapResult = QStringLiteral("true");
-        detach(showAlertDetached(std::move(alert)));
+        registry().get<Navigator>().showAlertDetached(std::move(alert));
     } else if (!show.isEmpty()) {
         throw AppError(QStringLiteral("unknown state to show: ") + show + QStringLiteral(" (alert, confirm, progress)"));
     }

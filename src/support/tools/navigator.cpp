@@ -1,5 +1,6 @@
 #include "navigator.h"
 
+#include "async.h"
 #include "logger/logger.h"
 
 namespace gs {
@@ -17,6 +18,14 @@ QCoro::Task<QVariant> Navigator::showAlert(AlertRequest alert)
     if (outcome.byMainButton && onButtonTap)
         onButtonTap();
     co_return outcome.result;
+}
+
+void Navigator::showAlertDetached(AlertRequest alert)
+{
+    detach([](Navigator *self, AlertRequest a) -> QCoro::Task<void> {
+        auto shown = self->showAlert(std::move(a));
+        co_await shown;
+    }(this, std::move(alert)));
 }
 
 } // namespace gs

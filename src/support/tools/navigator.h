@@ -42,6 +42,8 @@ public:
     // Shows the alert and completes with its result (null when dismissed);
     // a main-button close runs the alert's button action first.
     QCoro::Task<QVariant> showAlert(AlertRequest alert);
+    // Shows the alert without waiting for it; its button action still runs.
+    void showAlertDetached(AlertRequest alert);
     // The confirmation convention: only the main button's text "true" confirms.
     static bool isConfirmed(const QVariant &result) { return result.typeId() == QMetaType::QString && result.toString() == QLatin1String("true"); }
 

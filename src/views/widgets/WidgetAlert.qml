@@ -21,11 +21,7 @@ Item {
 
     readonly property var colors: GS.Design.colors
     readonly property real contentWidth: 420 * GS.Scale.w
-    // The dialog frame's fill, which the texts stand on.
-    readonly property color panelColor: GS.Design.isBasic ? colors["plain_1"]
-                                      : GS.Design.isClassic ? colors["basic_3"]
-                                      : (GS.Design.isDark ? colors["basic_1"] : colors["basic_3"])
-    readonly property color textColor: DesignedAction.readableOn(colors, panelColor)
+    readonly property color textColor: DesignedAction.readableOn(colors, GS.Design.dialogPanel)
 
     width: column.width + 60
     height: column.height + 60

@@ -16,13 +16,8 @@ FocusScope {
     signal closed(var result)
 
     readonly property var colors: GS.Design.colors
-    readonly property color backdropColor: {
-        const c = GS.Design.isClassic ? colors["superdark"] : GS.Design.isModern ? colors["plain_1"] : colors["plain_2"]
-        return Qt.rgba(c.r, c.g, c.b, (GS.Design.isClassic ? 204 : 102) / 255)
-    }
-    readonly property color panelColor: GS.Design.isBasic ? colors["plain_1"]
-                                      : GS.Design.isClassic ? colors["basic_3"]
-                                      : (GS.Design.isDark ? colors["basic_1"] : colors["basic_3"])
+    readonly property color backdropColor: GS.Design.dialogBackdrop
+    readonly property color panelColor: GS.Design.dialogPanel
 
     function cancel() {
         if (isCancelable)
