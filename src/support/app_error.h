@@ -35,6 +35,14 @@ public:
     using AppError::AppError;
 };
 
+// The end of work in flight whose owner is going away (the registry's
+// disposal at exit): a waiting coroutine resumes with this and unwinds.
+// Nobody needs to hear about it: detached tasks end silently.
+class DisposedError : public AppError {
+public:
+    using AppError::AppError;
+};
+
 // Text form of whatever was thrown, for "Unhandled error: " lines.
 QString errorText(const std::exception_ptr &error);
 // The raise site's trace for an AppError, else the current call stack.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app_error.h"
+
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <optional>
@@ -20,6 +22,8 @@ QCoro::Task<void> runDetached(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
+    } catch (const DisposedError &) {
+        // Ended at exit with its owner: nothing went wrong.
     } catch (...) {
         reportUnhandled(std::current_exception());
     }

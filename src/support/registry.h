@@ -4,11 +4,20 @@
 
 #include <QString>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 
 namespace gs {
+
+// A service that holds work in flight (timers, awaited results) has a
+// `dispose()`: the registry asks every such service to end that work before it
+// destroys any service, so no coroutine is left suspended on something that no
+// longer exists.
+template<class T>
+concept Disposable = requires(T &service) { service.dispose(); };
 
 // The one service locator shared by the application and the support library.
 // Instances, lazy singletons and factories are looked up by their type.
@@ -21,6 +30,8 @@ public:
     {
         Entry e;
         e.instance = std::move(instance);
+        e.created = m_nextCreated++;
+        setDispose<T>(e);
         put<T>(std::move(e));
     }
 
@@ -63,12 +74,26 @@ public:
         if (e.instance)
             return std::static_pointer_cast<T>(e.instance);
         if (e.lazy) {
+            // Taken out while it runs, so a factory asking for its own type
+            // fails instead of recursing.
             auto lazy = std::move(e.lazy);
             e.lazy = nullptr;
-            auto built = lazy();
+            std::shared_ptr<void> built;
+            try {
+                built = lazy();
+            } catch (...) {
+                // A failed build leaves the registration as it was: the next
+                // request tries again and fails with the real reason.
+                auto it = m_entries.find(std::type_index(typeid(T)));
+                if (it != m_entries.end() && !it->second.instance && !it->second.lazy)
+                    it->second.lazy = std::move(lazy);
+                throw;
+            }
             // The factory may itself have (re)registered things; look again.
             Entry &again = entry(typeid(T), typeName<T>());
             again.instance = built;
+            again.created = m_nextCreated++;
+            setDispose<T>(again);
             return std::static_pointer_cast<T>(built);
         }
         if (e.factory)
@@ -106,7 +131,11 @@ public:
         m_entries.erase(std::type_index(typeid(T)));
     }
 
-    // Drops every registration (tests start from a clean registry).
+    // Ends the work in flight of every built service, then drops every
+    // registration, destroying services in the reverse order of their
+    // creation: a service outlives everything built after it, which may use
+    // it in its destructor (tests start from a clean registry; the
+    // application disposes of its services this way at exit).
     void reset();
 
 private:
@@ -115,7 +144,20 @@ private:
         std::function<std::shared_ptr<void>()> lazy;
         std::function<std::shared_ptr<void>()> factory;
         std::shared_ptr<void> factoryParam;
+        std::function<void()> dispose;
+        // Order of creation of the instance; 0 while none exists.
+        std::uint64_t created = 0;
     };
+
+    template<class T>
+    static void setDispose(Entry &e)
+    {
+        if constexpr (Disposable<T>) {
+            // A raw pointer: the entry itself keeps the instance alive.
+            T *raw = static_cast<T *>(e.instance.get());
+            e.dispose = [raw]() { raw->dispose(); };
+        }
+    }
 
     template<class T>
     static QString typeName()
@@ -132,6 +174,7 @@ private:
     Entry &entry(std::type_index type, const QString &name);
 
     std::unordered_map<std::type_index, Entry> m_entries;
+    std::uint64_t m_nextCreated = 1;
 };
 
 inline Registry &registry() { return Registry::global(); }

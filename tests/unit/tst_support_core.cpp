@@ -10,6 +10,25 @@ namespace {
 struct Counter {
     int value = 0;
 };
+
+// Services that note their disposal and destruction, and look up an older
+// service from their destructor as an event-bus subscriber does.
+QStringList &lifeLog()
+{
+    static QStringList log;
+    return log;
+}
+template<int N>
+struct Service {
+    ~Service()
+    {
+        // The newest may use an older one on its way out.
+        if constexpr (N == 3)
+            registry().get<Service<1>>();
+        lifeLog() << QStringLiteral("destroy %1").arg(N);
+    }
+    void dispose() { lifeLog() << QStringLiteral("dispose %1").arg(N); }
+};
 } // namespace
 
 class TstSupportCore : public QObject {
@@ -50,6 +69,71 @@ private Q_SLOTS:
         } catch (const ProgrammingError &e) {
             QVERIFY2(e.toString().contains(QStringLiteral("Counter")), qPrintable(e.toString()));
         }
+    }
+
+    void registryDisposesNewestFirst()
+    {
+        test::Fixture f;
+        auto &r = registry();
+        lifeLog().clear();
+        r.registerLazySingleton<Service<3>>([] { return std::make_shared<Service<3>>(); });
+        r.registerLazySingleton<Service<1>>([] { return std::make_shared<Service<1>>(); });
+        r.registerSingleton<Service<2>>(std::make_shared<Service<2>>());
+        // Built in the order 2, 1, 3: registration order does not count.
+        r.get<Service<1>>();
+        r.get<Service<3>>();
+        r.reset();
+        QCOMPARE(lifeLog(), (QStringList{"dispose 3", "dispose 1", "dispose 2", "destroy 3", "destroy 1", "destroy 2"}));
+    }
+
+    void registryLazyFailureKeepsItsReason()
+    {
+        test::Fixture f;
+        int attempts = 0;
+        registry().registerLazySingleton<Counter>([&attempts]() -> std::shared_ptr<Counter> {
+            if (++attempts == 1)
+                throw AppError(QStringLiteral("store not ready"));
+            return std::make_shared<Counter>();
+        });
+        try {
+            registry().get<Counter>();
+            QFAIL("expected the factory's failure");
+        } catch (const AppError &e) {
+            QCOMPARE(e.toString(), QStringLiteral("store not ready"));
+        }
+        // The next request builds it; nothing claims it needs parameters.
+        registry().get<Counter>().value = 7;
+        QCOMPARE(registry().get<Counter>().value, 7);
+        QCOMPARE(attempts, 2);
+    }
+
+    void disposalEndsWaitingTasks()
+    {
+        test::Fixture f;
+        int unhandled = 0;
+        setUnhandledErrorHook([&unhandled](std::exception_ptr, const QString &) { ++unhandled; });
+        // A frame that is destroyed shows it through its guard.
+        auto guard = std::make_shared<int>(0);
+        std::weak_ptr<int> alive = guard;
+        bool retried = false;
+        auto waiting = [](std::shared_ptr<int> held, bool &again) -> QCoro::Task<void> {
+            try {
+                co_await delay(Millis(3600000));
+            } catch (const DisposedError &) {
+                again = true;
+            }
+            // A retry loop asking for another delay ends at once too.
+            co_await delay(Millis(1000));
+            ++*held;
+        };
+        detach(waiting(std::move(guard), retried));
+        QCOMPARE(f.clock->pendingDelays(), std::size_t(1));
+        registry().reset();
+        QVERIFY(retried);
+        QVERIFY(alive.expired());
+        QCOMPARE(f.clock->pendingDelays(), std::size_t(0));
+        QCOMPARE(unhandled, 0);
+        setUnhandledErrorHook({});
     }
 
     void timerRestartAndCancel()

@@ -11,6 +11,9 @@ RealClock::RealClock() = default;
 
 RealClock::~RealClock()
 {
+    // A clock dropped without disposal (a test replacing it) still ends its
+    // waiters rather than leaving their frames behind.
+    dispose();
     for (auto &[id, timer] : m_timers)
         delete timer;
 }
@@ -50,6 +53,11 @@ void RealClock::cancel(TimerId id)
 }
 
 VirtualClock::VirtualClock(SystemTime start) : m_now(start) {}
+
+VirtualClock::~VirtualClock()
+{
+    dispose();
+}
 
 SystemTime VirtualClock::defaultStart()
 {
@@ -99,9 +107,46 @@ Clock &clock()
     return r.get<Clock>();
 }
 
+Clock::~Clock() = default;
+
+void Clock::dispose()
+{
+    m_disposed = true;
+    // A resumed waiter may start new work; delays asked for from now on end
+    // at once, so this loop ends.
+    while (!m_delays.empty()) {
+        auto node = m_delays.extract(m_delays.begin());
+        PendingDelay &d = node.mapped();
+        cancel(d.timer);
+        *d.disposed = true;
+        d.handle.resume();
+    }
+}
+
+bool DelayAwaiter::await_ready()
+{
+    if (clock().isDisposed()) {
+        disposed = true;
+        return true;
+    }
+    return duration.count() < 0;
+}
+
 void DelayAwaiter::await_suspend(std::coroutine_handle<> handle)
 {
-    clock().schedule(duration, false, [handle]() { handle.resume(); });
+    Clock &c = clock();
+    const std::uint64_t token = c.m_nextDelay++;
+    const Clock::TimerId timer = c.schedule(duration, false, [&c, token, handle]() {
+        c.m_delays.erase(token);
+        handle.resume();
+    });
+    c.m_delays.emplace(token, Clock::PendingDelay{timer, handle, &disposed});
+}
+
+void DelayAwaiter::await_resume() const
+{
+    if (disposed)
+        throw DisposedError(QStringLiteral("disposed while waiting"));
 }
 
 } // namespace gs

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+#include "../registry.h"
+
 class QTimer;
 
 namespace gs {
@@ -21,12 +23,30 @@ class Clock {
 public:
     using TimerId = std::uint64_t;
 
-    virtual ~Clock() = default;
+    virtual ~Clock();
 
     virtual SystemTime now() const = 0;
     // Calls `callback` after `interval`, then every `interval` when `repeat`.
     virtual TimerId schedule(Millis interval, bool repeat, std::function<void()> callback) = 0;
     virtual void cancel(TimerId id) = 0;
+
+    // Resumes every coroutine waiting in `delay()` with a DisposedError, and
+    // from now on ends new delays at once, so no frame waits on a timer that
+    // will never fire again.
+    void dispose();
+    bool isDisposed() const { return m_disposed; }
+    std::size_t pendingDelays() const { return m_delays.size(); }
+
+private:
+    friend struct DelayAwaiter;
+    struct PendingDelay {
+        TimerId timer;
+        std::coroutine_handle<> handle;
+        bool *disposed;
+    };
+    std::map<std::uint64_t, PendingDelay> m_delays;
+    std::uint64_t m_nextDelay = 1;
+    bool m_disposed = false;
 };
 
 class RealClock final : public Clock {
@@ -47,6 +67,7 @@ private:
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(SystemTime start = defaultStart());
+    ~VirtualClock() override;
     SystemTime now() const override { return m_now; }
     TimerId schedule(Millis interval, bool repeat, std::function<void()> callback) override;
     void cancel(TimerId id) override;
@@ -72,12 +93,14 @@ private:
 // The registry's clock (a RealClock unless something else was registered).
 Clock &clock();
 
-// Suspends the calling coroutine for `duration` of the registry's clock.
+// Suspends the calling coroutine for `duration` of the registry's clock;
+// throws DisposedError when the clock is disposed of meanwhile.
 struct DelayAwaiter {
     Millis duration;
-    bool await_ready() const noexcept { return duration.count() < 0; }
+    bool disposed = false;
+    bool await_ready();
     void await_suspend(std::coroutine_handle<> handle);
-    void await_resume() const noexcept {}
+    void await_resume() const;
 };
 
 inline DelayAwaiter delay(Millis duration) { return DelayAwaiter{duration}; }
