@@ -1,4 +1,5 @@
 #include "app.h"
+#include "async.h"
 
 #include "registry.h"
 #include "api/auth_rest_client.h"
@@ -78,6 +79,7 @@ QCoro::Task<void> setupDI()
         ServiceRabbit::Links links;
         links.displayId = [] { return registry().get<ServiceTerminals>().terminalId(); };
         links.updateConfig = [](const Json &data) { registry().get<ServiceTerminals>().updateConfig(data); };
+        links.resync = [] { detach(registry().get<ServiceTerminals>().resyncAfterOutage()); };
         links.pairedTerminalId = []() -> std::optional<QString> {
             const auto &payload = registry().get<ServicePayloads>().data();
             if (!payload || payload->payload.connection.terminal_id.isEmpty())
@@ -90,7 +92,7 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<TerminalsRestClient>([] {
         // Token handling: bearer rule, one refresh for requests refused at once.
         return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
-                                                     RefreshTokenInterceptor::instanceClient());
+                                                     RefreshTokenInterceptor::instanceClient(RefreshTokenInterceptor::Placement::AfterLog));
     });
     r.registerLazySingleton<AuthRestClient>([] { return std::make_shared<AuthRestClient>(); });
     r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(); });

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -72,5 +73,15 @@ struct Fixture {
         return false;
     }
 };
+
+// A loopback port with nothing listening: connections are refused at once.
+inline QString closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    const quint16 port = s.serverPort();
+    s.close();
+    return QString::number(port);
+}
 
 } // namespace gs::test

@@ -1,4 +1,5 @@
 // Acceptance, ordering and application of broker messages.
+#include "http_test_server.h"
 #include "test_support.h"
 
 #include "models/rabbit.h"
@@ -51,7 +52,7 @@ struct Rig {
     {
         registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
         registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
-        rabbit.setLinks({[] { return kDisplay; }, [this] { return paired; }, [this](const Json &d) { configs << d; }});
+        rabbit.setLinks({[] { return kDisplay; }, [this] { return paired; }, [this](const Json &d) { configs << d; }, {}});
     }
     QString shownOrder() const
     {
@@ -161,6 +162,9 @@ private Q_SLOTS:
             return message("create_task", t);
         }();
         QTest::newRow("missing method") << QByteArray(R"({"data":{}})");
+        QTest::newRow("mistyped update_config")
+            << message("update_config", Json{{"terminal_id", kDisplay.toStdString()}, {"key", "virur-iziriv-idu"},
+                                             {"data", {{"session_timeout_minutes", "soon"}}}});
     }
 
     void decodeFailuresKeepTheContext()
@@ -182,6 +186,37 @@ private Q_SLOTS:
         rig.rabbit.onMessage(message("update_config", data));
         QCOMPARE(rig.configs.size(), 2);
         QVERIFY(rig.configs[0]["settings_pin"] == "1234");
+    }
+
+    // The settings PIN of a configuration change is masked in the "Received"
+    // line, in the decode failure line and in the error report, whether the
+    // change reads or not.
+    void settingsPinNeverShown()
+    {
+        Rig rig;
+        test::HttpTestServer sink;
+        sink.server.Post(R"(/api/1/envelope/)", [&sink](const httplib::Request &req, httplib::Response &) { sink.record(req.body); });
+        sink.start();
+        ErrorReporterOptions options;
+        options.dsn = QStringLiteral("http://public@127.0.0.1:%1/1").arg(sink.port());
+        registry().get<ErrorReporter>().init(options);
+
+        const auto config = [](Json data) {
+            return message("update_config", Json{{"terminal_id", kDisplay.toStdString()}, {"key", "virur-iziriv-idu"}, {"data", data}});
+        };
+        rig.rabbit.onMessage(config({{"settings_pin", "8642"}}));
+        QCOMPARE(rig.configs.size(), 1);
+        // Mistyped: a number where a text belongs; counted, reported, not applied.
+        rig.rabbit.onMessage(config({{"settings_pin", 97531}}));
+        QCOMPARE(rig.configs.size(), 1);
+        QVERIFY2(rig.summary().contains(QStringLiteral("ошибкиДекодированияRabbit[1]")), qPrintable(rig.summary()));
+        QVERIFY(rig.f.logged("Failed decode payload ["));
+        QTRY_COMPARE(sink.bodies().size(), std::size_t(1));
+        QCOMPARE(rig.f.messages().filter(QStringLiteral("Received ")).size(), 2);
+        for (const QString &m : rig.f.messages())
+            QVERIFY2(!m.contains("8642") && !m.contains("97531"), qPrintable(m));
+        for (const QByteArray &body : sink.bodies())
+            QVERIFY2(!body.contains("8642") && !body.contains("97531"), body.constData());
     }
 
     void envelopeRoundTrip()
@@ -222,7 +257,7 @@ private Q_SLOTS:
     {
         test::Fixture f;
         ServiceRabbit rabbit;
-        rabbit.setLinks({[] { return kDisplay; }, {}, {}});
+        rabbit.setLinks({[] { return kDisplay; }, {}, {}, {}});
         RabbitMQConfig c{"u", "p", "/v", "broker.local", "abc"};
         const AmqpSettings s = rabbit.settingsFor(c);
         QCOMPARE(s.port, 5672);

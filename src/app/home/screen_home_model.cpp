@@ -85,7 +85,7 @@ QCoro::Task<void> ScreenHomeModel::checkConfig()
     }
     auto &auth = registry().get<ServiceAuth>();
     if (!auth.isContainsToken()) {
-        auto token = failureOf(auth.getNewToken(false));
+        auto token = failureOf(auth.getNewToken(true));
         const StepOutcome outcome = co_await token;
         const std::exception_ptr failure = outcome.failure;
         if (!*alive)

@@ -1,5 +1,7 @@
 #include "rabbit.h"
 
+#include "models/connect.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -91,6 +93,8 @@ UpdateConfigData UpdateConfigData::fromJson(const Json &json, const JsonPath &pa
     const Json *data = &r.require("data");
     if (!data->is_object())
         r.fail("data", QStringLiteral("not an object"));
+    // A mistyped configuration fails here, as a decode failure of the message.
+    (void)TerminalConfigData::fromJson(*data, r.pathOf("data"));
     d.data = *data;
     return d;
 }
