@@ -134,6 +134,50 @@ private Q_SLOTS:
         QCOMPARE(send(-21, "c"), QString("b"));
     }
 
+    // Creation times at the calendar's edges and a microsecond either side of
+    // the limits, each after a current message: the outcome, the reason
+    // counted, and the next real message unharmed.
+    void calendarEdgesAndLimits_data()
+    {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QString>("counted");
+        // Microseconds relative to the current message (and the clock); empty: a literal text.
+        QTest::addColumn<qint64>("offsetUs");
+        QTest::newRow("year 0001") << "0001-01-01T00:00:00Z" << false << "старое_сообщение:1" << qint64(0);
+        QTest::newRow("year 9999") << "9999-01-01T00:00:00Z" << false << "createdAt_из_будущего:1" << qint64(0);
+        QTest::newRow("last microsecond of 9999") << "9999-12-31T23:59:59.999999Z" << false << "createdAt_из_будущего:1" << qint64(0);
+        QTest::newRow("extended year") << "+275000-01-01T00:00:00Z" << false << "ошибкиДекодированияRabbit[1]" << qint64(0);
+        QTest::newRow("300 s ahead") << QString() << true << "игнорыПоПричинам[-]" << qint64(300000000);
+        QTest::newRow("300 s + 1 µs ahead") << QString() << false << "createdAt_из_будущего:1" << qint64(300000001);
+        QTest::newRow("lag of 10 s") << QString() << true << "игнорыПоПричинам[-]" << qint64(-10000000);
+        QTest::newRow("lag of 10 s + 1 µs") << QString() << false << "старое_сообщение:1" << qint64(-10000001);
+    }
+
+    void calendarEdgesAndLimits()
+    {
+        QFETCH(QString, createdAt);
+        QFETCH(bool, applied);
+        QFETCH(QString, counted);
+        QFETCH(qint64, offsetUs);
+        Rig rig;
+        const MessageTime now = toMessageTime(rig.f.clock->now());
+        const auto send = [&rig](const QString &created, const QString &order) {
+            rig.rabbit.onMessage(message("create_task", task(created, kTerminal, "gs_update_context", kDisplay, "virur-iziriv-idu", order)));
+            return rig.shownOrder();
+        };
+        QCOMPARE(send(isoDateTimeText(now), "current"), QString("current"));
+        const QString edge = createdAt.isEmpty() ? isoDateTimeText(now + std::chrono::microseconds(offsetUs)) : createdAt;
+        QCOMPARE(send(edge, "edge"), applied ? QString("edge") : QString("current"));
+        QVERIFY2(rig.summary().contains(counted), qPrintable(rig.summary()));
+        // The next real message goes through: a second after the current one, or
+        // a second before an edge that was applied ahead of the clock.
+        const MessageTime next = applied && offsetUs > 0 ? now + std::chrono::microseconds(offsetUs) - std::chrono::seconds(1)
+                                                         : now + std::chrono::seconds(1);
+        QCOMPARE(send(isoDateTimeText(next), "next"), QString("next"));
+        QVERIFY(rig.rabbit.lastCreatedAt() == next);
+    }
+
     void markFromTheFutureIsReset()
     {
         Rig rig;

@@ -37,7 +37,7 @@ struct PendingStart {
 
 namespace {
 
-QString timeText(const std::optional<SystemTime> &t)
+QString timeText(const std::optional<MessageTime> &t)
 {
     return t ? SupportPrinter::formatTime(*t) : QStringLiteral("null");
 }
@@ -421,13 +421,14 @@ void ServiceRabbit::onMessage(const QByteArray &body)
             return;
         }
 
-        const SystemTime now = clock().now();
-        const std::optional<SystemTime> created = task.createdAt;
+        // Microseconds throughout: a message may carry any year from 0001 to 9999.
+        const MessageTime now = toMessageTime(clock().now());
+        const std::optional<MessageTime> created = task.createdAt;
         if (m_lastCreatedAt && *m_lastCreatedAt > now + kFutureTolerance) {
             logE(QStringLiteral("Сброс некорректного prevCreatedAt из будущего prevCreatedAt[%1] now[%2]").arg(timeText(m_lastCreatedAt), timeText(now)));
             m_lastCreatedAt.reset();
         }
-        const std::optional<SystemTime> prev = m_lastCreatedAt;
+        const std::optional<MessageTime> prev = m_lastCreatedAt;
         if (created && *created > now + kFutureTolerance) {
             logE(QStringLiteral("Игнор сообщения с подозрительным createdAt из будущего newCreatedAt[%1] now[%2]").arg(timeText(created), timeText(now)));
             if (h)
@@ -435,7 +436,7 @@ void ServiceRabbit::onMessage(const QByteArray &body)
             return;
         }
         if (created && prev && *created < *prev) {
-            const auto lag = std::chrono::duration_cast<std::chrono::microseconds>(*prev - *created);
+            const std::chrono::microseconds lag = *prev - *created;
             const qint64 lagMs = lag.count() / 1000;
             if (lag > kMaxLag) {
                 logI(QStringLiteral("Игнор старого сообщения. prevCreatedAt[%1] newCreatedAt[%2] deltaMs[%3]").arg(timeText(prev), timeText(created)).arg(lagMs));

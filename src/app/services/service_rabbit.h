@@ -55,7 +55,7 @@ public:
     bool isRecovering() const { return m_recovering; }
     int recoveryAttempts() const { return m_recoveryAttempts; }
     int consumerGeneration() const { return m_generation; }
-    std::optional<SystemTime> lastCreatedAt() const { return m_lastCreatedAt; }
+    std::optional<MessageTime> lastCreatedAt() const { return m_lastCreatedAt; }
     AmqpService *amqp() const { return m_amqp.get(); }
     QString queueName() const { return m_queue; }
 
@@ -78,7 +78,7 @@ private:
 
     Links m_links;
     bool m_connected = false;
-    std::optional<SystemTime> m_lastCreatedAt;
+    std::optional<MessageTime> m_lastCreatedAt;
     std::optional<RabbitMQConfig> m_credentials;
     bool m_recovering = false;
     int m_generation = 0;
