@@ -360,7 +360,11 @@ private Q_SLOTS:
         QVERIFY(secrets.size() > 4);
 
         QList<QPair<QString, QByteArray>> outputs{{QStringLiteral("stderr"), display.log()}};
-        outputs << filesUnder(home.path());
+        const auto files = filesUnder(home.path());
+        // The plain preferences are among them, so the search is not over an
+        // empty folder; a log file, once one is written, lies here too.
+        QVERIFY(std::any_of(files.begin(), files.end(), [](const auto &f) { return f.second.contains("keyTerminalId"); }));
+        outputs << files;
         for (const QByteArray &report : m_reports.bodies())
             outputs.append({QStringLiteral("error report"), report});
         QVERIFY(outputs.size() > 2);
