@@ -342,6 +342,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(display.count("onConsumer Channel ") == 1, 40000);
         QTRY_VERIFY_WITH_TIMEOUT(display.count("контекст применен") == 1, 20000);
 
+        // The broker drops the display while its token has expired: the catch-up
+        // subscribe is refused, the token refreshed and the request repeated.
+        m_sim.expireTokens();
+        QVERIFY(brokerScript(QStringLiteral("kick")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("sendSubscribe[восстановление] контекст применен") == 1, 30000);
+        QCOMPARE(display.count("] ERROR 401 headers["), 1);
+        QVERIFY(m_sim.tokenRequests() >= 2);
+
         QVERIFY(publishConfig(Json{{"session_timeout_minutes", 30}, {"settings_pin", kChangedPin}}));
         QTRY_VERIFY_WITH_TIMEOUT(display.count("data [") == 1, 10000);
         const int reportsBefore = int(m_reports.bodies().size());
