@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "views/bridge_services.h"
 #include "views/icons_bridge.h"
 #include "views/render_tool.h"
 #include "async.h"
@@ -166,7 +167,10 @@ int main(int argc, char *argv[])
     installQuitOnSignals(app);
 
     auto config = std::make_shared<gs::ConfigProduct>(std::move(settings));
-    gs::App::setEngineSetup([](QQmlEngine &engine) { gs::IconsBridge::install(engine); });
+    gs::App::setEngineSetup([](QQmlEngine &engine) {
+        gs::requireViewServices();
+        gs::IconsBridge::install(engine);
+    });
     if (gallery) {
         gs::detach([](std::shared_ptr<gs::Config> c, QString folder) -> QCoro::Task<void> {
             auto drawing = gs::RenderTool::gallery(std::move(c), std::move(folder), true);
