@@ -1,5 +1,6 @@
 #include "home_bridge.h"
 
+#include "bridge_services.h"
 #include "async.h"
 #include "home/screen_home_model.h"
 #include "registry.h"
@@ -22,6 +23,8 @@ HomeBridge::~HomeBridge()
 
 HomeBridge *HomeBridge::create(QQmlEngine *, QJSEngine *)
 {
+    if (!requireService<ScreenHomeModel>("Home", "ScreenHomeModel"))
+        return nullptr;
     return new HomeBridge(registry().getShared<ScreenHomeModel>());
 }
 

@@ -65,12 +65,14 @@ struct Fixture {
             out << e.origin.message;
         return out;
     }
-    bool logged(const QString &fragment) const
+    bool logged(const QString &fragment) const { return levelOf(fragment).has_value(); }
+    // The level of the first message holding `fragment`.
+    std::optional<LogLevel> levelOf(const QString &fragment) const
     {
-        for (const QString &m : messages())
-            if (m.contains(fragment))
-                return true;
-        return false;
+        for (const auto &e : registry().get<LimitedConsoleOutput>().getCash())
+            if (e.origin.message.contains(fragment))
+                return e.origin.level;
+        return std::nullopt;
     }
 };
 
