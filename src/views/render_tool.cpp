@@ -55,9 +55,21 @@ void applyContext(const QString &path)
     registry().get<ServiceAppContext>().setContext(AppContext::fromJson(json));
 }
 
+// Order states are a context of the gallery's own, in place before the screen
+// is made, so that its counters show their amounts without counting.
+void prepareState(const QString &show)
+{
+    if (show == QLatin1String("order-empty"))
+        registry().get<ServiceAppContext>().clear();
+    else if (show.startsWith(QLatin1String("order-")))
+        applyContext(QStringLiteral(":/render/%1.json").arg(show));
+}
+
 // Puts the state on screen; the progress entry's key when it added one.
 QString showState(const QString &show)
 {
+    if (show.startsWith(QLatin1String("order-")))
+        return {};
     if (show == QLatin1String("progress"))
         return registry().get<ToolsProgressIndicator>().show(false);
     if (show == QLatin1String("alert")) {
@@ -98,6 +110,7 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
     design.setDesignConfigType(preset);
     design.setDesignConfigColor(theme);
 
+    prepareState(show);
     auto engine = std::make_unique<QQmlApplicationEngine>();
     App::setupEngine(*engine);
     engine->setInitialProperties({{QStringLiteral("fullScreen"), false},
@@ -152,8 +165,9 @@ QString indexHtml(const QStringList &states)
 
 const QStringList &RenderTool::stateNames()
 {
-    static const QStringList names{QStringLiteral("alert"), QStringLiteral("confirm"), QStringLiteral("progress"),
-                                   QStringLiteral("field"), QStringLiteral("notification")};
+    static const QStringList names{QStringLiteral("alert"),        QStringLiteral("confirm"),    QStringLiteral("progress"),
+                                   QStringLiteral("field"),        QStringLiteral("notification"), QStringLiteral("order-empty"),
+                                   QStringLiteral("order-demo"),   QStringLiteral("order-long"), QStringLiteral("order-points0")};
     return names;
 }
 
@@ -227,6 +241,8 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString fol
             for (const QString &state : stateNames()) {
                 for (const QString &preset : presets()) {
                     for (const QString &theme : themes()) {
+                        // Every state starts from no context: the empty order.
+                        registry().get<ServiceAppContext>().clear();
                         auto drawing = drawState(state, preset, theme, size, &driver);
                         const QImage image = co_await std::move(drawing);
                         const QString path = QDir(folder).filePath(pictureName(state, preset, theme, size));

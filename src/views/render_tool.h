@@ -27,7 +27,10 @@ class RenderTool {
 public:
     // The named states a picture can show: alerts, a confirmation, the
     // progress overlay, a field with its error line in a dialog, the
-    // notification line.
+    // notification line, and orders ("order-empty", "order-demo": modifiers,
+    // a split line, points 1500, rounding down; "order-long": 30 lines
+    // scrolled to the end, promotions only, rounding up; "order-points0":
+    // points 0, rounding none).
     static const QStringList &stateNames();
     // The presets, themes and sizes every named state is drawn in.
     static const QStringList &presets();

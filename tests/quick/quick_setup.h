@@ -5,6 +5,8 @@
 #include "app.h"
 #include "async.h"
 #include "config/config.h"
+#include "home/screen_home_model.h"
+#include "services/service_app_context.h"
 #include "models/events.h"
 #include "registry.h"
 #include "tools/navigator.h"
@@ -61,6 +63,17 @@ public:
         gs::registry().get<gs::ToolsEventBus>().post(gs::EventDesignUpdate{});
         setPreset({});
         setTheme({});
+    }
+    // A new order context (JSON), or none for an empty text, as the broker
+    // would deliver it; the home model rebuilds at once.
+    Q_INVOKABLE void setContext(const QString &json)
+    {
+        auto &contexts = gs::registry().get<gs::ServiceAppContext>();
+        if (json.isEmpty())
+            contexts.clear();
+        else
+            contexts.setContext(gs::AppContext::fromJson(gs::Json::parse(json.toStdString())));
+        gs::registry().get<gs::ScreenHomeModel>().rebuild();
     }
     Q_INVOKABLE void showMessage(const QString &text) { gs::registry().get<gs::ToolsFlushbar>().showMessage(text); }
     // A service awaiting a dialog: `serviceDialogResult` holds what it got.

@@ -10,6 +10,7 @@
 #include "services/service_display_scale.h"
 #include "test_support.h"
 #include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
 
 #include <QFontMetricsF>
@@ -328,6 +329,36 @@ private Q_SLOTS:
         QCOMPARE(s.totalStyle.color, activeColor(totalKey.toStdString()).value());
         QCOMPARE(s.dividerColor, activeColor(dividerKey.toStdString()).value());
         QCOMPARE(s.pointsColor, OrderView::build(Order{}, RoundingRule::down).summary.discountColor);
+    }
+
+    // The loyalty boxes' numbers and labels read on their fills in every
+    // preset and theme, active or not.
+    void loyaltyTextsRead_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("theme");
+        for (const char *preset : {"basic", "classic", "modern"})
+            for (const char *theme : {"light", "dark"})
+                QTest::addRow("%s %s", preset, theme) << QString::fromLatin1(preset) << QString::fromLatin1(theme);
+    }
+
+    void loyaltyTextsRead()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, theme);
+        ViewFixture f;
+        f.design().setDesignConfigType(preset);
+        f.design().setDesignConfigColor(theme);
+        for (int points : {0, 1500}) {
+            const Order order = orderOf(Json::array(), Json{{"loyalty", {{"loyaltyEnabled", true}, {"bonusEarnEnabled", true},
+                                                                          {"promotionsApplied", points ? 2 : 0},
+                                                                          {"orderPointsEarned", points}}}});
+            const OrderLoyaltyView v = OrderView::build(order, RoundingRule::down).loyalty;
+            QVERIFY(v.shown && v.pointsShown);
+            QVERIFY2(contrastRatio(v.pointsText, v.pointsFill) >= kMinTextContrast - 0.01, qPrintable(QString::number(points)));
+            QVERIFY2(contrastRatio(v.promotionsText, v.promotionsFill) >= kMinTextContrast - 0.01, qPrintable(QString::number(points)));
+            QCOMPARE(v.pointsPrefix, points ? QStringLiteral("+ ") : QString());
+        }
     }
 
     // A new line is inserted at the end; earlier lines keep their rows and

@@ -141,14 +141,16 @@ OrderLoyaltyView loyaltyView(const Order &order, const OrderLook &look)
     view.promotionsCount = QString::number(loyalty.promotionsApplied);
     const bool promotionsActive = loyalty.promotionsApplied > 0;
     view.promotionsFill = promotionsActive ? look.promotionsFill : look.promotionsFillInactive;
-    view.promotionsText = promotionsActive ? look.promotionsText : look.promotionsTextInactive;
+    // A preset's pair may not read in every theme (classic light puts
+    // white on light grey): the text moves just far enough to read.
+    view.promotionsText = readableVariant(promotionsActive ? look.promotionsText : look.promotionsTextInactive, view.promotionsFill);
     view.pointsLabel =
         toUpperCaseIfDefault(order.client ? AppTranslates::orderFutureBonuses : AppTranslates::orderFutureBonusesAnonym);
     view.pointsValue = double(loyalty.orderPointsEarned);
     view.pointsPrefix = loyalty.orderPointsEarned >= 1 ? QStringLiteral("+ ") : QString();
     const bool pointsActive = loyalty.orderPointsEarned > 0;
     view.pointsFill = pointsActive ? look.pointsFill : look.pointsFillInactive;
-    view.pointsText = pointsActive ? look.pointsText : look.pointsTextInactive;
+    view.pointsText = readableVariant(pointsActive ? look.pointsText : look.pointsTextInactive, view.pointsFill);
     return view;
 }
 
@@ -222,12 +224,11 @@ OrderLook OrderLook::decide()
     look.pointsFill = ByPreset{"secondary", "general", "secondary"}.color();
     look.pointsFillInactive = ByPreset{"basic_2", "superdark", "dark_1"}.color();
     // Modern names no fallback for the brand's button text colour: plain_1
-    // (black or white by theme), moved just far enough from the secondary
-    // fill to read on it (no palette colour does on the dark modern fill).
-    const QColor fallback = configSwitch([](const DesignConfigBasic &) { return color("basic_3"); },
-                                         [](const DesignConfigClassic &) { return color("dark_1"); },
-                                         [&look](const DesignConfigModern &) { return readableVariant(color("plain_1"), look.pointsFill); });
-    look.pointsText = designService().designConfig().button_secondary_text_color.value_or(fallback);
+    // (black or white by theme); loyaltyView moves it just far enough from
+    // the secondary fill to read, which no modern palette colour does in the
+    // dark theme.
+    look.pointsText = designService().designConfig().button_secondary_text_color.value_or(
+        ByPreset{"basic_3", "dark_1", "plain_1"}.color());
     look.pointsTextInactive = color("plain_1");
     return look;
 }
