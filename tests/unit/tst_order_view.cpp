@@ -8,6 +8,7 @@
 #include "json_test_support.h"
 #include "services/service_app_context.h"
 #include "services/service_display_scale.h"
+#include "services/service_terminals.h"
 #include "test_support.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
@@ -422,6 +423,21 @@ private Q_SLOTS:
         QCOMPARE(test::text(empty), QString::fromUtf8("{\"terminalId\":\"\",\"config\":null,\"context\":null,\"startPayloadData\":null}"));
         registry().get<ServiceAppContext>().setContext(AppContext::fromJson(Json{{"terminalId", "T-1"}}));
         QCOMPARE(QString::fromStdString(home.onDebugTap()["context"]["terminalId"].get<std::string>()), QStringLiteral("T-1"));
+
+        // The overlay shows the terminal's configuration, never its settings PIN.
+        f.storage();
+        auto terminals = std::make_shared<ServiceTerminals>(nullptr, [] { return std::optional<ServiceTerminals::PluginConnection>(); });
+        registry().registerSingleton<ServiceTerminals>(terminals);
+        terminals->setData(ConnectResponse::fromJson(
+            Json{{"id", "c1"}, {"number", 7},
+                 {"rabbit_mq_config", {{"user", "u"}, {"password", "broker-pw"}, {"vhost", "/"}, {"host", "127.0.0.1"}, {"port", "5672"}}},
+                 {"config", {{"data", {{"session_timeout_minutes", 30}, {"settings_pin", "5150"}}}}},
+                 {"attributes", Json::array()}, {"tasks", Json::array()}}));
+        const Json shown = home.onDebugTap();
+        QCOMPARE(shown["config"]["session_timeout_minutes"].get<int>(), 30);
+        QVERIFY(shown["config"].contains("settings_pin"));
+        QVERIFY(!test::text(shown).contains(QStringLiteral("5150")));
+        QVERIFY(!test::text(shown).contains(QStringLiteral("broker-pw")));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "services/service_display_scale.h"
 #include "services/service_payloads.h"
 #include "services/service_terminals.h"
+#include "vorlek_core/services/service_vorlek_design.h"
 #include "tools/navigator.h"
 #include "utils/utils_timer.h"
 
@@ -47,6 +48,10 @@ void ScreenHomeModel::firstShown()
 void ScreenHomeModel::rebuild()
 {
     auto &reg = registry();
+    // What the guest sees is drawn in the design; without one (the service
+    // steps alone) there is nothing to recompute.
+    if (!reg.isRegistered<ServiceVorlekDesign>())
+        return;
     std::shared_ptr<const AppContext> context;
     QStringList images;
     std::vector<Promotion> promotions;
