@@ -77,7 +77,7 @@ int main(int argc, char **argv)
         r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
         registerLogger(false);
         ServiceRabbit rabbit;
-        rabbit.setLinks({[] { return kDisplay; }, [] { return std::optional<QString>(QStringLiteral("pos-1")); }, {}});
+        rabbit.setLinks({[] { return kDisplay; }, [] { return std::optional<QString>(QStringLiteral("pos-1")); }, {}, {}});
         gs::waitFor(rabbit.startListen({"guest", "guest", "/", "127.0.0.1", QString::number(kPort)}));
 
         amqp_connection_state_t conn = amqp_new_connection();

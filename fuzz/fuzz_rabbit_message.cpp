@@ -28,7 +28,7 @@ gs::ServiceRabbit &rabbit()
         r.registerLazySingleton<gs::ServiceConnectionHealth>([] { return std::make_shared<gs::ServiceConnectionHealth>(); });
         gs::registerLogger(false);
         auto *service = new gs::ServiceRabbit;
-        service->setLinks({[] { return QStringLiteral("d1"); }, [] { return std::optional<QString>(QStringLiteral("pos-1")); }, {}});
+        service->setLinks({[] { return QStringLiteral("d1"); }, [] { return std::optional<QString>(QStringLiteral("pos-1")); }, {}, {}});
         return service;
     }();
     return *instance;

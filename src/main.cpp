@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "views/bridge_services.h"
 #include "views/icons_bridge.h"
 #include "views/render_tool.h"
 #include "async.h"
@@ -60,6 +61,13 @@ void installQuitOnSignals(QCoreApplication &app)
     sigaction(SIGINT, &sa, nullptr);
 }
 
+// A picture may be done before the event loop runs, when exiting would be
+// ignored: the exit waits for the loop.
+void quitWhenRunning(int code)
+{
+    QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -86,13 +94,17 @@ int main(int argc, char *argv[])
     QCommandLineOption themeOption(QStringLiteral("theme"), QStringLiteral("Colour theme for --render: light or dark."), QStringLiteral("theme"));
     QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Window size for --render, WxH (default 1024x768)."),
                                   QStringLiteral("WxH"));
-    QCommandLineOption showOption(QStringLiteral("show"), QStringLiteral("State to show for --render: alert, confirm or progress."),
+    QCommandLineOption showOption(QStringLiteral("show"),
+                                  QStringLiteral("State to show for --render: %1.").arg(gs::RenderTool::stateNames().join(QStringLiteral(", "))),
                                   QStringLiteral("state"));
+    QCommandLineOption galleryOption(QStringLiteral("gallery"),
+                                     QStringLiteral("Draw every state in every preset, theme and size into DIR (PNGs and index.html) and exit; no network."),
+                                     QStringLiteral("DIR"));
     QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("PNG file written by --render."),
                                     QStringLiteral("file"));
     parser.addOption(settingsOption);
     parser.addOption(windowedOption);
-    for (const auto *option : {&renderOption, &contextOption, &presetOption, &themeOption, &sizeOption, &showOption, &outputOption})
+    for (const auto *option : {&renderOption, &contextOption, &presetOption, &themeOption, &sizeOption, &showOption, &outputOption, &galleryOption})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("payload"), QStringLiteral("Optional pairing payload (JSON object)."),
                                  QStringLiteral("[payload]"));
@@ -101,11 +113,14 @@ int main(int argc, char *argv[])
     QStringList positional;
     gs::AppOptions options;
     std::optional<gs::RenderOptions> render;
+    std::optional<QString> gallery;
     {
         QCoreApplication probe(argc, argv);
         parser.process(probe);
         positional = parser.positionalArguments();
         options.windowed = parser.isSet(windowedOption);
+        if (parser.isSet(galleryOption))
+            gallery = parser.value(galleryOption);
         if (parser.isSet(renderOption)) {
             gs::RenderOptions r;
             if (parser.isSet(contextOption))
@@ -142,7 +157,7 @@ int main(int argc, char *argv[])
     }
 
     // A picture needs no screen.
-    if (render) {
+    if (render || gallery) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
@@ -152,12 +167,19 @@ int main(int argc, char *argv[])
     installQuitOnSignals(app);
 
     auto config = std::make_shared<gs::ConfigProduct>(std::move(settings));
-    gs::App::setEngineSetup([](QQmlEngine &engine) { gs::IconsBridge::install(engine); });
-    if (render) {
+    gs::App::setEngineSetup([](QQmlEngine &engine) {
+        gs::requireViewServices();
+        gs::IconsBridge::install(engine);
+    });
+    if (gallery) {
+        gs::detach([](std::shared_ptr<gs::Config> c, QString folder) -> QCoro::Task<void> {
+            auto drawing = gs::RenderTool::gallery(std::move(c), std::move(folder), true);
+            quitWhenRunning(co_await drawing);
+        }(config, *gallery));
+    } else if (render) {
         gs::detach([](std::shared_ptr<gs::Config> c, gs::RenderOptions r) -> QCoro::Task<void> {
             auto rendering = gs::RenderTool::render(std::move(c), std::move(r));
-            const int result = co_await rendering;
-            QCoreApplication::exit(result);
+            quitWhenRunning(co_await rendering);
         }(config, *render));
     } else {
         gs::detach(gs::App::start(config, positional, options));

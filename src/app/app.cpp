@@ -4,6 +4,7 @@
 #include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
 #include "registry.h"
+#include "services/amqp_client.h"
 #include "services/service_app_context.h"
 #include "services/service_auth.h"
 #include "services/service_connection_health.h"
@@ -25,6 +26,9 @@
 namespace gs {
 
 namespace {
+
+// Quitting stays under two seconds even with a broker worker stuck on a peer.
+constexpr Millis kBrokerWorkersExitBound{1500};
 
 std::optional<PayloadData> &startPayloadStore()
 {
@@ -81,6 +85,10 @@ void App::shutdown()
         registry().get<ServiceConnectionHealth>().onDispose();
     // Joins the file writer, so every line handed to it reaches the disk.
     registry().reset();
+    // The broker workers were retired above without waiting; give them a
+    // moment to close their connections, never more (a silent peer must not
+    // hold the exit).
+    AmqpClient::finishAll(kBrokerWorkersExitBound);
 }
 
 void App::onUnhandledError(std::exception_ptr error, const QString &stackTrace)

@@ -1,4 +1,5 @@
 #include "app.h"
+#include "async.h"
 
 #include "registry.h"
 #include "api/auth_rest_client.h"
@@ -15,6 +16,7 @@
 #include "services/service_device.h"
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
+#include "tools/tools_mapper_decimal.h"
 #include "support/app/support_di.h"
 #include "vorlek_core/services/build_config_source.h"
 #include "vorlek_core/services/service_vorlek_design.h"
@@ -62,6 +64,7 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
     r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
     r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
+    r.registerLazySingleton<ToolsMapperDecimal>([] { return std::make_shared<ToolsMapperDecimal>(); });
     r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
     r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
     r.registerLazySingleton<ServiceTerminals>([] {
@@ -78,6 +81,7 @@ QCoro::Task<void> setupDI()
         ServiceRabbit::Links links;
         links.displayId = [] { return registry().get<ServiceTerminals>().terminalId(); };
         links.updateConfig = [](const Json &data) { registry().get<ServiceTerminals>().updateConfig(data); };
+        links.resync = [] { detach(registry().get<ServiceTerminals>().resyncAfterOutage()); };
         links.pairedTerminalId = []() -> std::optional<QString> {
             const auto &payload = registry().get<ServicePayloads>().data();
             if (!payload || payload->payload.connection.terminal_id.isEmpty())
@@ -90,7 +94,7 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<TerminalsRestClient>([] {
         // Token handling: bearer rule, one refresh for requests refused at once.
         return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
-                                                     RefreshTokenInterceptor::instanceClient());
+                                                     RefreshTokenInterceptor::instanceClient(RefreshTokenInterceptor::Placement::AfterLog));
     });
     r.registerLazySingleton<AuthRestClient>([] { return std::make_shared<AuthRestClient>(); });
     r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(); });

@@ -1,15 +1,19 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Controls
+import GuestScreen as GS
 
-// Page navigation of the inner application view. The root view hands over
-// its page stack; pages are pushed with a fade (FadeRoute) or an iOS-style
-// slide, and `push` answers with a promise of the page's result.
+// Page navigation of the inner application view, and modal dialogs for
+// views. The root view hands over its page stack; pages are pushed with a
+// fade (FadeRoute) or an iOS-style slide and pop with the transition they
+// came in with; `push` answers with a promise of the page's result.
 QtObject {
     id: navigator
 
     property StackView stack: null
+    // One entry per pushed page: its transition and its caller's resolve.
     property var pending: []
+    property var dialogs: ({})
 
     function push(component, properties) {
         return pushWith(component, properties, fadeRoute)
@@ -21,6 +25,8 @@ QtObject {
         if (!canPop())
             return
         const entry = pending.pop()
+        stack.popExit = entry.transition.exit
+        stack.popEnter = null
         stack.pop()
         entry.resolve(result)
     }
@@ -32,16 +38,40 @@ QtObject {
         return stack !== null && stack.depth > 1 && pending.length > 0
     }
 
+    // Shows `content` (a Component, or a QML file of the module such as
+    // "widgets/WidgetAlert.qml") in the general dialog frame under
+    // `routeName`; the promise settles with the dialog's result: what the
+    // content closed it with (its `finished` signal), true for a tap outside
+    // or on the close icon, null for the back action.
+    function showDialog(content, routeName, isCancelable, properties) {
+        return new Promise(function (resolve) {
+            const id = GS.Navigator.openDialog(content, properties || {}, routeName, isCancelable !== false)
+            dialogs[id] = resolve
+        })
+    }
+
+    readonly property Connections dialogResults: Connections {
+        target: GS.Navigator
+        function onDialogFinished(id, result, byMainButton) {
+            const resolve = navigator.dialogs[id]
+            if (resolve === undefined)
+                return
+            delete navigator.dialogs[id]
+            resolve(result)
+        }
+    }
+
     function pushWith(component, properties, transition) {
         return new Promise(function (resolve) {
             if (stack === null) {
                 resolve(undefined)
                 return
             }
+            // The page beneath stays where it is, both ways.
             stack.pushEnter = transition.enter
-            stack.popExit = transition.exit
+            stack.pushExit = null
             stack.push(component, properties || {})
-            pending.push({ resolve: resolve })
+            pending.push({ resolve: resolve, transition: transition })
         })
     }
 
@@ -55,10 +85,10 @@ QtObject {
     }
     readonly property QtObject slideRoute: QtObject {
         readonly property Transition enter: Transition {
-            XAnimator { from: navigator.stack ? navigator.stack.width : 0; to: 0; duration: 300; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "x"; from: navigator.stack ? navigator.stack.width : 0; to: 0; duration: 300; easing.type: Easing.OutCubic }
         }
         readonly property Transition exit: Transition {
-            XAnimator { from: 0; to: navigator.stack ? navigator.stack.width : 0; duration: 300; easing.type: Easing.InCubic }
+            NumberAnimation { property: "x"; from: 0; to: navigator.stack ? navigator.stack.width : 0; duration: 300; easing.type: Easing.InCubic }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "navigator_bridge.h"
 
+#include "bridge_services.h"
 #include "async.h"
 #include "logger/logger.h"
 #include "registry.h"
@@ -12,12 +13,14 @@ namespace gs {
 
 namespace {
 
+constexpr auto kAlertContent = "widgets/WidgetAlert.qml";
+
+// The alert view's properties.
 QVariantMap toMap(const AlertRequest &alert)
 {
     QVariantMap map{{QStringLiteral("title"), alert.title},
                     {QStringLiteral("isError"), alert.isError},
-                    {QStringLiteral("debugMessage"), alert.debugMessage},
-                    {QStringLiteral("isCancelable"), alert.isCancelable}};
+                    {QStringLiteral("debugMessage"), alert.debugMessage}};
     if (alert.message)
         map.insert(QStringLiteral("message"), *alert.message);
     if (alert.buttonText)
@@ -25,7 +28,7 @@ QVariantMap toMap(const AlertRequest &alert)
     if (alert.secondaryButtonText)
         map.insert(QStringLiteral("secondaryButtonText"), *alert.secondaryButtonText);
     if (alert.onButtonTapResult)
-        map.insert(QStringLiteral("onButtonTapResult"), *alert.onButtonTapResult);
+        map.insert(QStringLiteral("buttonResult"), *alert.onButtonTapResult);
     return map;
 }
 
@@ -46,6 +49,8 @@ NavigatorBridge::~NavigatorBridge()
 
 NavigatorBridge *NavigatorBridge::create(QQmlEngine *, QJSEngine *)
 {
+    if (!requireService<Navigator>("Navigator", "Navigator"))
+        return nullptr;
     return new NavigatorBridge();
 }
 
@@ -55,19 +60,39 @@ void NavigatorBridge::mount()
         return;
     m_mounted = true;
     QPointer<NavigatorBridge> self(this);
-    registry().get<Navigator>().setPresenter([self](AlertRequest alert) -> QCoro::Task<AlertOutcome> {
-        if (!self)
-            co_return AlertOutcome{};
-        const int id = self->m_next++;
-        Q_EMIT self->alertRequested(id, toMap(alert));
-        while (self) {
-            auto finished = qCoro(self.data(), &NavigatorBridge::alertFinished);
-            const auto [doneId, result, byMainButton] = co_await finished;
-            if (doneId == id)
-                co_return AlertOutcome{result, byMainButton};
-        }
-        co_return AlertOutcome{};
+    auto &navigator = registry().get<Navigator>();
+    navigator.setPresenter([self](AlertRequest alert) -> QCoro::Task<AlertOutcome> {
+        auto shown = present(self, DialogRequest{QString::fromLatin1(kAlertContent), toMap(alert), QStringLiteral("alert"),
+                                                 alert.isCancelable});
+        co_return co_await shown;
     });
+    navigator.setDialogPresenter([self](DialogRequest dialog) -> QCoro::Task<QVariant> {
+        auto shown = present(self, std::move(dialog));
+        const AlertOutcome outcome = co_await shown;
+        co_return outcome.result;
+    });
+}
+
+QCoro::Task<AlertOutcome> NavigatorBridge::present(QPointer<NavigatorBridge> self, DialogRequest dialog)
+{
+    if (!self)
+        co_return AlertOutcome{};
+    const int id = self->openDialog(dialog.content, dialog.properties, dialog.routeName, dialog.isCancelable);
+    while (self) {
+        auto finished = qCoro(self.data(), &NavigatorBridge::dialogFinished);
+        const auto [doneId, result, byMainButton] = co_await finished;
+        if (doneId == id)
+            co_return AlertOutcome{result, byMainButton};
+    }
+    co_return AlertOutcome{};
+}
+
+int NavigatorBridge::openDialog(const QVariant &content, const QVariantMap &properties, const QString &routeName,
+                                bool isCancelable)
+{
+    const int id = m_next++;
+    Q_EMIT dialogRequested(id, content, properties, routeName, isCancelable);
+    return id;
 }
 
 void NavigatorBridge::unmount()
@@ -75,13 +100,15 @@ void NavigatorBridge::unmount()
     if (!m_mounted)
         return;
     m_mounted = false;
-    if (registry().isReady<Navigator>())
+    if (registry().isReady<Navigator>()) {
         registry().get<Navigator>().setPresenter({});
+        registry().get<Navigator>().setDialogPresenter({});
+    }
 }
 
 void NavigatorBridge::finish(int id, const QVariant &result, bool byMainButton)
 {
-    Q_EMIT alertFinished(id, result, byMainButton);
+    Q_EMIT dialogFinished(id, result, byMainButton);
 }
 
 void NavigatorBridge::alertCreated(const QString &title, const QVariant &message, const QString &debugMessage)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tools/navigator.h"
+
+#include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -9,10 +13,13 @@ class QJSEngine;
 
 namespace gs {
 
-// The root view's side of the Navigator service: services ask for an alert,
-// the root view shows it (`alertRequested`) and reports how it was closed
-// (`finish`), which completes the service's await. The root view mounts it
-// once it can show dialogs; until then alerts are only logged.
+// The root view's side of the Navigator service. Every modal dialog, an
+// alert or any other view, is asked for with `dialogRequested`; the root
+// view shows it in the dialog frame and reports how it was closed
+// (`finish`), which completes the await of whoever asked: a service through
+// Navigator, a view through `openDialog` (ToolsNavigator.showDialog). The
+// root view mounts the bridge once it can show dialogs; until then alerts
+// and dialogs are only logged.
 class NavigatorBridge : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Navigator)
@@ -25,6 +32,10 @@ public:
 
     Q_INVOKABLE void mount();
     Q_INVOKABLE void unmount();
+    // `content`: a QML file of the module (text) or a Component. Returns the
+    // dialog's id, which `dialogFinished` names when it closes.
+    Q_INVOKABLE int openDialog(const QVariant &content, const QVariantMap &properties, const QString &routeName,
+                               bool isCancelable);
     Q_INVOKABLE void finish(int id, const QVariant &result, bool byMainButton);
     // Shows an alert from QML (the render tool, service screens), logged like any other.
     Q_INVOKABLE void showAlert(const QVariantMap &alert);
@@ -32,10 +43,13 @@ public:
     Q_INVOKABLE void alertCreated(const QString &title, const QVariant &message, const QString &debugMessage);
 
 Q_SIGNALS:
-    void alertRequested(int id, const QVariantMap &alert);
-    void alertFinished(int id, const QVariant &result, bool byMainButton);
+    void dialogRequested(int id, const QVariant &content, const QVariantMap &properties, const QString &routeName,
+                         bool isCancelable);
+    void dialogFinished(int id, const QVariant &result, bool byMainButton);
 
 private:
+    static QCoro::Task<AlertOutcome> present(QPointer<NavigatorBridge> self, DialogRequest dialog);
+
     bool m_mounted = false;
     int m_next = 1;
 };

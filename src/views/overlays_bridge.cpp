@@ -1,20 +1,30 @@
 #include "overlays_bridge.h"
 
+#include "bridge_services.h"
 #include "async.h"
 #include "registry.h"
 #include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
+#include "vorlek_core/models/text_style.h"
 
 namespace gs {
 
 OverlaysBridge::OverlaysBridge()
 {
+    TextStyle style;
+    style.fontFamily = QStringLiteral("Roboto");
+    style.fontSize = 16;
+    style.height = 1.5;
+    m_notificationText = TextLook::of(style, QColor(Qt::white));
     connect(&progress(), &ToolsProgressIndicator::entriesChanged, this, &OverlaysBridge::progressChanged);
     connect(&registry().get<ToolsFlushbar>(), &ToolsFlushbar::shown, this, &OverlaysBridge::flushbar);
 }
 
 OverlaysBridge *OverlaysBridge::create(QQmlEngine *, QJSEngine *)
 {
+    const bool progress = requireService<ToolsProgressIndicator>("Overlays", "ToolsProgressIndicator");
+    if (!requireService<ToolsFlushbar>("Overlays", "ToolsFlushbar") || !progress)
+        return nullptr;
     return new OverlaysBridge();
 }
 

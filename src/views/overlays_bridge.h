@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design_looks.h"
+
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -19,6 +21,8 @@ class OverlaysBridge : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool progressVisible READ progressVisible NOTIFY progressChanged)
     Q_PROPERTY(bool progressCancelable READ progressCancelable NOTIFY progressChanged)
+    // The notification line's text: white, 16 px, line height 1.5, whatever the design.
+    Q_PROPERTY(gs::TextLook notificationText READ notificationText CONSTANT)
 
 public:
     OverlaysBridge();
@@ -27,6 +31,7 @@ public:
 
     bool progressVisible() const;
     bool progressCancelable() const;
+    TextLook notificationText() const { return m_notificationText; }
 
     // The back action while the overlay is up.
     Q_INVOKABLE void progressBack();
@@ -40,6 +45,8 @@ Q_SIGNALS:
 
 private:
     ToolsProgressIndicator &progress() const;
+
+    TextLook m_notificationText;
 };
 
 } // namespace gs

@@ -7,20 +7,41 @@
 #include "registry.h"
 #include "services/service_app_context.h"
 #include "tools/navigator.h"
+#include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
-#include "utils/clock.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 
+#include <QAbstractAnimation>
+#include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTextStream>
 
 namespace gs {
 
 namespace {
 
-constexpr Millis kSettle{900};
+// Animations advance only when told, so a picture shows every view at the
+// same moment of its animations on any machine and under any load.
+class SteppedAnimationDriver : public QAnimationDriver {
+public:
+    void step(qint64 ms)
+    {
+        m_elapsed += ms;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+// Long enough for every fade-in (the progress overlay's 500 ms is the
+// longest); a whole number of the preloader's turns, so it stands upright.
+constexpr int kSettleSteps = 50;
+constexpr int kStepMs = 20;
 
 void applyContext(const QString &path)
 {
@@ -34,11 +55,24 @@ void applyContext(const QString &path)
     registry().get<ServiceAppContext>().setContext(AppContext::fromJson(json));
 }
 
-void showState(const QString &show)
+// Order states are a context of the gallery's own, in place before the screen
+// is made, so that its counters show their amounts without counting.
+void prepareState(const QString &show)
 {
-    if (show == QLatin1String("progress")) {
-        registry().get<ToolsProgressIndicator>().show(false);
-    } else if (show == QLatin1String("alert")) {
+    if (show == QLatin1String("order-empty"))
+        registry().get<ServiceAppContext>().clear();
+    else if (show.startsWith(QLatin1String("order-")))
+        applyContext(QStringLiteral(":/render/%1.json").arg(show));
+}
+
+// Puts the state on screen; the progress entry's key when it added one.
+QString showState(const QString &show)
+{
+    if (show.startsWith(QLatin1String("order-")))
+        return {};
+    if (show == QLatin1String("progress"))
+        return registry().get<ToolsProgressIndicator>().show(false);
+    if (show == QLatin1String("alert")) {
         AlertRequest alert;
         alert.title = QStringLiteral("Не удалось подключиться к кассе");
         alert.isError = true;
@@ -53,12 +87,112 @@ void showState(const QString &show)
         alert.secondaryButtonText = QStringLiteral("Отмена");
         alert.onButtonTapResult = QStringLiteral("true");
         registry().get<Navigator>().showAlertDetached(std::move(alert));
+    } else if (show == QLatin1String("field")) {
+        detach([]() -> QCoro::Task<void> {
+            auto shown = registry().get<Navigator>().showDialog(
+                DialogRequest{QStringLiteral("widgets/WidgetFieldSample.qml"), {}, QStringLiteral("field"), true});
+            co_await std::move(shown);
+        }());
+    } else if (show == QLatin1String("notification")) {
+        registry().get<ToolsFlushbar>().showMessage(QStringLiteral("Экран подключён к кассе «Касса 1»"));
     } else if (!show.isEmpty()) {
-        throw AppError(QStringLiteral("unknown state to show: ") + show + QStringLiteral(" (alert, confirm, progress)"));
+        throw AppError(QStringLiteral("unknown state to show: ") + show + QStringLiteral(" (") + RenderTool::stateNames().join(QStringLiteral(", "))
+                       + QLatin1Char(')'));
     }
+    return {};
+}
+
+// Draws one state in a window of its own, with the design switched first.
+QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::optional<QString> theme, QSize size,
+                              SteppedAnimationDriver *driver)
+{
+    auto &design = registry().get<ServiceVorlekDesign>();
+    design.setDesignConfigType(preset);
+    design.setDesignConfigColor(theme);
+
+    prepareState(show);
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    App::setupEngine(*engine);
+    engine->setInitialProperties({{QStringLiteral("fullScreen"), false},
+                                  {QStringLiteral("renderMode"), true},
+                                  {QStringLiteral("width"), size.width()},
+                                  {QStringLiteral("height"), size.height()}});
+    engine->load(QUrl(QStringLiteral("qrc:/GuestScreen/Main.qml")));
+    auto *window = engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+    if (!window)
+        throw AppError(QStringLiteral("the root view could not be loaded"));
+    const QString progressKey = showState(show);
+    for (int i = 0; i < kSettleSteps; ++i) {
+        QCoreApplication::processEvents();
+        driver->step(kStepMs);
+    }
+    QCoreApplication::processEvents();
+    const QImage image = window->grabWindow();
+    engine.reset();
+    if (!progressKey.isEmpty()) {
+        auto hiding = registry().get<ToolsProgressIndicator>().hide(progressKey);
+        co_await std::move(hiding);
+    }
+    co_return image;
+}
+
+QString indexHtml(const QStringList &states)
+{
+    QString html;
+    QTextStream out(&html);
+    out << "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Guest Screen gallery</title>\n"
+           "<style>body{font-family:sans-serif;background:#444;color:#eee}figure{display:inline-block;margin:8px}"
+           "img{width:384px;border:1px solid #888}figcaption{font-size:12px}</style></head><body>\n"
+           "<h1>Guest Screen gallery</h1>\n";
+    for (const QSize &size : RenderTool::sizes()) {
+        for (const QString &state : states) {
+            out << "<h2>" << state << " " << size.width() << "x" << size.height() << "</h2>\n<div>\n";
+            for (const QString &preset : RenderTool::presets()) {
+                for (const QString &theme : RenderTool::themes()) {
+                    const QString name = RenderTool::pictureName(state, preset, theme, size);
+                    out << "<figure><a href=\"" << name << "\"><img src=\"" << name << "\" alt=\"" << name << "\"></a><figcaption>"
+                        << preset << " " << theme << "</figcaption></figure>\n";
+                }
+            }
+            out << "</div>\n";
+        }
+    }
+    out << "</body></html>\n";
+    return html;
 }
 
 } // namespace
+
+const QStringList &RenderTool::stateNames()
+{
+    static const QStringList names{QStringLiteral("alert"),        QStringLiteral("confirm"),    QStringLiteral("progress"),
+                                   QStringLiteral("field"),        QStringLiteral("notification"), QStringLiteral("order-empty"),
+                                   QStringLiteral("order-demo"),   QStringLiteral("order-long"), QStringLiteral("order-points0")};
+    return names;
+}
+
+const QStringList &RenderTool::presets()
+{
+    static const QStringList names{QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")};
+    return names;
+}
+
+const QStringList &RenderTool::themes()
+{
+    static const QStringList names{QStringLiteral("light"), QStringLiteral("dark")};
+    return names;
+}
+
+const QList<QSize> &RenderTool::sizes()
+{
+    static const QList<QSize> sizes{QSize(1024, 768), QSize(768, 768)};
+    return sizes;
+}
+
+QString RenderTool::pictureName(const QString &state, const QString &preset, const QString &theme, QSize size)
+{
+    return QStringLiteral("%1-%2-%3-%4x%5.png").arg(state, preset, theme).arg(size.width()).arg(size.height());
+}
 
 std::optional<QSize> RenderTool::parseSize(const QString &text)
 {
@@ -75,30 +209,14 @@ std::optional<QSize> RenderTool::parseSize(const QString &text)
 QCoro::Task<int> RenderTool::render(std::shared_ptr<Config> config, RenderOptions options)
 {
     int code = 0;
+    SteppedAnimationDriver driver;
+    driver.install();
     try {
         co_await App::init(config);
-        auto &design = registry().get<ServiceVorlekDesign>();
-        if (options.preset)
-            design.setDesignConfigType(options.preset);
-        if (options.theme)
-            design.setDesignConfigColor(options.theme);
         if (options.contextFile)
             applyContext(*options.contextFile);
-
-        auto *engine = new QQmlApplicationEngine(qApp);
-        App::setupEngine(*engine);
-        engine->setInitialProperties({{QStringLiteral("fullScreen"), false},
-                                      {QStringLiteral("renderMode"), true},
-                                      {QStringLiteral("width"), options.size.width()},
-                                      {QStringLiteral("height"), options.size.height()}});
-        engine->load(QUrl(QStringLiteral("qrc:/GuestScreen/Main.qml")));
-        auto *window = engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        if (!window)
-            throw AppError(QStringLiteral("the root view could not be loaded"));
-        showState(options.show);
-        // Lets pictures load and the dialogs' fade-ins end.
-        co_await delay(kSettle);
-        const QImage image = window->grabWindow();
+        auto drawing = drawState(options.show, options.preset, options.theme, options.size, &driver);
+        const QImage image = co_await std::move(drawing);
         if (image.isNull() || !image.save(options.output, "PNG"))
             throw AppError(QStringLiteral("cannot write ") + options.output);
         logI(QStringLiteral("rendered ") + options.output);
@@ -106,6 +224,45 @@ QCoro::Task<int> RenderTool::render(std::shared_ptr<Config> config, RenderOption
         logE(QStringLiteral("render failed"), errorText(std::current_exception()));
         code = 1;
     }
+    driver.uninstall();
+    co_return code;
+}
+
+QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString folder, bool withIndex)
+{
+    int code = 0;
+    SteppedAnimationDriver driver;
+    driver.install();
+    try {
+        if (!QDir().mkpath(folder))
+            throw AppError(QStringLiteral("cannot create the folder ") + folder);
+        co_await App::init(config);
+        for (const QSize &size : sizes()) {
+            for (const QString &state : stateNames()) {
+                for (const QString &preset : presets()) {
+                    for (const QString &theme : themes()) {
+                        // Every state starts from no context: the empty order.
+                        registry().get<ServiceAppContext>().clear();
+                        auto drawing = drawState(state, preset, theme, size, &driver);
+                        const QImage image = co_await std::move(drawing);
+                        const QString path = QDir(folder).filePath(pictureName(state, preset, theme, size));
+                        if (image.isNull() || !image.save(path, "PNG"))
+                            throw AppError(QStringLiteral("cannot write ") + path);
+                    }
+                }
+            }
+        }
+        if (withIndex) {
+            QFile index(QDir(folder).filePath(QStringLiteral("index.html")));
+            if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(indexHtml(stateNames()).toUtf8()) < 0)
+                throw AppError(QStringLiteral("cannot write ") + index.fileName());
+        }
+        logI(QStringLiteral("gallery written to ") + folder);
+    } catch (...) {
+        logE(QStringLiteral("gallery failed"), errorText(std::current_exception()));
+        code = 1;
+    }
+    driver.uninstall();
     co_return code;
 }
 

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -17,17 +18,34 @@ struct RenderOptions {
     std::optional<QString> preset;
     std::optional<QString> theme;
     QSize size{1024, 768};
-    // "alert", "confirm", "progress" or empty.
+    // One of RenderTool::stateNames(), or empty for the screen alone.
     QString show;
     QString output;
 };
 
 class RenderTool {
 public:
+    // The named states a picture can show: alerts, a confirmation, the
+    // progress overlay, a field with its error line in a dialog, the
+    // notification line, and orders ("order-empty", "order-demo": modifiers,
+    // a split line, points 1500, rounding down; "order-long": 30 lines
+    // scrolled to the end, promotions only, rounding up; "order-points0":
+    // points 0, rounding none).
+    static const QStringList &stateNames();
+    // The presets, themes and sizes every named state is drawn in.
+    static const QStringList &presets();
+    static const QStringList &themes();
+    static const QList<QSize> &sizes();
+    // "<state>-<preset>-<theme>-<W>x<H>.png".
+    static QString pictureName(const QString &state, const QString &preset, const QString &theme, QSize size);
+
     // Parses "WxH"; nothing for anything else.
     static std::optional<QSize> parseSize(const QString &text);
     // Completes with the process's exit code.
     static QCoro::Task<int> render(std::shared_ptr<Config> config, RenderOptions options);
+    // Every named state in every preset, theme and size into `folder`, and
+    // an index.html showing them side by side when `withIndex`.
+    static QCoro::Task<int> gallery(std::shared_ptr<Config> config, QString folder, bool withIndex);
 };
 
 } // namespace gs

@@ -1,5 +1,6 @@
 #include "scale_bridge.h"
 
+#include "bridge_services.h"
 #include "registry.h"
 #include "services/service_display_scale.h"
 
@@ -18,10 +19,9 @@ ScaleBridge::~ScaleBridge()
 
 ScaleBridge *ScaleBridge::create(QQmlEngine *, QJSEngine *)
 {
-    auto &r = registry();
-    if (!r.isRegistered<ServiceDisplayScale>())
-        r.registerSingleton<ServiceDisplayScale>(std::make_shared<ServiceDisplayScale>());
-    return new ScaleBridge(r.getShared<ServiceDisplayScale>());
+    if (!requireService<ServiceDisplayScale>("Scale", "ServiceDisplayScale"))
+        return nullptr;
+    return new ScaleBridge(registry().getShared<ServiceDisplayScale>());
 }
 
 double ScaleBridge::w() const

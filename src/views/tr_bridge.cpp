@@ -35,36 +35,4 @@ QVariantMap TrBridge::capsTexts() const
     return map;
 }
 
-QString TrBridge::text(const QString &key) const
-{
-    const auto k = translates::fromName(key);
-    return k ? toString(*k) : key;
-}
-
-QString TrBridge::caps(const QString &key) const
-{
-    return toUpperCaseIfDefault(text(key));
-}
-
-QString TrBridge::upperIfDefault(const QString &text) const
-{
-    return toUpperCaseIfDefault(text);
-}
-
-QString TrBridge::format(const QString &key, const QStringList &values) const
-{
-    return fillPlaceholders(text(key), values);
-}
-
-QString TrBridge::pluralBonus(qint64 count) const
-{
-    return gs::pluralBonus(count);
-}
-
-QString TrBridge::plural(double count, const QString &zero, const QString &one, const QString &two, const QString &few,
-                         const QString &many, const QString &other) const
-{
-    return gs::plural(count, zero, one, two, few, many, other);
-}
-
 } // namespace gs

@@ -3,7 +3,6 @@
 #include "tools/tools_event_bus.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,9 +11,11 @@ class QJSEngine;
 
 namespace gs {
 
-// The display's texts for QML, by text key. Bind to the map properties
-// (Tr.texts.orderTitle, Tr.capsTexts.orderTitle) so that bindings follow a
-// new build configuration or design; the methods answer the same.
+// The display's texts for QML, by text key: Tr.texts.alertAccept, and
+// Tr.capsTexts.alertAccept upper-cased unless the design's `caps` is off.
+// Only properties: a binding on a method call would keep an old text after a
+// new build configuration or design. Texts that views build from data come
+// ready from their view models.
 class TrBridge : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Tr)
@@ -29,18 +30,6 @@ public:
 
     QVariantMap texts() const;
     QVariantMap capsTexts() const;
-
-    // The text of a key; the key itself when it is not a text key.
-    Q_INVOKABLE QString text(const QString &key) const;
-    // The text, upper-cased unless the design's `caps` is off.
-    Q_INVOKABLE QString caps(const QString &key) const;
-    // Any text (a client name, a caller's button text) by the same rule.
-    Q_INVOKABLE QString upperIfDefault(const QString &text) const;
-    // The key's text with each "%s" filled by the next value.
-    Q_INVOKABLE QString format(const QString &key, const QStringList &values) const;
-    Q_INVOKABLE QString pluralBonus(qint64 count) const;
-    Q_INVOKABLE QString plural(double count, const QString &zero, const QString &one, const QString &two,
-                               const QString &few, const QString &many, const QString &other) const;
 
 Q_SIGNALS:
     void changed();

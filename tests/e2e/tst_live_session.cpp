@@ -1,20 +1,32 @@
 // The display as it runs in a restaurant: paired from the command line, it
 // gets a token from pos-sim, connects, subscribes and follows the cashier
-// through a real broker, and survives the broker's restart.
+// through a real broker, survives the broker's restart and catches up on
+// what was published meanwhile, and keeps every secret out of what it writes.
+#include "broker_script.h"
 #include "pos_sim_process.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 const char kPassword[] = "e2e-service-password";
+// A broker user of the tests' own, so its password is a value nothing else writes.
+const char kBrokerUser[] = "gs-e2e";
+const char kBrokerPassword[] = "e2e-broker-pw-Vq83";
+// Longer than a real PIN so it cannot turn up by chance among logged numbers.
+const char kSettingsPin[] = "90817263";
+const char kChangedPin[] = "55501234";
 
 QString payloadJson(const QString &terminalId)
 {
@@ -24,10 +36,7 @@ QString payloadJson(const QString &terminalId)
                          R"("restaurant":{"name":"Ресторан","company_name":"ООО","address":"ул. 1"}}})");
 }
 
-int brokerPort()
-{
-    return qEnvironmentVariableIntValue("GS_TEST_BROKER_PORT");
-}
+using gs::test::brokerPort;
 
 bool writeJson(const QString &path, const Json &json)
 {
@@ -48,13 +57,53 @@ int counter(const QByteArray &summary, const QByteArray &name)
     return summary.mid(start, summary.indexOf(']', start) - start).toInt();
 }
 
-bool runBrokerScript(const QString &command)
+using gs::test::brokerScript;
+
+// Every file under `folder`, read whole.
+QList<QPair<QString, QByteArray>> filesUnder(const QString &folder)
 {
-    QStringList args{command, qEnvironmentVariable("GS_TEST_BROKER_DIR")};
-    if (command == QLatin1String("start"))
-        args << QString::number(brokerPort());
-    return QProcess::execute(qEnvironmentVariable("GS_TEST_BROKER_SCRIPT"), args) == 0;
+    QList<QPair<QString, QByteArray>> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            out.append({path, file.readAll()});
+    }
+    return out;
 }
+
+// The error-reporting service: keeps every envelope it is sent.
+class ReportSink {
+public:
+    ReportSink()
+    {
+        m_server.Post(R"(/api/([^/]+)/envelope/)", [this](const httplib::Request &req, httplib::Response &) {
+            std::lock_guard lock(m_mutex);
+            m_bodies << QByteArray::fromStdString(req.body);
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~ReportSink()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    QString dsn() const { return QStringLiteral("http://e2e-public-key@127.0.0.1:%1/7").arg(m_port); }
+    QList<QByteArray> bodies()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_bodies;
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    QList<QByteArray> m_bodies;
+};
 
 // The display's standard error, read as it comes.
 class DisplayProcess {
@@ -120,6 +169,7 @@ class TstLiveSession : public QObject {
     QTemporaryDir m_dir;
     gs::test::PosSimProcess m_sim;
     QString m_settings;
+    ReportSink m_reports;
 
     QString startSimAndSettings()
     {
@@ -130,9 +180,9 @@ class TstLiveSession : public QObject {
             {"userName", "virur-iziriv-idu"},
             {"tokenTtlSeconds", 300},
             {"terminals",
-             {{"broker", {{"host", "127.0.0.1"}, {"port", brokerPort()}, {"user", "guest"}, {"password", "guest"}, {"vhost", "/"}}},
+             {{"broker", {{"host", "127.0.0.1"}, {"port", brokerPort()}, {"user", kBrokerUser}, {"password", kBrokerPassword}, {"vhost", "/"}}},
               {"sessionTimeoutMinutes", 30},
-              {"settingsPin", "4321"},
+              {"settingsPin", kSettingsPin},
               {"subscribeStatus", 3},
               {"scenario", GS_SOURCE_DIR "/tools/pos-sim/scenarios/demo.json"},
               {"images", GS_SOURCE_DIR "/tools/pos-sim/images"}}}};
@@ -148,6 +198,7 @@ class TstLiveSession : public QObject {
                                {"authPassword", kPassword},
                                {"payloadServiceUrl", url},
                                {"terminalsServiceUrl", url},
+                               {"errorReportingDsn", m_reports.dsn().toStdString()},
                                {"defaultSettingsPin", "0000"}};
         m_settings = m_dir.filePath(QStringLiteral("display.json"));
         if (!writeJson(m_settings, settings))
@@ -157,10 +208,10 @@ class TstLiveSession : public QObject {
 
     // Publishes one order context through pos-sim; `extra` adds the
     // publisher's options (created_at_offset_ms, terminal_id).
-    bool publish(const QString &orderNumber, Json extra = Json::object())
+    bool publish(const QString &orderNumber, Json extra = Json::object(), const char *screen = "OrderScreen")
     {
         extra["context"] = Json{{"terminalId", "{terminal}"},
-                                {"currentPosScreen", "OrderScreen"},
+                                {"currentPosScreen", screen},
                                 {"orderOpened", true},
                                 {"order", {{"id", "e2e-" + orderNumber.toStdString()}, {"number", orderNumber.toStdString()}, {"orderItems", Json::array()}}}};
         httplib::Client client("127.0.0.1", m_sim.port());
@@ -169,10 +220,25 @@ class TstLiveSession : public QObject {
     }
 
 private Q_SLOTS:
+    // A configuration change for the connected display, sent as the POS would.
+    bool publishConfig(const Json &data)
+    {
+        httplib::Client client("127.0.0.1", m_sim.port());
+        const auto state = client.Get("/__sim/terminals");
+        if (!state || state->status != 200)
+            return false;
+        const std::string display = Json::parse(state->body).value("display_id", "");
+        const Json envelope = {{"method", "update_config"},
+                               {"data", {{"terminal_id", display}, {"key", "virur-iziriv-idu"}, {"data", data}}}};
+        const auto res = client.Post("/__sim/publish", Json{{"envelope", envelope}}.dump(), "application/json");
+        return res && res->status == 200;
+    }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
         QVERIFY2(brokerPort() > 0, "the broker fixture is not running");
+        QVERIFY(brokerScript(QStringLiteral("user"), {QString::fromLatin1(kBrokerUser), QString::fromLatin1(kBrokerPassword)}));
         const QString error = startSimAndSettings();
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
@@ -240,10 +306,16 @@ private Q_SLOTS:
         QVERIFY(publish(QStringLiteral("before")));
         QTRY_VERIFY_WITH_TIMEOUT(display.count("orderNumber[before]") == 1, 10000);
 
-        QVERIFY(runBrokerScript(QStringLiteral("stop")));
+        QVERIFY(brokerScript(QStringLiteral("stop")));
         QTRY_VERIFY_WITH_TIMEOUT(display.count("Отключено от AMQP сервера.") + display.count("An error occurred: ") >= 1, 20000);
-        QVERIFY(runBrokerScript(QStringLiteral("start")));
+        // The cashier goes on while nobody listens: the message is lost, the POS keeps the state.
+        QVERIFY(!publish(QStringLiteral("during"), Json::object(), "DuringOutageScreen"));
+        QVERIFY(brokerScript(QStringLiteral("start")));
         QTRY_VERIFY_WITH_TIMEOUT(display.count("onConsumer Channel ") == 2, 90000);
+        // Back on screen without any further message: the display asks for it.
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("sendSubscribe[восстановление] контекст применен") == 1, 20000);
+        QVERIFY2(display.lines("sendSubscribe[восстановление] контекст применен").first().contains("currentPosScreen[DuringOutageScreen]"),
+                 display.lines("sendSubscribe[восстановление] контекст применен").first().constData());
         QVERIFY(publish(QStringLiteral("after")));
         QTRY_VERIFY_WITH_TIMEOUT(display.count("orderNumber[after]") == 1, 10000);
 
@@ -252,9 +324,62 @@ private Q_SLOTS:
         QVERIFY(!summary.isEmpty());
         QVERIFY2(summary.last().contains("rabbitПодключенСейчас[true]"), summary.last().constData());
         QVERIFY2(summary.last().contains("rabbitПодключения[2]"), summary.last().constData());
+        // The catch-up subscribe is counted under its own source.
+        QVERIFY2(summary.last().contains("восстановление:1"), summary.last().constData());
         // Starting to listen counts one disconnection by itself; the restart adds at least one.
         QVERIFY2(counter(summary.last(), "rabbitОтключения") >= 2, summary.last().constData());
         QVERIFY2(counter(summary.last(), "rabbitОшибки") + counter(summary.last(), "rabbitОтключения") >= 3, summary.last().constData());
+    }
+
+    // A whole run with a token refresh, a configuration change and a
+    // mistyped one (reported): no token, password or PIN anywhere the
+    // display writes or sends.
+    void secretsStayOutOfEverythingWritten()
+    {
+        QTemporaryDir home;
+        DisplayProcess display;
+        QVERIFY(display.start(home, m_settings, QStringLiteral("T-e2e-3")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("onConsumer Channel ") == 1, 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("контекст применен") == 1, 20000);
+
+        // The broker drops the display while its token has expired: the catch-up
+        // subscribe is refused, the token refreshed and the request repeated.
+        m_sim.expireTokens();
+        QVERIFY(brokerScript(QStringLiteral("kick")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("sendSubscribe[восстановление] контекст применен") == 1, 30000);
+        QCOMPARE(display.count("] ERROR 401 headers["), 1);
+        QVERIFY(m_sim.tokenRequests() >= 2);
+
+        QVERIFY(publishConfig(Json{{"session_timeout_minutes", 30}, {"settings_pin", kChangedPin}}));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("data [") == 1, 10000);
+        const int reportsBefore = int(m_reports.bodies().size());
+        QVERIFY(publishConfig(Json{{"session_timeout_minutes", "soon"}, {"settings_pin", kChangedPin}}));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("Failed decode payload [") == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(int(m_reports.bodies().size()) > reportsBefore, 10000);
+        QVERIFY(display.stop());
+
+        httplib::Client client("127.0.0.1", m_sim.port());
+        const auto issued = client.Get("/__sim/issued-tokens");
+        QVERIFY(issued && issued->status == 200);
+        QList<QByteArray> secrets{kPassword, kBrokerPassword, kSettingsPin, kChangedPin};
+        const Json tokens = Json::parse(issued->body)["tokens"];
+        for (const auto &token : tokens)
+            secrets << QByteArray::fromStdString(token.get<std::string>());
+        QVERIFY(secrets.size() > 4);
+
+        QList<QPair<QString, QByteArray>> outputs{{QStringLiteral("stderr"), display.log()}};
+        const auto files = filesUnder(home.path());
+        // The plain preferences are among them, so the search is not over an
+        // empty folder; a log file, once one is written, lies here too.
+        QVERIFY(std::any_of(files.begin(), files.end(), [](const auto &f) { return f.second.contains("keyTerminalId"); }));
+        outputs << files;
+        for (const QByteArray &report : m_reports.bodies())
+            outputs.append({QStringLiteral("error report"), report});
+        QVERIFY(outputs.size() > 2);
+        for (const auto &[where, text] : outputs) {
+            for (const QByteArray &secret : secrets)
+                QVERIFY2(!text.contains(secret), qPrintable(where + QStringLiteral(" holds a secret")));
+        }
     }
 
     void cleanupTestCase() { m_sim.stop(); }

@@ -5,7 +5,13 @@
 #include "app.h"
 #include "async.h"
 #include "config/config.h"
+#include "home/screen_home_model.h"
+#include "services/service_app_context.h"
+#include "models/events.h"
 #include "registry.h"
+#include "tools/navigator.h"
+#include "tools/tools_event_bus.h"
+#include "tools/tools_flushbar.h"
 #include "views/icons_bridge.h"
 #include "vorlek_core/services/service_vorlek_build_config.h"
 #include "vorlek_core/services/service_vorlek_design.h"
@@ -17,21 +23,86 @@
 
 class Testing : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QVariant serviceDialogResult MEMBER m_serviceDialogResult NOTIFY serviceDialogDone)
 
 public:
-    // "basic", "classic", "modern".
+    // "basic", "classic", "modern"; empty returns to the configured preset.
     Q_INVOKABLE void setPreset(const QString &preset)
     {
-        gs::registry().get<gs::ServiceVorlekDesign>().setDesignConfigType(preset);
+        gs::registry().get<gs::ServiceVorlekDesign>().setDesignConfigType(preset.isEmpty() ? std::nullopt : std::optional(preset));
+    }
+    // "light", "dark"; empty returns to the configured theme.
+    Q_INVOKABLE void setTheme(const QString &theme)
+    {
+        gs::registry().get<gs::ServiceVorlekDesign>().setDesignConfigColor(theme.isEmpty() ? std::nullopt : std::optional(theme));
     }
     // The brand's button radius, through a new build configuration.
     Q_INVOKABLE void setButtonRadius(double radius)
     {
-        auto &service = gs::registry().get<gs::ServiceVorlekBuildConfig>();
+        auto &service = buildConfig();
         gs::BuildConfig config = service.getBuildConfig();
         config.generalConfig.designConfig.button_border_radius = radius;
         service.setBuildConfig(config);
     }
+    // A new build configuration with this general design (JSON) and these
+    // text overrides, announced as the debug screen announces one.
+    Q_INVOKABLE void setBrand(const QString &designJson, const QString &textsJson)
+    {
+        auto &service = buildConfig();
+        gs::BuildConfig config = service.getBuildConfig();
+        config.generalConfig.designConfig = gs::DesignConfig::fromJson(gs::Json::parse(designJson.toStdString()));
+        config.textsModel = gs::Json::parse(textsJson.toStdString());
+        service.setBuildConfig(config);
+        gs::registry().get<gs::ToolsEventBus>().post(gs::EventDesignUpdate{});
+    }
+    // Back to the shipped build configuration and no overrides.
+    Q_INVOKABLE void resetDesign()
+    {
+        if (m_shipped)
+            buildConfig().setBuildConfig(*m_shipped);
+        gs::registry().get<gs::ToolsEventBus>().post(gs::EventDesignUpdate{});
+        setPreset({});
+        setTheme({});
+    }
+    // A new order context (JSON), or none for an empty text, as the broker
+    // would deliver it; the home model rebuilds at once.
+    Q_INVOKABLE void setContext(const QString &json)
+    {
+        auto &contexts = gs::registry().get<gs::ServiceAppContext>();
+        if (json.isEmpty())
+            contexts.clear();
+        else
+            contexts.setContext(gs::AppContext::fromJson(gs::Json::parse(json.toStdString())));
+        gs::registry().get<gs::ScreenHomeModel>().rebuild();
+    }
+    Q_INVOKABLE void showMessage(const QString &text) { gs::registry().get<gs::ToolsFlushbar>().showMessage(text); }
+    // A service awaiting a dialog: `serviceDialogResult` holds what it got.
+    Q_INVOKABLE void showServiceDialog(const QString &content, const QString &routeName, bool isCancelable)
+    {
+        m_serviceDialogResult = QStringLiteral("open");
+        gs::detach([](Testing *self, gs::DialogRequest request) -> QCoro::Task<void> {
+            auto shown = gs::registry().get<gs::Navigator>().showDialog(std::move(request));
+            const QVariant result = co_await std::move(shown);
+            self->m_serviceDialogResult = result;
+            Q_EMIT self->serviceDialogDone();
+        }(this, gs::DialogRequest{content, {}, routeName, isCancelable}));
+    }
+
+Q_SIGNALS:
+    void serviceDialogDone();
+
+private:
+    // The service, keeping the shipped configuration for `resetDesign`.
+    gs::ServiceVorlekBuildConfig &buildConfig()
+    {
+        auto &service = gs::registry().get<gs::ServiceVorlekBuildConfig>();
+        if (!m_shipped)
+            m_shipped = service.getBuildConfig();
+        return service;
+    }
+
+    QVariant m_serviceDialogResult;
+    std::optional<gs::BuildConfig> m_shipped;
 };
 
 class QuickSetup : public QObject {

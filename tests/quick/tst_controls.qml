@@ -30,6 +30,8 @@ Item {
         name: "DesignedControls"
         when: windowShown
 
+        function cleanup() { Testing.resetDesign() }
+
         function test_disabledButtonIgnoresTaps() {
             let runs = 0
             const button = createTemporaryObject(buttonComponent, root, { enabled: false, action: function () { runs++ } })

@@ -30,6 +30,16 @@ Item {
         id: overlayComponent
         ProgressOverlay {}
     }
+    Component {
+        id: statusContent
+        Column {
+            signal finished(var result)
+            width: 300
+            Text { text: "Статус" }
+        }
+    }
+    DialogLayer { id: layer }
+    Flushbar { id: flushbar }
 
     TestCase {
         name: "Dialogs"
@@ -62,6 +72,76 @@ Item {
             const button = findChild(dialog, "alertButton")
             mouseClick(button)
             tryCompare(dialog, "result", "true")
+        }
+
+        // The dialog frame now shown under that route name.
+        function shownFrame(name) {
+            for (let i = layer.children.length - 1; i >= 0; --i) {
+                const child = layer.children[i]
+                if (child.objectName === name && child.visible)
+                    return child
+            }
+            return null
+        }
+
+        // Any view in the frame, awaited by a view: a tap outside gives true,
+        // the back action nothing, the view's own close its result.
+        function test_generalDialogForViews() {
+            let result = "open"
+            GS.ToolsNavigator.showDialog(statusContent, "status", true).then(function (r) { result = r })
+            let frame = shownFrame("WidgetGeneralDialog_status")
+            verify(frame !== null)
+            verify(findChild(frame, "WidgetGeneralDialog_Close").visible)
+            mouseClick(frame, 5, 5)
+            tryVerify(function () { return result !== "open" })
+            compare(result, true)
+
+            result = "open"
+            GS.ToolsNavigator.showDialog(statusContent, "status", true).then(function (r) { result = r })
+            frame = shownFrame("WidgetGeneralDialog_status")
+            frame.forceActiveFocus()
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return result !== "open" })
+            compare(result, null)
+
+            result = "open"
+            GS.ToolsNavigator.showDialog(statusContent, "status", false).then(function (r) { result = r })
+            frame = shownFrame("WidgetGeneralDialog_status")
+            compare(findChild(frame, "WidgetGeneralDialog_Close").visible, false)
+            mouseClick(frame, 5, 5)
+            wait(50)
+            compare(result, "open")
+            findChild(frame, "dialogContent").item.finished("done")
+            tryVerify(function () { return result === "done" })
+        }
+
+        // A service awaits a dialog of the module by its file.
+        function test_generalDialogForServices() {
+            Testing.showServiceDialog("widgets/WidgetFieldSample.qml", "settings_pin", false)
+            const frame = shownFrame("WidgetGeneralDialog_settings_pin")
+            verify(frame !== null)
+            compare(Testing.serviceDialogResult, "open")
+            const content = findChild(frame, "dialogContent").item
+            tryVerify(function () { return content.width > 0 })
+            content.finished("continue")
+            tryCompare(Testing, "serviceDialogResult", "continue")
+        }
+
+        function test_notificationLine() {
+            Testing.showMessage("Экран подключён")
+            const bar = findChild(flushbar, "flushbar")
+            tryCompare(bar, "opacity", 1)
+            compare(bar.width, root.width)
+            compare(bar.radius, 0)
+            const text = findChild(bar, "flushbarText")
+            compare(text.text, "Экран подключён")
+            verify(Qt.colorEqual(text.color, "white"))
+            compare(text.font.pixelSize, 16)
+            compare(text.lineHeight, 24)
+            compare(text.x, 16)
+            compare(bar.height, text.implicitHeight + 32)
+            mouseClick(bar, bar.width / 2, bar.height / 2)
+            tryCompare(bar, "visible", false)
         }
 
         function test_twoEntriesKeepOneOverlay() {

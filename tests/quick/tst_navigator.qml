@@ -37,6 +37,18 @@ Item {
             compare(stack.depth, 1)
         }
 
+        // Each page leaves with the transition it came in with.
+        function test_eachPagePopsWithItsOwnTransition() {
+            GS.ToolsNavigator.push(page)
+            GS.ToolsNavigator.pushCupertino(page)
+            GS.ToolsNavigator.pop()
+            compare(stack.popExit, GS.ToolsNavigator.slideRoute.exit)
+            tryCompare(stack, "depth", 2)
+            GS.ToolsNavigator.pop()
+            compare(stack.popExit, GS.ToolsNavigator.fadeRoute.exit)
+            tryCompare(stack, "depth", 1)
+        }
+
         function test_clearBackStack() {
             GS.ToolsNavigator.push(page)
             GS.ToolsNavigator.pushCupertino(page)

@@ -42,11 +42,7 @@ inline void registerBackEnd(std::shared_ptr<Config> config)
 // A loopback address where nothing listens: connections are refused.
 inline QString closedPortUrl()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:") + QString::number(port);
+    return QStringLiteral("http://127.0.0.1:") + closedPort();
 }
 
 inline Json samplePayloadJson(const QString &terminalId = QStringLiteral("T-1"))

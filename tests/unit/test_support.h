@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -64,13 +65,25 @@ struct Fixture {
             out << e.origin.message;
         return out;
     }
-    bool logged(const QString &fragment) const
+    bool logged(const QString &fragment) const { return levelOf(fragment).has_value(); }
+    // The level of the first message holding `fragment`.
+    std::optional<LogLevel> levelOf(const QString &fragment) const
     {
-        for (const QString &m : messages())
-            if (m.contains(fragment))
-                return true;
-        return false;
+        for (const auto &e : registry().get<LimitedConsoleOutput>().getCash())
+            if (e.origin.message.contains(fragment))
+                return e.origin.level;
+        return std::nullopt;
     }
 };
+
+// A loopback port with nothing listening: connections are refused at once.
+inline QString closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    const quint16 port = s.serverPort();
+    s.close();
+    return QString::number(port);
+}
 
 } // namespace gs::test

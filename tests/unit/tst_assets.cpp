@@ -1,11 +1,14 @@
 // Packaged assets, brand fonts, links and the loader's start-up error.
+#include "json_test_support.h"
 #include "test_support.h"
 #include "vorlek_test_support.h"
 
 #include "async.h"
 #include "services/service_assets.h"
 #include "tools/global_link.h"
+#include "vorlek_core/models/text_style_converter.h"
 #include "vorlek_core/tools/app_builder_exception.h"
+#include "vorlek_core/tools/design_font.h"
 #include "vorlek_core/tools/file_tools.h"
 #include "vorlek_core/tools/fonts_loader.h"
 
@@ -70,6 +73,8 @@ private Q_SLOTS:
         gs::waitFor(FontsLoader::loadFonts(configNaming(QStringLiteral("fonts/Brand-Bold.otf"))));
 
         QVERIFY2(fixture.logged(expectedLine), qPrintable(fixture.messages().join(QLatin1Char('\n'))));
+        // The helper logs under its own class and name.
+        QVERIFY(fixture.logged(QStringLiteral("[FontsLoader.localFonts] Found ")));
         QCOMPARE(fixture.logged(QStringLiteral("Found local file for font family")), registered && packaged.isEmpty());
         QCOMPARE(QFont::substitute(QStringLiteral("Brand-Bold")).toLower(), registered ? QStringLiteral("inter") : QStringLiteral("brand-bold"));
         QFont::removeSubstitutions(QStringLiteral("Brand-Bold"));
@@ -246,6 +251,35 @@ private Q_SLOTS:
         QCOMPARE(FontsLoader::registerManifestFonts(), (QStringList{QStringLiteral("Inter"), QStringLiteral("Pragmatica")}));
         QCOMPARE(QFont::substitute(QStringLiteral("Pragmatica")).toLower(), QStringLiteral("inter"));
         QVERIFY(QFontInfo(QFont(QStringLiteral("Pragmatica"))).family() == QStringLiteral("Inter"));
+    }
+
+    // The bundled family has five weights and no narrow faces: a design's
+    // width is drawn normal instead of squeezed, a weight as the nearest face.
+    void designFontsDrawWhatTheFontHas_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<int>("stretch");
+        QTest::newRow("basic name") << R"({"font_family": "Pragmatica", "size": 40, "weight": 700, "width": 50})" << 700 << 100;
+        QTest::newRow("modern medium") << R"({"font_family": "Pragmatica", "size": 20, "weight": 650, "width": 80})" << 600 << 100;
+        QTest::newRow("classic basic") << R"({"font_family": "Pragmatica", "size": 50, "weight": 378, "width": 65})" << 400 << 100;
+        QTest::newRow("unknown brand family") << R"({"font_family": "Helsa Display", "size": 50, "weight": 760})" << 800 << 100;
+        QTest::newRow("no axes") << R"({"font_family": "Inter", "size": 12})" << 400 << 100;
+    }
+    void designFontsDrawWhatTheFontHas()
+    {
+        QFETCH(QString, style);
+        QFETCH(int, weight);
+        QFETCH(int, stretch);
+        test::Fixture fixture;
+        FontsLoader::registerManifestFonts();
+        const QFont font = fontOf(TextStyleConverter::fromJson(test::json(style), {}));
+        QCOMPARE(int(font.weight()), weight);
+        QCOMPARE(font.stretch(), stretch);
+        // Drawn as asked: Qt finds a face of exactly that weight and width.
+        const QFontInfo drawn(font);
+        QCOMPARE(drawn.family(), QStringLiteral("Inter"));
+        QCOMPARE(int(drawn.weight()), weight);
     }
 };
 

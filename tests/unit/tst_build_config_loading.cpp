@@ -141,9 +141,11 @@ private Q_SLOTS:
             QCOMPARE(config.localizations[0].serverUrl, QStringLiteral("http://127.0.0.1:%1/").arg(backEnd.server.port()));
             QCOMPARE(config.generalConfig.designConfig.code_type, std::optional<QString>(QStringLiteral("qr")));
             QCOMPARE(config.generalConfig.deepLinkSchema, QStringLiteral("vorlek://"));
-            QVERIFY(fixture.logged(QStringLiteral("[ServiceVorlekBuildConfig.initDev] Ошибка загрузки, подстановка тестового конфига (in ")));
+            QCOMPARE(fixture.levelOf(QStringLiteral("[ServiceVorlekBuildConfig.initDev] Ошибка загрузки, подстановка тестового конфига (in ")),
+                     std::optional(LogLevel::Info));
         }
-        QCOMPARE(fixture.logged(QStringLiteral("[ServiceVorlekBuildConfig.initFromFile] Ошибка")), expected != QLatin1String("shipped"));
+        QCOMPARE(fixture.levelOf(QStringLiteral("[ServiceVorlekBuildConfig.initFromFile] Ошибка")),
+                 expected != QLatin1String("shipped") ? std::optional(LogLevel::Info) : std::nullopt);
         for (const QString &line : fixture.messages())
             QVERIFY2(!line.contains(QLatin1String("0123456789abcdef")), qPrintable(line));
     }

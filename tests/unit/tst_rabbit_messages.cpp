@@ -1,4 +1,5 @@
 // Acceptance, ordering and application of broker messages.
+#include "http_test_server.h"
 #include "test_support.h"
 
 #include "models/rabbit.h"
@@ -51,7 +52,7 @@ struct Rig {
     {
         registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
         registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
-        rabbit.setLinks({[] { return kDisplay; }, [this] { return paired; }, [this](const Json &d) { configs << d; }});
+        rabbit.setLinks({[] { return kDisplay; }, [this] { return paired; }, [this](const Json &d) { configs << d; }, {}});
     }
     QString shownOrder() const
     {
@@ -133,6 +134,50 @@ private Q_SLOTS:
         QCOMPARE(send(-21, "c"), QString("b"));
     }
 
+    // Creation times at the calendar's edges and a microsecond either side of
+    // the limits, each after a current message: the outcome, the reason
+    // counted, and the next real message unharmed.
+    void calendarEdgesAndLimits_data()
+    {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QString>("counted");
+        // Microseconds relative to the current message (and the clock); empty: a literal text.
+        QTest::addColumn<qint64>("offsetUs");
+        QTest::newRow("year 0001") << "0001-01-01T00:00:00Z" << false << "старое_сообщение:1" << qint64(0);
+        QTest::newRow("year 9999") << "9999-01-01T00:00:00Z" << false << "createdAt_из_будущего:1" << qint64(0);
+        QTest::newRow("last microsecond of 9999") << "9999-12-31T23:59:59.999999Z" << false << "createdAt_из_будущего:1" << qint64(0);
+        QTest::newRow("extended year") << "+275000-01-01T00:00:00Z" << false << "ошибкиДекодированияRabbit[1]" << qint64(0);
+        QTest::newRow("300 s ahead") << QString() << true << "игнорыПоПричинам[-]" << qint64(300000000);
+        QTest::newRow("300 s + 1 µs ahead") << QString() << false << "createdAt_из_будущего:1" << qint64(300000001);
+        QTest::newRow("lag of 10 s") << QString() << true << "игнорыПоПричинам[-]" << qint64(-10000000);
+        QTest::newRow("lag of 10 s + 1 µs") << QString() << false << "старое_сообщение:1" << qint64(-10000001);
+    }
+
+    void calendarEdgesAndLimits()
+    {
+        QFETCH(QString, createdAt);
+        QFETCH(bool, applied);
+        QFETCH(QString, counted);
+        QFETCH(qint64, offsetUs);
+        Rig rig;
+        const MessageTime now = toMessageTime(rig.f.clock->now());
+        const auto send = [&rig](const QString &created, const QString &order) {
+            rig.rabbit.onMessage(message("create_task", task(created, kTerminal, "gs_update_context", kDisplay, "virur-iziriv-idu", order)));
+            return rig.shownOrder();
+        };
+        QCOMPARE(send(isoDateTimeText(now), "current"), QString("current"));
+        const QString edge = createdAt.isEmpty() ? isoDateTimeText(now + std::chrono::microseconds(offsetUs)) : createdAt;
+        QCOMPARE(send(edge, "edge"), applied ? QString("edge") : QString("current"));
+        QVERIFY2(rig.summary().contains(counted), qPrintable(rig.summary()));
+        // The next real message goes through: a second after the current one, or
+        // a second before an edge that was applied ahead of the clock.
+        const MessageTime next = applied && offsetUs > 0 ? now + std::chrono::microseconds(offsetUs) - std::chrono::seconds(1)
+                                                         : now + std::chrono::seconds(1);
+        QCOMPARE(send(isoDateTimeText(next), "next"), QString("next"));
+        QVERIFY(rig.rabbit.lastCreatedAt() == next);
+    }
+
     void markFromTheFutureIsReset()
     {
         Rig rig;
@@ -161,6 +206,9 @@ private Q_SLOTS:
             return message("create_task", t);
         }();
         QTest::newRow("missing method") << QByteArray(R"({"data":{}})");
+        QTest::newRow("mistyped update_config")
+            << message("update_config", Json{{"terminal_id", kDisplay.toStdString()}, {"key", "virur-iziriv-idu"},
+                                             {"data", {{"session_timeout_minutes", "soon"}}}});
     }
 
     void decodeFailuresKeepTheContext()
@@ -182,6 +230,37 @@ private Q_SLOTS:
         rig.rabbit.onMessage(message("update_config", data));
         QCOMPARE(rig.configs.size(), 2);
         QVERIFY(rig.configs[0]["settings_pin"] == "1234");
+    }
+
+    // The settings PIN of a configuration change is masked in the "Received"
+    // line, in the decode failure line and in the error report, whether the
+    // change reads or not.
+    void settingsPinNeverShown()
+    {
+        Rig rig;
+        test::HttpTestServer sink;
+        sink.server.Post(R"(/api/1/envelope/)", [&sink](const httplib::Request &req, httplib::Response &) { sink.record(req.body); });
+        sink.start();
+        ErrorReporterOptions options;
+        options.dsn = QStringLiteral("http://public@127.0.0.1:%1/1").arg(sink.port());
+        registry().get<ErrorReporter>().init(options);
+
+        const auto config = [](Json data) {
+            return message("update_config", Json{{"terminal_id", kDisplay.toStdString()}, {"key", "virur-iziriv-idu"}, {"data", data}});
+        };
+        rig.rabbit.onMessage(config({{"settings_pin", "8642"}}));
+        QCOMPARE(rig.configs.size(), 1);
+        // Mistyped: a number where a text belongs; counted, reported, not applied.
+        rig.rabbit.onMessage(config({{"settings_pin", 97531}}));
+        QCOMPARE(rig.configs.size(), 1);
+        QVERIFY2(rig.summary().contains(QStringLiteral("ошибкиДекодированияRabbit[1]")), qPrintable(rig.summary()));
+        QVERIFY(rig.f.logged("Failed decode payload ["));
+        QTRY_COMPARE(sink.bodies().size(), std::size_t(1));
+        QCOMPARE(rig.f.messages().filter(QStringLiteral("Received ")).size(), 2);
+        for (const QString &m : rig.f.messages())
+            QVERIFY2(!m.contains("8642") && !m.contains("97531"), qPrintable(m));
+        for (const QByteArray &body : sink.bodies())
+            QVERIFY2(!body.contains("8642") && !body.contains("97531"), body.constData());
     }
 
     void envelopeRoundTrip()
@@ -222,7 +301,7 @@ private Q_SLOTS:
     {
         test::Fixture f;
         ServiceRabbit rabbit;
-        rabbit.setLinks({[] { return kDisplay; }, {}, {}});
+        rabbit.setLinks({[] { return kDisplay; }, {}, {}, {}});
         RabbitMQConfig c{"u", "p", "/v", "broker.local", "abc"};
         const AmqpSettings s = rabbit.settingsFor(c);
         QCOMPARE(s.port, 5672);

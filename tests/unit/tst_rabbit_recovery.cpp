@@ -1,4 +1,5 @@
-// Reconnect series and recovery spacing while the broker cannot be reached.
+// Reconnect series and recovery spacing while the broker cannot be reached,
+// and a worker stuck on a peer that never answers.
 #include "test_support.h"
 
 #include "async.h"
@@ -8,20 +9,11 @@
 
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTimer>
 
 using namespace gs;
 
 namespace {
-
-// A loopback port with nothing listening: connections are refused at once.
-QString closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    const quint16 port = s.serverPort();
-    s.close();
-    return QString::number(port);
-}
 
 QList<int> plannedDelays(const QStringList &messages)
 {
@@ -46,9 +38,9 @@ private Q_SLOTS:
         test::Fixture f;
         registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
         ServiceRabbit rabbit;
-        rabbit.setLinks({[] { return QStringLiteral("display-1"); }, {}, {}});
+        rabbit.setLinks({[] { return QStringLiteral("display-1"); }, {}, {}, {}});
         rabbit.setClientAttemptPolicy(1, Millis(0));
-        const RabbitMQConfig credentials{"guest", "secret-broker-pw", "/", "127.0.0.1", closedPort()};
+        const RabbitMQConfig credentials{"guest", "secret-broker-pw", "/", "127.0.0.1", test::closedPort()};
 
         bool failed = false;
         auto first = [](ServiceRabbit &r, RabbitMQConfig c, bool &flag) -> QCoro::Task<void> {
@@ -78,12 +70,57 @@ private Q_SLOTS:
         rabbit.onDispose();
     }
 
+    // A peer that accepts the connection and never says a word keeps the
+    // worker inside its login. Replacing the listening set-up and quitting
+    // must not wait for it: the UI thread goes on serving events meanwhile.
+    void silentPeerNeverHoldsTheUiThread()
+    {
+        test::Fixture f;
+        QVERIFY(AmqpClient::finishAll(Millis(2000)));
+        registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        auto rabbit = std::make_unique<ServiceRabbit>();
+        rabbit->setLinks({[] { return QStringLiteral("display-1"); }, {}, {}, {}});
+        rabbit->setClientAttemptPolicy(1, Millis(0));
+        const RabbitMQConfig credentials{"guest", "guest", "/", "127.0.0.1", QString::number(silent.serverPort())};
+        bool startEnded = false;
+        detach([](ServiceRabbit &r, RabbitMQConfig c, bool &ended) -> QCoro::Task<void> {
+            try {
+                co_await r.startListen(c);
+            } catch (...) {
+            }
+            ended = true;
+        }(*rabbit, credentials, startEnded));
+        QTRY_VERIFY(silent.hasPendingConnections());
+        QCOMPARE(AmqpClient::runningWorkers(), 1);
+
+        // Replacing: stopping the listening retires the client at once.
+        bool served = false;
+        int workersWhenServed = -1;
+        QTimer::singleShot(0, [&served, &workersWhenServed] {
+            served = true;
+            workersWhenServed = AmqpClient::runningWorkers();
+        });
+        detach(rabbit->stopListen());
+        QTRY_VERIFY(served);
+        QTRY_VERIFY(startEnded);
+        // The old worker was still inside its login when the event was served.
+        QCOMPARE(workersWhenServed, 1);
+
+        // Quitting: the service goes, and the exit's bounded wait interrupts
+        // the login instead of waiting for the peer.
+        rabbit.reset();
+        QVERIFY(AmqpClient::finishAll(Millis(1500)));
+        QCOMPARE(AmqpClient::runningWorkers(), 0);
+    }
+
     void reconnectSeriesPausesAfterFiveRequests()
     {
         test::Fixture f;
         AmqpSettings settings;
         settings.host = QStringLiteral("127.0.0.1");
-        settings.port = closedPort().toInt();
+        settings.port = test::closedPort().toInt();
         settings.maxConnectionAttempts = 1;
         settings.reconnectWait = Millis(0);
         AmqpService amqp(settings);

@@ -13,6 +13,7 @@
 #include "services/service_device.h"
 #include "services/service_terminals.h"
 #include "tools/navigator.h"
+#include "tools/tools_progress_indicator.h"
 
 #include <QSignalSpy>
 
@@ -30,7 +31,7 @@ void registerTerminals()
     r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
     r.registerLazySingleton<TerminalsRestClient>([] {
         return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
-                                                     RefreshTokenInterceptor::instanceClient());
+                                                     RefreshTokenInterceptor::instanceClient(RefreshTokenInterceptor::Placement::AfterLog));
     });
     r.registerLazySingleton<ServiceTerminals>([] {
         return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(), []() -> std::optional<ServiceTerminals::PluginConnection> {
@@ -87,6 +88,7 @@ private Q_SLOTS:
             // The button once; then the alert is closed some other way.
             co_return AlertOutcome{QVariant(), alerts.size() == 1};
         });
+        QSignalSpy progress(&registry().get<ToolsProgressIndicator>(), &ToolsProgressIndicator::entriesChanged);
         ScreenHomeModel home;
         home.firstShown();
         gs::waitFor(home.checkConfig());
@@ -94,8 +96,11 @@ private Q_SLOTS:
         if (logText.isEmpty()) {
             QVERIFY(alerts.isEmpty());
             QCOMPARE(m_sim.tokenRequests(), 0);
+            QCOMPARE(progress.size(), 0);
             return;
         }
+        // The token is fetched under the progress overlay, as is the connect.
+        QVERIFY(progress.size() > 0);
         QTRY_COMPARE(alerts.size(), 2);
         QCOMPARE(int(f.messages().filter(logText).size()), 2);
         const AlertRequest &alert = alerts.first();
@@ -105,6 +110,28 @@ private Q_SLOTS:
         QVERIFY(!alert.isCancelable);
         QVERIFY(!alert.debugMessage.isEmpty());
         QVERIFY(!alert.message);
+    }
+
+    // A request refused for an expired token is logged as refused before it
+    // is repeated with a new token.
+    void refusalIsLoggedBeforeTheRepeat()
+    {
+        test::Fixture f;
+        f.storage();
+        test::registerBackEnd(test::backEndConfig(m_sim.url(), kPassword));
+        registerTerminals();
+        registry().get<ServiceTerminals>().init();
+        registry().get<ServicePayloads>().setData(RootPayload::fromJson(test::rootPayloadJson(QStringLiteral("T-home"), 1)));
+        gs::waitFor(registry().get<ServiceAuth>().getNewToken(false));
+        m_sim.expireTokens();
+        SubscribeOptions options;
+        options.isShowDefaultErrors = false;
+        const auto answer = gs::waitFor(registry().get<ServiceTerminals>().sendSubscribe(options));
+        QVERIFY(answer && answer->isSuccess());
+        QCOMPARE(m_sim.tokenRequests(), 2);
+        const QStringList refused = f.messages().filter(QStringLiteral("] ERROR 401 headers["));
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.first().contains(QStringLiteral("/tasks")), qPrintable(refused.first()));
     }
 
     void serviceControlsHideAfterFiveSeconds()

@@ -10,9 +10,11 @@
 #include "services/service_app_context.h"
 #include "services/service_connection_health.h"
 #include "services/service_device.h"
+#include "services/service_rabbit.h"
 #include "services/service_terminals.h"
 
 #include <atomic>
+#include <condition_variable>
 
 using namespace gs;
 
@@ -20,6 +22,14 @@ namespace {
 
 struct Terminals {
     test::HttpTestServer server;
+    std::string brokerPort = test::closedPort().toStdString();
+    std::string connectPath;
+    Json connectBody;
+    std::atomic<int> connects{0};
+    // While held, connect answers wait for it to be released.
+    std::mutex gateMutex;
+    std::condition_variable gate;
+    bool held = false;
     std::atomic<int> taskStatus{3};
     std::atomic<int> httpStatus{200};
     std::atomic<bool> withResult{true};
@@ -44,7 +54,35 @@ struct Terminals {
             }
             res.set_content(answer.dump(), "application/json");
         });
+        server.server.Put(R"(/api/v1/terminals/([^/]+)/components/([^/]+)/connect)", [this](const httplib::Request &req, httplib::Response &res) {
+            {
+                std::unique_lock lock(gateMutex);
+                connectPath = req.path;
+                connectBody = Json::parse(req.body, nullptr, false);
+                ++connects;
+                gate.wait(lock, [this] { return !held; });
+            }
+            const Json answer = {{"id", "c1"}, {"number", 7},
+                                 {"rabbit_mq_config", {{"user", "u"}, {"password", "broker-pw"}, {"vhost", "/"}, {"host", "127.0.0.1"}, {"port", brokerPort}}},
+                                 {"config", {{"data", {{"session_timeout_minutes", 30}, {"settings_pin", "5150"}}}}},
+                                 {"attributes", Json::array()}, {"tasks", Json::array()}};
+            res.set_content(answer.dump(), "application/json");
+        });
         server.start();
+    }
+    ~Terminals() { release(); }
+    void hold()
+    {
+        std::lock_guard lock(gateMutex);
+        held = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(gateMutex);
+            held = false;
+        }
+        gate.notify_all();
     }
 };
 
@@ -71,6 +109,12 @@ struct Rig {
         r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
         r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
         r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
+        r.registerLazySingleton<ServiceRabbit>([this] {
+            auto rabbit = std::make_shared<ServiceRabbit>();
+            rabbit->setClientAttemptPolicy(1, Millis(0));
+            rabbit->setLinks({[this] { return terminals->terminalId(); }, {}, {}, {}});
+            return rabbit;
+        });
         f.storage();
         auto client = std::make_shared<TerminalsRestClient>(QUrl(pos.server.url()));
         terminals = std::make_shared<ServiceTerminals>(client, [] {
@@ -90,6 +134,22 @@ struct Rig {
         QTest::qWait(150);
     }
 };
+
+// How one sendConnect ended: the text of its error, empty on success.
+struct ConnectRun {
+    bool ended = false;
+    QString failure;
+};
+
+QCoro::Task<void> runConnect(ServiceTerminals &terminals, ConnectRun &run)
+{
+    try {
+        co_await terminals.sendConnect(false);
+    } catch (const AppError &e) {
+        run.failure = e.toString();
+    }
+    run.ended = true;
+}
 
 } // namespace
 
@@ -267,6 +327,54 @@ private Q_SLOTS:
         QCOMPARE(shown, 1);
         QCOMPARE(rig.pos.tasks.load(), requests);
         rig.terminals->onDispose();
+    }
+
+    // The connect body names the device; a broker that cannot be reached
+    // fails the connect, yet the answer is already stored.
+    void connectStoresTheAnswerEvenWhenTheBrokerFails()
+    {
+        Rig rig;
+        ConnectRun run;
+        detach(runConnect(*rig.terminals, run));
+        QTRY_VERIFY(run.ended);
+        QVERIFY2(run.failure.startsWith(QStringLiteral("ConnectionFailedException")), qPrintable(run.failure));
+
+        QCOMPARE(QString::fromStdString(rig.pos.connectPath),
+                 QStringLiteral("/api/v1/terminals/%1/components/virur-iziriv-idu/connect").arg(rig.terminals->terminalId()));
+        const Json &attributes = rig.pos.connectBody["attributes"];
+        QVERIFY(attributes.is_array() && !attributes.empty());
+        QVERIFY(attributes[0] == (Json{{"key", "Device.os"}, {"value", "linux"}}));
+        const QString device = gs::waitFor(registry().get<ServiceDevice>().getDeviceName());
+        if (device.isEmpty()) {
+            QCOMPARE(attributes.size(), std::size_t(1));
+        } else {
+            QCOMPARE(attributes.size(), std::size_t(2));
+            QVERIFY(attributes[1] == (Json{{"key", "Device.name"}, {"value", device.toStdString()}}));
+        }
+
+        QVERIFY(rig.f.storage().getStringNullable("ServiceTerminals.keyStorage"));
+        QCOMPARE(rig.terminals->getSettingsPin(), QStringLiteral("5150"));
+        QVERIFY(!registry().get<ServiceRabbit>().isConnected());
+        for (const QString &m : rig.f.messages())
+            QVERIFY2(!m.contains("5150") && !m.contains("broker-pw"), qPrintable(m));
+        registry().get<ServiceRabbit>().onDispose();
+    }
+
+    // The service goes away while its connect is on the wire: the answer
+    // touches nothing of it and no broker listening starts.
+    void connectOutlivedByItsService()
+    {
+        Rig rig;
+        rig.pos.hold();
+        ConnectRun run;
+        detach(runConnect(*rig.terminals, run));
+        QTRY_COMPARE(rig.pos.connects.load(), 1);
+        rig.terminals.reset();
+        rig.pos.release();
+        QTRY_VERIFY(run.ended);
+        QCOMPARE(run.failure, QStringLiteral("terminal service disposed"));
+        QVERIFY(!rig.f.storage().getStringNullable("ServiceTerminals.keyStorage"));
+        QVERIFY(!rig.f.logged("Rabbit startListen"));
     }
 
     void noTimerAfterDisconnect()

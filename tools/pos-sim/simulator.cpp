@@ -235,6 +235,11 @@ void Simulator::install(httplib::Server &server)
         answer(res, 200, Json::object());
     });
     server.Get("/__sim/stats", [this](const httplib::Request &, httplib::Response &res) { answer(res, 200, stats()); });
+    // Every access and refresh token handed out, so a test can look for them where they must not be.
+    server.Get("/__sim/issued-tokens", [this](const httplib::Request &, httplib::Response &res) {
+        std::lock_guard lock(m_mutex);
+        answer(res, 200, Json{{"tokens", m_issuedValues}});
+    });
     server.Post("/__sim/reset", [this](const httplib::Request &, httplib::Response &res) {
         resetStats();
         answer(res, 200, Json::object());
@@ -342,6 +347,8 @@ void Simulator::onToken(const httplib::Request &req, httplib::Response &res)
     const std::string access = randomHex(32);
     const std::string refresh = randomHex(32);
     m_tokens[access] = Token{++m_issued, std::chrono::steady_clock::now() + std::chrono::seconds(m_settings.tokenTtlSeconds)};
+    m_issuedValues.push_back(access);
+    m_issuedValues.push_back(refresh);
     answer(res, 200,
            Json{
                {"access_token", access},

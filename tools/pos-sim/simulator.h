@@ -97,6 +97,7 @@ private:
     const Settings m_settings;
     std::mutex m_mutex;
     std::map<std::string, Token> m_tokens;
+    std::vector<std::string> m_issuedValues;
     int m_issued = 0;
     int m_tokenRequests = 0;
     std::vector<std::string> m_lastGrantFields;

@@ -34,17 +34,21 @@ RefreshTokenInterceptor::RefreshTokenInterceptor(std::shared_ptr<HttpClient> rep
 {
 }
 
-std::shared_ptr<HttpClient> RefreshTokenInterceptor::instanceClient()
+std::shared_ptr<HttpClient> RefreshTokenInterceptor::instanceClient(Placement placement)
 {
     return HttpClientBuilder::instanceClient(
-        [](HttpClient &client) {
+        [placement](HttpClient &client) {
             auto repeatClient = HttpClientBuilder::instanceClient(
                 [](HttpClient &c) {
                     c.interceptors().push_back(std::make_shared<CompactLogInterceptor>());
                     c.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>());
                 },
                 &ServiceAuth::configureRequest, 1);
-            client.interceptors().insert(client.interceptors().begin(), std::make_shared<RefreshTokenInterceptor>(repeatClient));
+            auto refresh = std::make_shared<RefreshTokenInterceptor>(repeatClient);
+            if (placement == Placement::Head)
+                client.interceptors().insert(client.interceptors().begin(), refresh);
+            else
+                client.interceptors().push_back(refresh);
             client.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>());
         },
         &ServiceAuth::configureRequest);

@@ -19,10 +19,20 @@ public:
 
     QCoro::Task<HttpOutcome> onError(HttpFailure failure) override;
 
-    // A client for services that need the token: this interceptor at the
-    // head of its chain, the bearer rule, the compact log and the
+    // Where this interceptor sits in a client's chain.
+    enum class Placement {
+        // Before everything: a refused request that is repeated successfully
+        // leaves no error line (the pairing-payload client).
+        Head,
+        // After the bearer rule and the compact log: every refusal is logged
+        // as such before it is repeated (the terminals client).
+        AfterLog,
+    };
+
+    // A client for services that need the token: the bearer rule, the
+    // compact log, this interceptor where `placement` says, and the
     // error-reporting integration; the repeat client carries the same rule.
-    static std::shared_ptr<HttpClient> instanceClient();
+    static std::shared_ptr<HttpClient> instanceClient(Placement placement = Placement::Head);
 
 private:
     QCoro::Task<HttpOutcome> handle(HttpFailure failure);

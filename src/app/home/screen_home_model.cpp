@@ -1,6 +1,8 @@
 #include "screen_home_model.h"
 
 #include "api/request_texts.h"
+#include "app.h"
+#include "services/service_app_context.h"
 #include "async.h"
 #include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
@@ -10,6 +12,7 @@
 #include "services/service_display_scale.h"
 #include "services/service_payloads.h"
 #include "services/service_terminals.h"
+#include "vorlek_core/services/service_vorlek_design.h"
 #include "tools/navigator.h"
 #include "utils/utils_timer.h"
 
@@ -34,11 +37,70 @@ void ScreenHomeModel::firstShown()
     m_shown = true;
     auto &reg = registry();
     if (reg.isRegistered<ServiceDisplayScale>())
-        m_scaleListener = reg.get<ServiceDisplayScale>().addListener([this] { Q_EMIT changed(); });
+        m_scaleListener = reg.get<ServiceDisplayScale>().addListener([this] { rebuild(); });
     auto &bus = reg.get<ToolsEventBus>();
-    m_designSubscription = ScopedSubscription(bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { Q_EMIT changed(); }));
+    m_designSubscription = ScopedSubscription(bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { rebuild(); }));
     m_contextSubscription =
-        ScopedSubscription(bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged &) { Q_EMIT changed(); }));
+        ScopedSubscription(bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged &) { rebuild(); }));
+    rebuild();
+}
+
+void ScreenHomeModel::rebuild()
+{
+    auto &reg = registry();
+    // What the guest sees is drawn in the design; without one (the service
+    // steps alone) there is nothing to recompute.
+    if (!reg.isRegistered<ServiceVorlekDesign>())
+        return;
+    std::shared_ptr<const AppContext> context;
+    QStringList images;
+    std::vector<Promotion> promotions;
+    if (reg.isRegistered<ServiceAppContext>()) {
+        const auto &service = reg.get<ServiceAppContext>();
+        context = service.context();
+        images = service.getGreetingPromoImages();
+        promotions = service.getPromotions();
+    }
+    m_choice = HomeChoice::choose(context.get(), images, promotions);
+    const Order order = context && context->order ? *context->order : Order{};
+    m_order = OrderView::build(order, context ? context->roundingRule : RoundingRule::down);
+    m_homeLook = HomeLook::decide();
+    m_orderRows.setRows(m_order.rows);
+    if (m_choice.mode == HomeChoice::Mode::order) {
+        const bool wide = reg.isRegistered<ServiceDisplayScale>() && reg.get<ServiceDisplayScale>().isWideScreen();
+        const QSizeF size = reg.isRegistered<ServiceDisplayScale>() ? reg.get<ServiceDisplayScale>().viewSize() : QSizeF();
+        logI(screenParamsText(wide, size));
+        // The price column is measured from the texts, so it is known at once.
+        logI(fullCreatedText(m_order.priceWidth));
+    }
+    Q_EMIT changed();
+}
+
+PanelFlex ScreenHomeModel::panelFlex() const
+{
+    const bool wide = registry().isRegistered<ServiceDisplayScale>() && registry().get<ServiceDisplayScale>().isWideScreen();
+    return PanelFlex::of(wide);
+}
+
+Json ScreenHomeModel::onDebugTap() const
+{
+    auto &reg = registry();
+    Json payload = Json::object();
+    const bool terminals = reg.isRegistered<ServiceTerminals>();
+    payload["terminalId"] = terminals ? reg.get<ServiceTerminals>().terminalId().toStdString() : std::string();
+    Json config;
+    if (terminals && reg.get<ServiceTerminals>().connectData()) {
+        // The settings PIN is a secret even on the service screen.
+        const Json masked = reg.get<ServiceTerminals>().connectData()->toMaskedJson();
+        config = masked.at("config").value("data", Json());
+    }
+    payload["config"] = config;
+    std::shared_ptr<const AppContext> context;
+    if (reg.isRegistered<ServiceAppContext>())
+        context = reg.get<ServiceAppContext>().context();
+    payload["context"] = context ? context->toJson() : Json();
+    payload["startPayloadData"] = App::startPayload() ? App::startPayload()->toJson() : Json();
+    return payload;
 }
 
 void ScreenHomeModel::onDispose()
@@ -85,7 +147,7 @@ QCoro::Task<void> ScreenHomeModel::checkConfig()
     }
     auto &auth = registry().get<ServiceAuth>();
     if (!auth.isContainsToken()) {
-        auto token = failureOf(auth.getNewToken(false));
+        auto token = failureOf(auth.getNewToken(true));
         const StepOutcome outcome = co_await token;
         const std::exception_ptr failure = outcome.failure;
         if (!*alive)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "home/home_choice.h"
+#include "home/order_rows_model.h"
+#include "home/order_view.h"
 #include "tools/tools_event_bus.h"
 
 #include <QCoro/QCoroTask>
@@ -12,9 +15,11 @@ class UtilsTimer;
 
 // What the home screen does besides drawing: it brings the display into
 // service when first shown (token, terminal connect, subscription; every
-// failure ends in a retry alert) and keeps the service-controls flag of the
-// order title. The QML screen calls `firstShown` once and `checkConfig`
-// after its first frame, and redraws on `changed`.
+// failure ends in a retry alert), keeps the service-controls flag of the
+// order title, and recomputes what the guest sees (mode, panels, order rows,
+// summary) once per context, design or scale change. The QML screen calls
+// `firstShown` once and `checkConfig` after its first frame, and redraws on
+// `changed`.
 class ScreenHomeModel : public QObject {
     Q_OBJECT
 
@@ -30,6 +35,19 @@ public:
     bool isShown() const { return m_shown; }
     bool serviceControls() const { return m_serviceControls; }
 
+    // Reads the current context, design and scale afresh and replaces the
+    // snapshot below; the order rows are updated in place. Emits `changed`.
+    void rebuild();
+    const HomeChoice &choice() const { return m_choice; }
+    PanelFlex panelFlex() const;
+    const OrderView &order() const { return m_order; }
+    const HomeLook &homeLook() const { return m_homeLook; }
+    OrderRowsModel *orderRows() { return &m_orderRows; }
+
+    // What the debug overlay shows for this screen: "terminalId", "config"
+    // (with the settings PIN masked), "context", "startPayloadData".
+    Json onDebugTap() const;
+
 Q_SIGNALS:
     void changed();
     void serviceControlsChanged();
@@ -39,6 +57,10 @@ private:
     // Logs and reports a failed step, then offers the retry (only while shown).
     QCoro::Task<void> fail(QString logText, std::exception_ptr error);
 
+    HomeChoice m_choice;
+    OrderView m_order;
+    HomeLook m_homeLook;
+    OrderRowsModel m_orderRows;
     bool m_shown = false;
     bool m_serviceControls = false;
     std::shared_ptr<UtilsTimer> m_autoHide;

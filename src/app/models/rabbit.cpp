@@ -1,12 +1,14 @@
 #include "rabbit.h"
 
+#include "models/connect.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimeZone>
 
 namespace gs {
 
-std::optional<SystemTime> parseIsoDateTime(const QString &text)
+std::optional<MessageTime> parseIsoDateTime(const QString &text)
 {
     static const QRegularExpression iso(QStringLiteral(
         R"(^(\d{4}-\d{2}-\d{2})[T ](\d{2}:\d{2}(?::\d{2})?)(?:[.,](\d{1,9}))?(Z|[+-]\d{2}(?::?\d{2})?)?$)"));
@@ -33,13 +35,12 @@ std::optional<SystemTime> parseIsoDateTime(const QString &text)
     QString fraction = m.captured(3);
     fraction = fraction.left(6).leftJustified(6, QLatin1Char('0'));
     const qint64 micros = fraction.toLongLong();
-    return SystemTime(std::chrono::milliseconds(dt.toMSecsSinceEpoch())) + std::chrono::microseconds(micros);
+    return MessageTime(std::chrono::milliseconds(dt.toMSecsSinceEpoch())) + std::chrono::microseconds(micros);
 }
 
-QString isoDateTimeText(SystemTime time)
+QString isoDateTimeText(MessageTime time)
 {
-    using namespace std::chrono;
-    const auto us = duration_cast<microseconds>(time.time_since_epoch()).count();
+    const qint64 us = time.time_since_epoch().count();
     const qint64 ms = us / 1000 - (us % 1000 < 0 ? 1 : 0);
     const int micro = int(us - ms * 1000);
     QString text = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
@@ -91,6 +92,8 @@ UpdateConfigData UpdateConfigData::fromJson(const Json &json, const JsonPath &pa
     const Json *data = &r.require("data");
     if (!data->is_object())
         r.fail("data", QStringLiteral("not an object"));
+    // A mistyped configuration fails here, as a decode failure of the message.
+    (void)TerminalConfigData::fromJson(*data, r.pathOf("data"));
     d.data = *data;
     return d;
 }

@@ -1,12 +1,20 @@
 #include "amqp_client.h"
 
+#include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <amqp.h>
 #include <amqp_tcp_socket.h>
-#include <thread>
+#include <poll.h>
+#include <sys/socket.h>
+#include <vector>
 
 namespace gs {
 
@@ -44,12 +52,82 @@ QString AmqpError::toString() const
     return kindName(m_kind) + QStringLiteral(": ") + m_message + (m_code ? QStringLiteral(" (code %1)").arg(m_code) : QString());
 }
 
+// Shared by a client and its worker: the retirement flag and the socket the
+// worker may be blocked on. A retired worker makes no further connection
+// attempt and runs no further job; at exit its socket is shut down so that
+// a wait on a silent peer returns at once.
+struct AmqpWorkerControl {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool retired = false;
+    bool interrupted = false;
+    int fd = -1;
+
+    bool isRetired()
+    {
+        std::lock_guard lock(mutex);
+        return retired;
+    }
+    void setSocket(int socket)
+    {
+        std::lock_guard lock(mutex);
+        fd = socket;
+        // Opened just after the interruption: no wait may start on it.
+        if (interrupted && fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    void retire(bool interrupt)
+    {
+        {
+            std::lock_guard lock(mutex);
+            retired = true;
+            interrupted = interrupted || interrupt;
+            // Under the lock: the worker forgets the socket under it before
+            // closing it, so this never touches a descriptor reused since.
+            if (interrupt && fd >= 0)
+                ::shutdown(fd, SHUT_RDWR);
+        }
+        wake.notify_all();
+    }
+    // Sleeps for `wait` unless retired meanwhile; returns whether retired.
+    bool sleepUnlessRetired(Millis wait)
+    {
+        std::unique_lock lock(mutex);
+        return wake.wait_for(lock, wait, [this] { return retired; });
+    }
+};
+
+namespace {
+
+// Every worker thread not yet ended, for the bounded wait at exit (UI thread only).
+struct RunningWorker {
+    QPointer<QThread> thread;
+    std::shared_ptr<AmqpWorkerControl> control;
+};
+
+std::vector<RunningWorker> &runningWorkerList()
+{
+    static std::vector<RunningWorker> list;
+    return list;
+}
+
+void pruneRunningWorkers()
+{
+    auto &list = runningWorkerList();
+    std::erase_if(list, [](const RunningWorker &w) { return !w.thread || w.thread->isFinished(); });
+}
+
+} // namespace
+
 // Lives on the client's thread; every rabbitmq-c call happens here.
 class AmqpWorker : public QObject {
     Q_OBJECT
 
 public:
-    explicit AmqpWorker(AmqpSettings settings) : m_settings(std::move(settings)) {}
+    AmqpWorker(AmqpSettings settings, std::shared_ptr<AmqpWorkerControl> control)
+        : m_settings(std::move(settings)), m_control(std::move(control))
+    {
+    }
     ~AmqpWorker() override { teardown(); }
 
     int openChannel()
@@ -119,12 +197,15 @@ Q_SIGNALS:
     void clientError(const QString &message, int kind, int code);
     void delivered(const QByteArray &body);
     void consumerEnded(const QString &reason);
+    void consumerFailed(const QString &message, int kind, int code);
 
 private:
     void connectWithAttempts()
     {
         QString lastError;
         for (int attempt = 1; attempt <= std::max(1, m_settings.maxConnectionAttempts); ++attempt) {
+            if (m_control->isRetired())
+                throw retiredError();
             try {
                 connectOnce();
                 return;
@@ -132,8 +213,8 @@ private:
                 lastError = e.message();
                 teardown();
             }
-            if (attempt < m_settings.maxConnectionAttempts)
-                std::this_thread::sleep_for(m_settings.reconnectWait);
+            if (attempt < m_settings.maxConnectionAttempts && m_control->sleepUnlessRetired(m_settings.reconnectWait))
+                throw retiredError();
         }
         throw AmqpError(AmqpError::Kind::ConnectionFailed,
                         QStringLiteral("could not connect to %1:%2 after %3 attempts: %4")
@@ -155,13 +236,27 @@ private:
         if (status != AMQP_STATUS_OK)
             throw AmqpError(AmqpError::Kind::Connection, QString::fromUtf8(amqp_error_string2(status)));
         amqp_set_rpc_timeout(m_conn, &timeout);
+        m_control->setSocket(amqp_get_sockfd(m_conn));
 
-        amqp_table_entry_t entry;
-        entry.key = amqp_cstring_bytes("connection_name");
+        // The capabilities ask the broker to tell us when it cancels our
+        // consumer, blocks the connection or refuses the login, instead of
+        // leaving us deaf or dropping the socket without a word.
+        amqp_table_entry_t capabilities[3];
+        const char *capabilityNames[3] = {"consumer_cancel_notify", "connection.blocked", "authentication_failure_close"};
+        for (int i = 0; i < 3; ++i) {
+            capabilities[i].key = amqp_cstring_bytes(capabilityNames[i]);
+            capabilities[i].value.kind = AMQP_FIELD_KIND_BOOLEAN;
+            capabilities[i].value.value.boolean = 1;
+        }
+        amqp_table_entry_t entries[2];
+        entries[0].key = amqp_cstring_bytes("connection_name");
         const QByteArray name = m_settings.connectionName.toUtf8();
-        entry.value.kind = AMQP_FIELD_KIND_UTF8;
-        entry.value.value.bytes = bytesOf(name);
-        amqp_table_t properties{1, &entry};
+        entries[0].value.kind = AMQP_FIELD_KIND_UTF8;
+        entries[0].value.value.bytes = bytesOf(name);
+        entries[1].key = amqp_cstring_bytes("capabilities");
+        entries[1].value.kind = AMQP_FIELD_KIND_TABLE;
+        entries[1].value.value.table = amqp_table_t{3, capabilities};
+        amqp_table_t properties{2, entries};
         const QByteArray vhost = m_settings.virtualHost.toUtf8();
         const QByteArray user = m_settings.user.toUtf8();
         const QByteArray password = m_settings.password.toUtf8();
@@ -170,7 +265,15 @@ private:
             &properties, AMQP_SASL_METHOD_PLAIN, user.constData(), password.constData());
         check(login, "logging in");
         m_channelOpen = false;
+        // rabbitmq-c gives up after two silent heartbeat periods; we keep the
+        // heartbeats ourselves and give up after the configured number.
+        m_heartbeat = std::chrono::seconds(amqp_get_heartbeat(m_conn));
+        if (m_heartbeat.count() > 0)
+            amqp_tune_connection(m_conn, amqp_get_channel_max(m_conn), amqp_get_frame_max(m_conn), 0);
+        m_lastReceived = m_lastSent = std::chrono::steady_clock::now();
     }
+
+    static AmqpError retiredError() { return AmqpError(AmqpError::Kind::Other, QStringLiteral("client retired")); }
 
     void requireChannel()
     {
@@ -240,9 +343,20 @@ private:
             return;
         }
         amqp_maybe_release_buffers(m_conn);
+        if (!serviceHeartbeats())
+            return;
+        if (!amqp_data_in_buffer(m_conn) && !amqp_frames_enqueued(m_conn)) {
+            // Waiting here rather than inside rabbitmq-c tells us when the
+            // broker last sent anything, heartbeats included.
+            pollfd p{amqp_get_sockfd(m_conn), POLLIN, 0};
+            const int ready = ::poll(&p, 1, 50);
+            if (ready == 0 || (ready < 0 && errno == EINTR))
+                return;
+        }
+        m_lastReceived = std::chrono::steady_clock::now();
         amqp_envelope_t envelope;
-        struct timeval timeout {0, 50000};
-        const amqp_rpc_reply_t r = amqp_consume_message(m_conn, &envelope, &timeout, 0);
+        struct timeval immediately {0, 0};
+        const amqp_rpc_reply_t r = amqp_consume_message(m_conn, &envelope, &immediately, 0);
         if (r.reply_type == AMQP_RESPONSE_NORMAL) {
             const QByteArray body(static_cast<const char *>(envelope.message.body.bytes), qsizetype(envelope.message.body.len));
             amqp_destroy_envelope(&envelope);
@@ -255,16 +369,39 @@ private:
             handleOtherFrame();
             return;
         }
-        if (r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && r.library_error == AMQP_STATUS_HEARTBEAT_TIMEOUT) {
-            teardown();
-            Q_EMIT clientError(QStringLiteral("missed heartbeats from the broker"), int(AmqpError::Kind::Heartbeat), 0);
-            Q_EMIT consumerEnded(QStringLiteral("heartbeat"));
-            return;
-        }
         const QString text = r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION ? QString::fromUtf8(amqp_error_string2(r.library_error))
                                                                              : QStringLiteral("unexpected reply");
         teardown();
         Q_EMIT clientError(text, int(AmqpError::Kind::Connection), 0);
+    }
+
+    // Sends our heartbeat when one is due and fails the consumer once the
+    // broker has been silent for the configured number of periods. Returns
+    // whether the connection is still usable.
+    bool serviceHeartbeats()
+    {
+        if (m_heartbeat.count() <= 0)
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastReceived >= m_heartbeat * std::max(1, m_settings.missedHeartbeats)) {
+            teardown();
+            const QString text = QStringLiteral("missed %1 heartbeats from the broker").arg(m_settings.missedHeartbeats);
+            Q_EMIT clientError(text, int(AmqpError::Kind::Heartbeat), 0);
+            Q_EMIT consumerFailed(text, int(AmqpError::Kind::Heartbeat), 0);
+            return false;
+        }
+        if (now - m_lastSent >= m_heartbeat) {
+            amqp_frame_t beat{};
+            beat.frame_type = AMQP_FRAME_HEARTBEAT;
+            beat.channel = 0;
+            if (amqp_send_frame(m_conn, &beat) != AMQP_STATUS_OK) {
+                teardown();
+                Q_EMIT clientError(QStringLiteral("cannot send a heartbeat"), int(AmqpError::Kind::Connection), 0);
+                return false;
+            }
+            m_lastSent = now;
+        }
+        return true;
     }
 
     void handleOtherFrame()
@@ -301,6 +438,10 @@ private:
             stopPolling();
             Q_EMIT consumerEnded(QStringLiteral("cancelled by the broker"));
             return;
+        case AMQP_CONNECTION_BLOCKED_METHOD:
+        case AMQP_CONNECTION_UNBLOCKED_METHOD:
+            // Only publishers are held back; a consumer goes on receiving.
+            return;
         default:
             return;
         }
@@ -310,6 +451,7 @@ private:
     {
         stopPolling();
         if (m_conn) {
+            m_control->setSocket(-1);
             amqp_destroy_connection(m_conn);
             m_conn = nullptr;
         }
@@ -317,6 +459,10 @@ private:
     }
 
     AmqpSettings m_settings;
+    std::shared_ptr<AmqpWorkerControl> m_control;
+    std::chrono::seconds m_heartbeat{0};
+    std::chrono::steady_clock::time_point m_lastReceived;
+    std::chrono::steady_clock::time_point m_lastSent;
     amqp_connection_state_t m_conn = nullptr;
     amqp_channel_t m_channel = 0;
     bool m_channelOpen = false;
@@ -326,23 +472,21 @@ private:
 
 namespace {
 
-// Resumes the awaiting coroutine on the client's (UI) thread once the job
-// has run on the worker thread.
+// Runs a job on the worker thread and resumes the awaiting coroutine on the
+// UI thread through the relay, which outlives the worker thread.
 struct WorkerAwaiter {
     QObject *worker;
-    QPointer<QObject> home;
+    QObject *relay;
     std::function<void()> job;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h)
     {
-        QPointer<QObject> back = home;
         QMetaObject::invokeMethod(
             worker,
-            [job = job, h, back]() {
+            [job = job, h, relay = relay]() {
                 job();
-                if (back)
-                    QMetaObject::invokeMethod(back.data(), [h]() { h.resume(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(relay, [h]() { h.resume(); }, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
     }
@@ -351,23 +495,61 @@ struct WorkerAwaiter {
 
 } // namespace
 
-AmqpClient::AmqpClient(AmqpSettings settings) : m_settings(std::move(settings)), m_hash(g_nextHash++)
+AmqpClient::AmqpClient(AmqpSettings settings)
+    : m_settings(std::move(settings)), m_hash(g_nextHash++), m_control(std::make_shared<AmqpWorkerControl>())
 {
-    m_worker = new AmqpWorker(m_settings);
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread = new QThread;
+    m_relay = new QObject;
+    m_worker = new AmqpWorker(m_settings, m_control);
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_thread, &QThread::finished, m_relay, &QObject::deleteLater);
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
     connect(m_worker, &AmqpWorker::clientError, this, &AmqpClient::clientError, Qt::QueuedConnection);
     connect(m_worker, &AmqpWorker::delivered, this, &AmqpClient::delivered, Qt::QueuedConnection);
     connect(m_worker, &AmqpWorker::consumerEnded, this, &AmqpClient::consumerEnded, Qt::QueuedConnection);
-    m_thread.setObjectName(QStringLiteral("amqp"));
-    m_thread.start();
+    connect(m_worker, &AmqpWorker::consumerFailed, this, &AmqpClient::consumerFailed, Qt::QueuedConnection);
+    m_thread->setObjectName(QStringLiteral("amqp"));
+    m_thread->start();
+    pruneRunningWorkers();
+    runningWorkerList().push_back({m_thread, m_control});
 }
 
 AmqpClient::~AmqpClient()
 {
-    QMetaObject::invokeMethod(m_worker, [w = m_worker]() { w->close(); }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    // No waiting here: the worker may be inside a connection attempt to a
+    // peer that never answers. It closes, ends its thread, and the thread's
+    // end deletes the worker, the relay and the thread.
+    m_control->retire(false);
+    QThread *thread = m_thread;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [w = m_worker, thread]() {
+            w->close();
+            thread->quit();
+        },
+        Qt::QueuedConnection);
+}
+
+bool AmqpClient::finishAll(Millis bound)
+{
+    pruneRunningWorkers();
+    const QDeadlineTimer deadline(bound);
+    for (const RunningWorker &w : runningWorkerList())
+        w.control->retire(true);
+    bool allEnded = true;
+    for (const RunningWorker &w : runningWorkerList()) {
+        if (w.thread && !w.thread->wait(deadline))
+            allEnded = false;
+    }
+    pruneRunningWorkers();
+    return allEnded;
+}
+
+int AmqpClient::runningWorkers()
+{
+    pruneRunningWorkers();
+    return int(runningWorkerList().size());
 }
 
 template<class R>
@@ -376,10 +558,13 @@ QCoro::Task<R> AmqpClient::run(std::function<R(AmqpWorker &)> job)
     auto result = std::make_shared<std::optional<R>>();
     auto error = std::make_shared<std::exception_ptr>();
     AmqpWorker *worker = m_worker;
+    auto control = m_control;
     // A named awaiter: GCC 12 destroys some temporaries of a co_await
     // expression twice.
-    WorkerAwaiter awaiter{worker, this, [worker, job, result, error]() {
+    WorkerAwaiter awaiter{worker, m_relay, [worker, control, job, result, error]() {
                               try {
+                                  if (control->isRetired())
+                                      throw AmqpError(AmqpError::Kind::Other, QStringLiteral("client retired"));
                                   result->emplace(job(*worker));
                               } catch (...) {
                                   *error = std::current_exception();

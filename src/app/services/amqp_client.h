@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QThread>
 #include <coroutine>
 #include <functional>
@@ -50,16 +49,29 @@ private:
 };
 
 class AmqpWorker;
+struct AmqpWorkerControl;
 
 // One AMQP 0-9-1 connection driven by rabbitmq-c on a worker thread. Its
 // operations are awaited from the UI thread; deliveries and asynchronous
 // errors come back as queued signals.
+//
+// The UI thread never waits for the worker: destroying a client only asks
+// its worker to close and end, and the worker, its thread and the relay
+// that resumes awaiting operations go away by themselves once it has.
+// Operations still awaited then fail with a "client retired" error.
 class AmqpClient : public QObject {
     Q_OBJECT
 
 public:
     explicit AmqpClient(AmqpSettings settings);
     ~AmqpClient() override;
+
+    // At process exit: interrupts the network waits of every worker still
+    // winding down and waits at most `bound` for them to end. Returns
+    // whether all of them did; a worker still running is left to the exit.
+    static bool finishAll(Millis bound);
+    // Workers not yet ended (each retired or live client has one).
+    static int runningWorkers();
 
     const AmqpSettings &settings() const { return m_settings; }
     int hash() const { return m_hash; }
@@ -77,7 +89,10 @@ public:
 Q_SIGNALS:
     void clientError(const QString &message, int kind, int code);
     void delivered(const QByteArray &body);
+    // The broker cancelled the consumer (basic.cancel).
     void consumerEnded(const QString &reason);
+    // The consumer's connection failed under it (missed heartbeats).
+    void consumerFailed(const QString &message, int kind, int code);
 
 private:
     template<class R>
@@ -85,8 +100,12 @@ private:
 
     AmqpSettings m_settings;
     int m_hash;
-    QThread m_thread;
+    QThread *m_thread = nullptr;
     AmqpWorker *m_worker = nullptr;
+    // Lives on the UI thread until the worker has ended, so the worker can
+    // always post the resumption of an awaited operation to it.
+    QObject *m_relay = nullptr;
+    std::shared_ptr<AmqpWorkerControl> m_control;
 };
 
 } // namespace gs

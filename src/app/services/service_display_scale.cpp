@@ -42,6 +42,7 @@ void ServiceDisplayScale::init(const std::optional<DisplayContext> &context)
     const bool wide = std::abs(3 * displayW - 4 * displayH) <= 3 * std::abs(displayW - displayH);
     const QSizeF canvas = wide ? canvases[0] : canvases[1];
     m_defaultSize = canvas * ratio;
+    m_viewSize = context->logicalSize;
     logI(QStringLiteral("Default size Size(%1, %2)").arg(doubleText(m_defaultSize.width()), doubleText(m_defaultSize.height())));
 
     // The pixel ratio cancels out: logical size over canvas.

@@ -33,6 +33,8 @@ public:
     // The chosen canvas times the device pixel ratio.
     QSizeF defaultSize() const { return m_defaultSize; }
     bool isWideScreen() const { return m_defaultSize.width() != m_defaultSize.height(); }
+    // The view's logical size at the last usable measurement.
+    QSizeF viewSize() const { return m_viewSize; }
 
     double widthFactor() const { return m_widthFactor; }
     double heightFactor() const { return m_heightFactor; }
@@ -56,6 +58,7 @@ private:
     void notifyListeners();
 
     QSizeF m_defaultSize = canvases[0];
+    QSizeF m_viewSize = canvases[0];
     double m_widthFactor = 1.0;
     double m_heightFactor = 1.0;
     double m_fontFactor = 1.0;

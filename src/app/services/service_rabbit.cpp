@@ -6,6 +6,7 @@
 #include "logger/logger.h"
 #include "logger/support_printer.h"
 #include "registry.h"
+#include "rest/mask.h"
 #include "services/service_app_context.h"
 #include "services/service_connection_health.h"
 #include "utils/utils_timer.h"
@@ -36,7 +37,7 @@ struct PendingStart {
 
 namespace {
 
-QString timeText(const std::optional<SystemTime> &t)
+QString timeText(const std::optional<MessageTime> &t)
 {
     return t ? SupportPrinter::formatTime(*t) : QStringLiteral("null");
 }
@@ -45,6 +46,11 @@ ServiceConnectionHealth *health()
 {
     return registry().isRegistered<ServiceConnectionHealth>() ? &registry().get<ServiceConnectionHealth>() : nullptr;
 }
+
+// The listening it waited for was stopped or replaced by a newer one.
+struct ListenStoppedError : AppError {
+    ListenStoppedError() : AppError(QStringLiteral("listening was stopped")) {}
+};
 
 struct PendingAwaiter {
     std::shared_ptr<PendingStart> state;
@@ -114,28 +120,30 @@ QString ServiceRabbit::hashes() const
 
 QCoro::Task<void> ServiceRabbit::startListen(RabbitMQConfig credentials)
 {
+    auto listening = listen(std::move(credentials), false);
+    co_await listening;
+}
+
+QCoro::Task<void> ServiceRabbit::listen(RabbitMQConfig credentials, bool recovered)
+{
     m_credentials = credentials;
     logI(QStringLiteral("Rabbit startListen запрошен host[%1] port[%2] vhost[%3] user[%4]")
              .arg(credentials.host, credentials.port, credentials.vhost, credentials.user));
+    auto alive = m_alive;
     co_await stopListen();
+    if (!*alive)
+        co_return;
     m_lastCreatedAt.reset();
 
+    const int session = ++m_session;
     m_amqp = std::make_unique<AmqpService>(settingsFor(credentials));
     auto pending = std::make_shared<PendingStart>();
     m_pending = pending;
-    auto alive = m_alive;
-    m_amqp->onConnectedCallback = [this, pending, alive]() {
-        detach([](ServiceRabbit *self, std::shared_ptr<PendingStart> p, std::shared_ptr<bool> a) -> QCoro::Task<void> {
-            co_await delay(kSettleDelay);
-            if (!*a)
-                co_return;
-            try {
-                co_await self->onConnected();
-                p->finish(nullptr);
-            } catch (...) {
-                p->finish(std::current_exception());
-            }
-        }(this, pending, alive));
+    m_amqp->onConnectedCallback = [this, pending, alive, session, recovered]() {
+        // Every consumer after the first of this session comes back from a
+        // reconnect, so it is a recovered one too.
+        const bool fromRecovery = recovered || pending->done;
+        detach(settleAndSetUp(this, pending, alive, session, fromRecovery));
     };
     m_amqp->onDisconnectedCallback = [this, pending]() {
         onDisconnected();
@@ -152,64 +160,141 @@ QCoro::Task<void> ServiceRabbit::startListen(RabbitMQConfig credentials)
     co_await awaiter;
 }
 
+QCoro::Task<void> ServiceRabbit::settleAndSetUp(ServiceRabbit *self, std::shared_ptr<PendingStart> pending, std::shared_ptr<bool> alive,
+                                                int session, bool recovered)
+{
+    co_await delay(kSettleDelay);
+    if (!*alive || self->m_session != session || self->m_disposed)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        co_await self->onConnected();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!*alive || self->m_session != session)
+        co_return;
+    if (failure) {
+        const bool awaited = !pending->done;
+        pending->finish(failure);
+        self->onSetUpFailed(failure, awaited);
+        co_return;
+    }
+    pending->finish(nullptr);
+    if (recovered && self->m_links.resync) {
+        logI(QStringLiteral("Rabbit consumer восстановлен: запрашиваем текущий контекст"));
+        self->m_links.resync();
+    }
+}
+
+void ServiceRabbit::onSetUpFailed(const std::exception_ptr &error, bool awaited)
+{
+    // A half set-up (connection up, no consumer) hears nothing: it counts as
+    // a failure of the link and is always followed by another attempt.
+    if (auto *h = health())
+        h->markRabbitError(errorText(error));
+    m_connected = false;
+    if (awaited)
+        scheduleRetry();
+    else
+        detach(recoverConnection());
+}
+
 QCoro::Task<void> ServiceRabbit::stopListen()
 {
     logI(QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(m_connected ? QStringLiteral("true") : QStringLiteral("false")));
     if (auto *h = health())
         h->markRabbitDisconnected();
     cancelRetry();
-    if (m_amqp) {
+    ++m_session;
+    m_consumerLive = false;
+    if (auto pending = std::exchange(m_pending, nullptr))
+        pending->finish(std::make_exception_ptr(ListenStoppedError()));
+    const bool wasConnected = m_connected;
+    m_connected = false;
+    if (auto old = std::move(m_amqp)) {
         // Callbacks of the old session must not reach the next one.
-        m_amqp->onConnectedCallback = nullptr;
-        m_amqp->onDisconnectedCallback = nullptr;
-        m_amqp->onErrorCallback = nullptr;
-        if (m_connected) {
+        old->onConnectedCallback = nullptr;
+        old->onDisconnectedCallback = nullptr;
+        old->onErrorCallback = nullptr;
+        if (wasConnected) {
+            auto alive = m_alive;
             try {
-                co_await m_amqp->client().close();
+                co_await old->client().close();
             } catch (...) {
             }
+            if (!*alive)
+                co_return;
         }
+        // Destroying it retires its client without waiting for the worker.
     }
-    if (auto pending = std::exchange(m_pending, nullptr))
-        pending->finish(std::make_exception_ptr(AppError(QStringLiteral("listening was stopped"))));
-    m_connected = false;
 }
 
 QCoro::Task<void> ServiceRabbit::onConnected()
 {
     logI(QStringLiteral("Подключено к AMQP серверу. ") + hashes());
-    if (auto *h = health())
-        h->markRabbitConnected();
-    m_connected = true;
-    m_recoveryAttempts = 0;
-    cancelRetry();
     const QString name = exchangeName();
     AmqpService *amqp = m_amqp.get();
+    const int session = m_session;
     auto alive = m_alive;
+    // After every wait: a replaced session's service is gone.
+    auto current = [this, alive, session] {
+        if (!*alive || m_session != session)
+            throw ListenStoppedError();
+    };
     try {
         if (!amqp->channelHash()) {
             logI(QStringLiteral("Missing channel"));
-            amqp->setChannel(co_await amqp->client().channel());
-            logI(QStringLiteral("onChannel %1").arg(*amqp->channelHash()));
+            const int channel = co_await amqp->client().channel();
+            current();
+            amqp->setChannel(channel);
+            logI(QStringLiteral("onChannel %1").arg(channel));
         }
         co_await amqp->client().declareExchange(name);
-        logI(QStringLiteral("onExchange Channel %1 name %2").arg(*amqp->channelHash()).arg(name));
+        current();
+        const int channel = amqp->channelHash().value_or(0);
+        logI(QStringLiteral("onExchange Channel %1 name %2").arg(channel).arg(name));
         const QString queue = co_await amqp->client().bindPrivateQueueAndConsume(name, name);
-        if (!*alive)
-            co_return;
+        current();
         const int generation = ++m_generation;
         m_queue = queue;
-        logI(QStringLiteral("onConsumer Channel %1 queue %2").arg(*amqp->channelHash()).arg(queue));
+        logI(QStringLiteral("onConsumer Channel %1 queue %2").arg(channel).arg(queue));
         QObject::connect(&amqp->client(), &AmqpClient::consumerEnded, &amqp->client(), [this, generation, queue](const QString &) {
-            if (generation != m_generation)
+            if (generation != m_generation || !m_consumerLive)
                 return;
+            m_consumerLive = false;
             logI(QStringLiteral("Rabbit consumer завершен queue[%1]").arg(queue));
             if (auto *h = health())
                 h->markRabbitDisconnected();
             m_connected = false;
             detach(recoverConnection());
         });
-    } catch (const std::exception &e) {
+        QObject::connect(&amqp->client(), &AmqpClient::consumerFailed, &amqp->client(),
+                         [this, generation, queue](const QString &message, int kind, int code) {
+                             if (generation != m_generation || !m_consumerLive)
+                                 return;
+                             m_consumerLive = false;
+                             const AmqpError error(AmqpError::Kind(kind), message, code);
+                             logE(QStringLiteral("Ошибка потока Rabbit consumer queue[%1]").arg(queue), error.toString());
+                             if (auto *h = health())
+                                 h->markRabbitError(error.toString());
+                             m_connected = false;
+                             detach(recoverConnection());
+                         });
+        // Connected means a consumer is attached, and only that.
+        m_consumerLive = true;
+        m_connected = true;
+        m_recoveryAttempts = 0;
+        cancelRetry();
+        if (auto *h = health())
+            h->markRabbitConnected();
+    } catch (const ListenStoppedError &) {
+        throw;
+    } catch (...) {
+        // The retired client of a replaced session fails its pending steps:
+        // that is no failure of this set-up.
+        if (!*alive || m_session != session)
+            throw ListenStoppedError();
         logE(QStringLiteral("Error: ") + errorText(std::current_exception()));
         throw;
     }
@@ -240,7 +325,10 @@ QCoro::Task<void> ServiceRabbit::recoverConnection()
     m_lastCreatedAt.reset();
     auto alive = m_alive;
     try {
-        co_await startListen(*m_credentials);
+        auto listening = listen(*m_credentials, true);
+        co_await listening;
+    } catch (const ListenStoppedError &) {
+        // A newer startListen took over; it owns what happens next.
     } catch (...) {
         if (!*alive)
             co_return;
@@ -261,11 +349,9 @@ void ServiceRabbit::scheduleRetry()
     m_retryTimer = UtilsTimer::create(std::chrono::seconds(seconds), [this](UtilsTimer &timer) {
         // One shot: the periodic timer is stopped at its first tick.
         timer.cancel();
-        if (!m_disposed && !m_connected) {
-            // A retry that fires while the previous recovery still runs would be skipped.
-            m_recovering = false;
+        // A recovery still under way is left alone: one at a time.
+        if (!m_disposed && !m_connected)
             detach(recoverConnection());
-        }
     });
 }
 
@@ -286,7 +372,8 @@ void ServiceRabbit::onDispose()
 
 void ServiceRabbit::onMessage(const QByteArray &body)
 {
-    const QString bodyText = QString::fromUtf8(body);
+    // The PIN of an "update_config" never reaches a log line or a report.
+    const QString bodyText = maskBodyText(QString::fromUtf8(body));
     logD(QStringLiteral("Received ") + bodyText);
     auto *h = health();
     if (h)
@@ -334,13 +421,14 @@ void ServiceRabbit::onMessage(const QByteArray &body)
             return;
         }
 
-        const SystemTime now = clock().now();
-        const std::optional<SystemTime> created = task.createdAt;
+        // Microseconds throughout: a message may carry any year from 0001 to 9999.
+        const MessageTime now = toMessageTime(clock().now());
+        const std::optional<MessageTime> created = task.createdAt;
         if (m_lastCreatedAt && *m_lastCreatedAt > now + kFutureTolerance) {
             logE(QStringLiteral("Сброс некорректного prevCreatedAt из будущего prevCreatedAt[%1] now[%2]").arg(timeText(m_lastCreatedAt), timeText(now)));
             m_lastCreatedAt.reset();
         }
-        const std::optional<SystemTime> prev = m_lastCreatedAt;
+        const std::optional<MessageTime> prev = m_lastCreatedAt;
         if (created && *created > now + kFutureTolerance) {
             logE(QStringLiteral("Игнор сообщения с подозрительным createdAt из будущего newCreatedAt[%1] now[%2]").arg(timeText(created), timeText(now)));
             if (h)
@@ -348,7 +436,7 @@ void ServiceRabbit::onMessage(const QByteArray &body)
             return;
         }
         if (created && prev && *created < *prev) {
-            const auto lag = std::chrono::duration_cast<std::chrono::microseconds>(*prev - *created);
+            const std::chrono::microseconds lag = *prev - *created;
             const qint64 lagMs = lag.count() / 1000;
             if (lag > kMaxLag) {
                 logI(QStringLiteral("Игнор старого сообщения. prevCreatedAt[%1] newCreatedAt[%2] deltaMs[%3]").arg(timeText(prev), timeText(created)).arg(lagMs));

@@ -23,6 +23,9 @@ public:
         std::function<QString()> displayId;
         std::function<std::optional<QString>()> pairedTerminalId;
         std::function<void(const Json &)> updateConfig;
+        // Fetches the current context once, after a consumer came back: what
+        // the POS published while nobody listened is lost otherwise.
+        std::function<void()> resync;
     };
 
     static constexpr Millis kSettleDelay{2000};
@@ -52,7 +55,7 @@ public:
     bool isRecovering() const { return m_recovering; }
     int recoveryAttempts() const { return m_recoveryAttempts; }
     int consumerGeneration() const { return m_generation; }
-    std::optional<SystemTime> lastCreatedAt() const { return m_lastCreatedAt; }
+    std::optional<MessageTime> lastCreatedAt() const { return m_lastCreatedAt; }
     AmqpService *amqp() const { return m_amqp.get(); }
     QString queueName() const { return m_queue; }
 
@@ -61,6 +64,10 @@ public:
     AmqpSettings settingsFor(const RabbitMQConfig &credentials) const;
 
 private:
+    QCoro::Task<void> listen(RabbitMQConfig credentials, bool recovered);
+    static QCoro::Task<void> settleAndSetUp(ServiceRabbit *self, std::shared_ptr<PendingStart> pending, std::shared_ptr<bool> alive,
+                                            int session, bool recovered);
+    void onSetUpFailed(const std::exception_ptr &error, bool awaited);
     QCoro::Task<void> onConnected();
     void onDisconnected();
     void onError(const AmqpError &error);
@@ -71,10 +78,15 @@ private:
 
     Links m_links;
     bool m_connected = false;
-    std::optional<SystemTime> m_lastCreatedAt;
+    std::optional<MessageTime> m_lastCreatedAt;
     std::optional<RabbitMQConfig> m_credentials;
     bool m_recovering = false;
     int m_generation = 0;
+    // Whether the consumer of the current generation still runs: its first
+    // end or error is the only one acted on.
+    bool m_consumerLive = false;
+    // Each startListen opens a session; work of a replaced one stops.
+    int m_session = 0;
     int m_recoveryAttempts = 0;
     std::shared_ptr<UtilsTimer> m_retryTimer;
     bool m_disposed = false;

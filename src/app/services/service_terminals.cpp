@@ -16,6 +16,7 @@
 #include "services/service_connection_health.h"
 #include "services/service_device.h"
 #include "services/service_rabbit.h"
+#include "services/stored_json.h"
 #include "tools/navigator.h"
 #include "tools/tools_storage.h"
 #include "utils/utils_timer.h"
@@ -85,18 +86,10 @@ std::int64_t ServiceTerminals::renewalThresholdMinutes(std::int64_t sessionTimeo
 
 void ServiceTerminals::init()
 {
+    // A damaged record is dropped (the next connect stores a fresh one), and
+    // the reason names no part of it: it holds the broker password and the PIN.
+    StoredJson::load(QString::fromLatin1(kKeyStorage), [this](const Json &json) { m_connectData = ConnectResponse::fromJson(json); });
     auto &storage = registry().get<ToolsStorage>();
-    if (auto stored = storage.getStringNullable(QString::fromLatin1(kKeyStorage))) {
-        try {
-            const QByteArray bytes = stored->toUtf8();
-            m_connectData = ConnectResponse::fromJson(Json::parse(bytes.constData(), bytes.constData() + bytes.size()));
-        } catch (const std::exception &e) {
-            // A damaged record is dropped: the next connect stores a fresh one.
-            logE(QStringLiteral("stored value of %1 cannot be read, removed").arg(QString::fromLatin1(kKeyStorage)), errorText(std::current_exception()));
-            storage.remove(QString::fromLatin1(kKeyStorage));
-            m_connectData.reset();
-        }
-    }
     m_terminalId = storage.getString(QString::fromLatin1(kKeyTerminalId));
     if (m_terminalId.isEmpty()) {
         m_terminalId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -108,26 +101,18 @@ void ServiceTerminals::setData(std::optional<ConnectResponse> response)
 {
     logI(QStringLiteral("Вызван ") + (response ? QString::fromStdString(response->toMaskedJson().dump()) : QStringLiteral("null")));
     m_connectData = std::move(response);
-    auto &storage = registry().get<ToolsStorage>();
-    if (m_connectData)
-        storage.putString(QString::fromLatin1(kKeyStorage), QString::fromStdString(m_connectData->toJson().dump()));
-    else
-        storage.remove(QString::fromLatin1(kKeyStorage));
+    const Json json = m_connectData ? m_connectData->toJson() : Json();
+    StoredJson::save(QString::fromLatin1(kKeyStorage), m_connectData ? &json : nullptr);
 }
 
 void ServiceTerminals::updateConfig(const Json &data)
 {
-    Json shown = data;
-    if (shown.is_object() && shown.contains("settings_pin"))
-        shown["settings_pin"] = kMask;
-    logI(QStringLiteral("data [") + QString::fromStdString(shown.dump()) + QLatin1Char(']'));
-    if (!m_connectData)
-        return;
-    try {
-        m_connectData->config.data = TerminalConfigData::fromJson(data);
-    } catch (const std::exception &) {
-        logE(QStringLiteral("terminal configuration cannot be read"), errorText(std::current_exception()));
-    }
+    logI(QStringLiteral("data [") + QString::fromStdString(maskJson(data).dump()) + QLatin1Char(']'));
+    // Read before anything changes: a mistyped configuration throws to the
+    // message handler, which counts and reports it as a decode failure.
+    TerminalConfigData config = TerminalConfigData::fromJson(data);
+    if (m_connectData)
+        m_connectData->config.data = std::move(config);
 }
 
 QString ServiceTerminals::getSettingsPin() const
@@ -140,21 +125,43 @@ QString ServiceTerminals::getSettingsPin() const
 
 QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool isShowDefaultErrors)
 {
+    // `this` may be gone after any wait: only copies are used across them.
+    auto alive = m_alive;
+    auto client = m_client;
+    const QString terminalId = m_terminalId;
+    const QString key = componentKey();
     const QString deviceName = co_await registry().get<ServiceDevice>().getDeviceName();
+    if (!*alive)
+        throw AppError(QStringLiteral("terminal service disposed"));
     ConnectData data;
     data.attributes.push_back({QStringLiteral("Device.os"), osName()});
     if (!deviceName.isEmpty())
         data.attributes.push_back({QStringLiteral("Device.name"), deviceName});
-    auto client = m_client;
-    const QString terminalId = m_terminalId;
-    const QString key = componentKey();
     auto request = Request<ConnectResponse>::create([client, key, data, terminalId] { return client->sendConnect(key, data, terminalId); },
                                                     {true, isShowDefaultErrors});
     request->withProgressDialog();
     const ConnectResponse answer = co_await sendForResult(request, QStringLiteral("Failed terminals connect"));
+    if (!*alive)
+        throw AppError(QStringLiteral("terminal service disposed"));
     setData(answer);
-    co_await registry().get<ServiceRabbit>().startListen(answer.rabbitMqConfig);
+    auto listening = registry().get<ServiceRabbit>().startListen(answer.rabbitMqConfig);
+    co_await listening;
     co_return answer;
+}
+
+QCoro::Task<void> ServiceTerminals::resyncAfterOutage()
+{
+    SubscribeOptions options;
+    options.source = QStringLiteral("восстановление");
+    options.restartTimerOnSuccess = true;
+    options.isShowDefaultErrors = false;
+    try {
+        auto subscribing = sendSubscribe(options);
+        co_await subscribing;
+    } catch (...) {
+        // sendSubscribe has logged and counted it under its source; the
+        // subscription timer goes on renewing as before.
+    }
 }
 
 QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(SubscribeOptions options)

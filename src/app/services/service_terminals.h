@@ -45,6 +45,9 @@ public:
     void init();
     QCoro::Task<ConnectResponse> sendConnect(bool isShowDefaultErrors = true);
     QCoro::Task<std::optional<TaskResponse>> sendSubscribe(SubscribeOptions options = {});
+    // One subscribe after the broker consumer came back from an outage, so
+    // the guest sees what the POS published meanwhile; never throws.
+    QCoro::Task<void> resyncAfterOutage();
     void setData(std::optional<ConnectResponse> response);
     void updateConfig(const Json &data);
     QString getSettingsPin() const;

@@ -20,8 +20,12 @@ QString levelLabel(LogLevel level)
 
 QString SupportPrinter::formatTime(std::chrono::system_clock::time_point time)
 {
-    using namespace std::chrono;
-    const auto us = duration_cast<microseconds>(time.time_since_epoch()).count();
+    return formatTime(std::chrono::time_point_cast<std::chrono::microseconds>(time));
+}
+
+QString SupportPrinter::formatTime(std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds> time)
+{
+    const qint64 us = time.time_since_epoch().count();
     qint64 ms = us / 1000;
     int micro = int(us % 1000);
     if (micro < 0) {

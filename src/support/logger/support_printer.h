@@ -8,6 +8,9 @@ namespace gs {
 class SupportPrinter {
 public:
     static QString formatTime(std::chrono::system_clock::time_point time);
+    // The same text for a date-time held to the microsecond, whose range
+    // covers every calendar year (a system_clock time point ends in 2262).
+    static QString formatTime(std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds> time);
     QStringList log(const LogEvent &event) const;
 };
 

@@ -7,8 +7,9 @@ namespace gs {
 bool isSecretMember(const std::string &name)
 {
     // "_password" covers brand settings such as "click_house_password".
+    // "settings_pin" opens the staff settings of the terminal configuration.
     return name == "password" || name.ends_with("_password") || name == "access_token" || name == "refresh_token"
-        || name == "id_token" || name == "client_secret";
+        || name == "id_token" || name == "client_secret" || name == "settings_pin";
 }
 
 Json maskJson(const Json &value)
@@ -34,12 +35,13 @@ QString maskBodyText(const QString &text)
     Json parsed = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
     if (!parsed.is_discarded() && (parsed.is_object() || parsed.is_array()))
         return QString::fromStdString(maskJson(parsed).dump());
-    // Free text (error messages, bodies quoted in them): mask what looks like
-    // a credential member of JSON or a credential field of a form.
+    // Free text (error messages, bodies quoted in them, a cut-off JSON text):
+    // mask what looks like a credential member of JSON, quoted or a bare
+    // scalar, or a credential field of a form.
     static const QRegularExpression jsonMember(
-        QStringLiteral(R"re(("(?:\w*_password|password|access_token|refresh_token|id_token|client_secret)"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
+        QStringLiteral(R"re(("(?:\w*_password|password|access_token|refresh_token|id_token|client_secret|settings_pin)"\s*:\s*)(?:"(?:[^"\\]|\\.)*"?|[-+\w.]+))re"));
     static const QRegularExpression form(
-        QStringLiteral(R"re((^|[&?\s])(password|access_token|refresh_token|id_token|client_secret)=[^&\s]*)re"));
+        QStringLiteral(R"re((^|[&?\s])(password|access_token|refresh_token|id_token|client_secret|settings_pin)=[^&\s]*)re"));
     QString out = text;
     out.replace(jsonMember, QStringLiteral("\\1\"") + QLatin1String(kMask) + QStringLiteral("\""));
     out.replace(form, QStringLiteral("\\1\\2=") + QLatin1String(kMask));

@@ -20,6 +20,17 @@ QCoro::Task<QVariant> Navigator::showAlert(AlertRequest alert)
     co_return outcome.result;
 }
 
+QCoro::Task<QVariant> Navigator::showDialog(DialogRequest dialog)
+{
+    if (!m_dialogPresenter) {
+        logE(QStringLiteral("no view to show the dialog: route[%1]").arg(dialog.routeName));
+        co_return QVariant();
+    }
+    auto presenter = m_dialogPresenter;
+    auto shown = presenter(std::move(dialog));
+    co_return co_await shown;
+}
+
 void Navigator::showAlertDetached(AlertRequest alert)
 {
     detach([](Navigator *self, AlertRequest a) -> QCoro::Task<void> {

@@ -1,18 +1,95 @@
 import QtQuick
 import GuestScreen as GS
+import "../widgets"
+import "../order"
 
-// The home screen. It grows its panels as the order views land.
+// The home screen: the idle view alone, or the two-panel order display
+// (identity and promotions on the left, the order on the right) with the
+// payment layer over it. What to show is decided by the home model; this
+// only draws it. The idle view, identity panels, promo bar and payment
+// dialog come with their own views; until then their places stay empty.
 Item {
     id: screen
     objectName: "screenHome"
 
     property bool renderMode: false
 
-    // Brings the display into service once the first frame is on screen.
-    Component.onCompleted: if (!renderMode) GS.Home.firstShown(Window.window)
+    // Brings the display into service once the first frame is on screen; a
+    // picture only draws the current context.
+    Component.onCompleted: {
+        if (renderMode)
+            GS.Home.showOnly()
+        else
+            GS.Home.firstShown(Window.window)
+    }
 
     Rectangle {
+        objectName: "idleView"
+        visible: GS.Home.idle
         anchors.fill: parent
-        color: "#000000"
+        color: GS.Home.looks.background
+    }
+
+    WidgetAppScaffold {
+        id: scaffold
+        objectName: "homeScaffold"
+        visible: !GS.Home.idle
+        anchors.fill: parent
+        backgroundColor: GS.Home.looks.background
+        statusBarColor: GS.Home.looks.statusBar
+        styleStatusBar: true
+
+        Rectangle {
+            id: leftPanel
+            objectName: "leftPanel"
+            width: scaffold.width * GS.Home.leftFlex / (GS.Home.leftFlex + GS.Home.rightFlex)
+            height: scaffold.height
+            color: GS.Home.looks.leftPanel
+
+            Column {
+                x: 20 * GS.Scale.w
+                y: 20 * GS.Scale.h
+                width: parent.width - 40 * GS.Scale.w
+                spacing: 20 * GS.Scale.h
+                Item {
+                    objectName: GS.Home.client ? "clientPlaceholder" : "anonymPlaceholder"
+                    width: parent.width
+                    height: 0
+                }
+                Item {
+                    objectName: "promoBarPlaceholder"
+                    visible: GS.Home.promoBar
+                    width: parent.width
+                    height: 0
+                }
+            }
+        }
+        WidgetOrder {
+            objectName: "widgetOrder"
+            x: leftPanel.width
+            width: scaffold.width - leftPanel.width
+            height: scaffold.height
+            serviceControls: GS.Home.serviceControls
+        }
+        Item {
+            objectName: "paymentPlaceholder"
+            visible: GS.Home.paying
+            anchors.fill: parent
+        }
+        // Two taps within the platform's double-click interval, timed here
+        // rather than by the events' own stamps, which synthetic input sets
+        // apart on purpose.
+        TapHandler {
+            property real lastTap: 0
+            onTapped: {
+                const now = Date.now()
+                if (now - lastTap <= Qt.styleHints.mouseDoubleClickInterval) {
+                    lastTap = 0
+                    GS.Home.onDoubleTap()
+                } else {
+                    lastTap = now
+                }
+            }
+        }
     }
 }

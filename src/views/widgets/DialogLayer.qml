@@ -2,31 +2,41 @@ import QtQuick
 import GuestScreen as GS
 import "designed"
 
-// Where the Navigator service's alerts appear, above every page. Mounting
-// it tells the services that alerts can be shown.
+// Where every modal dialog appears, above every page: alerts and any other
+// view the Navigator is asked to show, each in the general dialog frame.
+// Mounting it tells the services that dialogs can be shown.
 Item {
     id: root
 
     anchors.fill: parent
 
     Component {
-        id: alertDialog
+        id: frame
         WidgetGeneralDialog {
             id: dialog
             property int requestId: 0
-            property var request: ({})
-            routeName: "alert"
-            isCancelable: request.isCancelable !== false
-            onClosed: function (result) { root.finish(dialog, result, false) }
-            WidgetAlert {
-                title: dialog.request.title || ""
-                message: dialog.request.message
-                buttonText: dialog.request.buttonText
-                secondaryButtonText: dialog.request.secondaryButtonText
-                isError: dialog.request.isError === true
-                debugMessage: dialog.request.debugMessage || ""
-                buttonResult: dialog.request.onButtonTapResult
-                onFinished: function (result, byMainButton) { root.finish(dialog, result, byMainButton) }
+            // What to show: a QML file of the module, or a Component.
+            property var source
+            property var properties: ({})
+            onClosed: function (result, byMainButton) { root.finish(dialog, result, byMainButton) }
+            Loader {
+                id: loader
+                objectName: "dialogContent"
+                Component.onCompleted: {
+                    if (typeof dialog.source === "string")
+                        setSource(Qt.resolvedUrl("../" + dialog.source), dialog.properties)
+                    else
+                        sourceComponent = dialog.source
+                }
+                onLoaded: {
+                    if (typeof dialog.source !== "string") {
+                        for (const key in dialog.properties)
+                            item[key] = dialog.properties[key]
+                    }
+                    // A content view closes its dialog with `finished(result[, byMainButton])`.
+                    if (item.finished)
+                        item.finished.connect(function (result, byMainButton) { dialog.closed(result, byMainButton === true) })
+                }
             }
         }
     }
@@ -41,8 +51,9 @@ Item {
 
     Connections {
         target: GS.Navigator
-        function onAlertRequested(id, alert) {
-            const dialog = alertDialog.createObject(root, { requestId: id, request: alert })
+        function onDialogRequested(id, content, properties, routeName, isCancelable) {
+            const dialog = frame.createObject(root, { requestId: id, source: content, properties: properties,
+                                                      routeName: routeName, isCancelable: isCancelable })
             dialog.forceActiveFocus()
         }
     }

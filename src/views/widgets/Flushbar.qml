@@ -2,7 +2,9 @@ import QtQuick
 import GuestScreen as GS
 import "designed"
 
-// The short notification line at the top centre.
+// The notification line: a full-width bar at the top in the notification's
+// colour, its text centred in white; it stays for the display time, and a
+// tap puts it away.
 Item {
     id: root
 
@@ -11,34 +13,45 @@ Item {
     Rectangle {
         id: bar
         objectName: "flushbar"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 20 * GS.Scale.h
-        width: Math.min(label.implicitWidth + 48 * GS.Scale.w, root.width - 40 * GS.Scale.w)
-        height: label.implicitHeight + 24 * GS.Scale.h
-        radius: 8
-        color: "#E6222222"
+        property alias text: label.label
+        width: root.width
+        height: label.implicitHeight + 2 * 16
+        color: "transparent"
         opacity: 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
-        Text {
+        DesignedText {
             id: label
-            anchors.centerIn: parent
-            width: parent.width - 24 * GS.Scale.w
+            objectName: "flushbarText"
+            x: 16
+            y: 16
+            width: parent.width - 2 * 16
+            textStyle: GS.Overlays.notificationText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 18 * GS.Scale.f
+        }
+        MouseArea {
+            objectName: "flushbarTap"
+            anchors.fill: parent
+            enabled: bar.visible
+            onClicked: root.dismiss()
         }
         Timer {
             id: hideTimer
-            onTriggered: bar.opacity = 0
+            onTriggered: root.dismiss()
         }
+    }
+
+    function dismiss() {
+        hideTimer.stop()
+        bar.opacity = 0
     }
 
     Connections {
         target: GS.Overlays
         function onFlushbar(text, color, durationMs) {
-            label.text = text
-            label.color = color
+            bar.text = text
+            bar.color = color
             bar.opacity = 1
             hideTimer.interval = durationMs
             hideTimer.restart()

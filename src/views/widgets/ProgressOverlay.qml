@@ -8,9 +8,8 @@ import "designed"
 FocusScope {
     id: root
 
-    readonly property var colors: GS.Design.colors
     // The backdrop of the start-up progress dialog, per preset.
-    readonly property color backdropColor: GS.Design.progressBackdrop
+    readonly property color backdropColor: GS.Design.dialog.progressBackdrop
 
     anchors.fill: parent
     visible: GS.Overlays.progressVisible

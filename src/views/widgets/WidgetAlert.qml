@@ -1,11 +1,10 @@
 import QtQuick
 import GuestScreen as GS
 import "designed"
-import "designed/DesignedAction.js" as DesignedAction
 
 // The alert and confirmation view: error label, title, message, debug text
-// and one or two buttons. Basic puts the title first and the error label
-// last; classic and modern the other way round.
+// and one or two buttons. The design decides whether the error label stands
+// above the title or below it (Design.alert.errorFirst).
 Item {
     id: root
 
@@ -19,54 +18,52 @@ Item {
     // Asked to close: with the main button's result, or with none.
     signal finished(var result, bool byMainButton)
 
-    readonly property var colors: GS.Design.colors
+    readonly property var look: GS.Design.alert
     readonly property real contentWidth: 420 * GS.Scale.w
-    readonly property color textColor: DesignedAction.readableOn(colors, GS.Design.dialogPanel)
+    readonly property bool hasMessage: message !== undefined && message !== null
 
     width: column.width + 60
     height: column.height + 60
 
-    Component.onCompleted: GS.Navigator.alertCreated(title, message === undefined ? null : message, debugMessage)
+    Component.onCompleted: GS.Navigator.alertCreated(title, hasMessage ? message : null, debugMessage)
 
     Column {
         id: column
+        objectName: "alertColumn"
         x: 30
         y: 30
         width: root.contentWidth
         spacing: 0
 
-        // Basic puts the title first and the error label last.
         Loader {
             width: parent.width
-            active: GS.Design.isBasic || root.isError
-            sourceComponent: GS.Design.isBasic ? titleComponent : errorComponent
+            active: !root.look.errorFirst || root.isError
+            sourceComponent: root.look.errorFirst ? errorComponent : titleComponent
         }
         Item { width: 1; height: 10 * GS.Scale.h; visible: root.isError }
         Loader {
             width: parent.width
-            active: !GS.Design.isBasic || root.isError
-            sourceComponent: GS.Design.isBasic ? errorComponent : titleComponent
+            active: root.look.errorFirst || root.isError
+            sourceComponent: root.look.errorFirst ? titleComponent : errorComponent
         }
-        Item { width: 1; height: 10 * GS.Scale.h; visible: root.message !== undefined && root.message !== null }
-        Text {
+        Item { width: 1; height: 10 * GS.Scale.h; visible: root.hasMessage }
+        DesignedText {
             objectName: "alertMessage"
-            visible: root.message !== undefined && root.message !== null
+            visible: root.hasMessage
             anchors.horizontalCenter: parent.horizontalCenter
             width: 300 * GS.Scale.w
-            text: visible ? root.message : ""
-            color: root.textColor
-            font: GS.Design.fonts["medium"]
+            label: visible ? root.message : ""
+            textStyle: root.look.messageStyle
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
         Item { width: 1; height: 10 * GS.Scale.h; visible: root.debugMessage.length > 0 }
-        Text {
+        DesignedText {
             objectName: "alertDebug"
             visible: root.debugMessage.length > 0
             width: parent.width
-            text: "DEBUG:\n" + root.debugMessage
-            color: "red"
-            font: GS.Design.fonts["small_2"]
+            label: "DEBUG:\n" + root.debugMessage
+            textStyle: root.look.debugStyle
             wrapMode: Text.WordWrap
         }
         Item { width: 1; height: 30 }
@@ -74,7 +71,7 @@ Item {
             objectName: "alertButton"
             width: parent.width
             buttonHeight: 50 * GS.Scale.h
-            text: root.buttonText !== undefined && root.buttonText !== null ? root.buttonText : GS.Tr.text("alertAccept")
+            text: root.buttonText !== undefined && root.buttonText !== null ? root.buttonText : GS.Tr.texts.alertAccept
             action: function () { root.finished(root.buttonResult === undefined ? null : root.buttonResult, true) }
         }
         Item { width: 1; height: 10; visible: secondLoader.active }
@@ -82,31 +79,29 @@ Item {
             id: secondLoader
             width: parent.width
             active: root.secondaryButtonText !== undefined && root.secondaryButtonText !== null
-            sourceComponent: GS.Design.isBasic ? outlined : filled
+            sourceComponent: root.look.secondaryOutlined ? outlined : filled
         }
     }
 
     Component {
         id: errorComponent
-        Text {
+        DesignedText {
             objectName: "alertErrorLabel"
-            text: GS.Tr.text("alertError")
-            color: root.colors["error"]
-            font: GS.Design.isModern ? GS.Design.fonts["small_2"] : DesignedAction.withWeight(GS.Design.fonts["small_2"], 600)
-            horizontalAlignment: GS.Design.isBasic ? Text.AlignLeft : Text.AlignHCenter
+            label: GS.Tr.texts.alertError
+            textStyle: root.look.errorStyle
+            horizontalAlignment: root.look.errorAlignment
             wrapMode: Text.WordWrap
         }
     }
     Component {
         id: titleComponent
-        Text {
+        DesignedText {
             objectName: "alertTitle"
             leftPadding: 32
             rightPadding: 32
-            text: GS.Tr.upperIfDefault(root.title)
-            color: root.textColor
-            font: GS.Design.isBasic ? DesignedAction.withWeight(GS.Design.fonts["name"], 500)
-                : GS.Design.isModern ? DesignedAction.withWeight(GS.Design.fonts["name"], 800) : GS.Design.fonts["name"]
+            label: root.title
+            caps: true
+            textStyle: root.look.titleStyle
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             maximumLineCount: 8

@@ -1,7 +1,6 @@
 import QtQuick
 import GuestScreen as GS
 import "designed"
-import "designed/DesignedAction.js" as DesignedAction
 
 // A screen's background and body. The display has no system bars, so the
 // status-bar styling is only computed (for the views that ask).
@@ -13,10 +12,7 @@ Rectangle {
     property var statusBarColor
     property bool styleStatusBar: false
     // Dark icons on a light bar: (relative luminance + 0.05)^2 > 0.0525.
-    readonly property bool darkStatusIcons: {
-        const l = DesignedAction.luminance(statusBarColor !== undefined ? statusBarColor : backgroundColor)
-        return (l + 0.05) * (l + 0.05) > 0.0525
-    }
+    readonly property bool darkStatusIcons: GS.Design.wantsDarkIcons(statusBarColor !== undefined ? statusBarColor : backgroundColor)
 
     color: backgroundColor
 

@@ -1,7 +1,6 @@
 import QtQuick
 import GuestScreen as GS
 import "designed"
-import "designed/DesignedAction.js" as DesignedAction
 
 // The modal frame of every service dialog: a tinted backdrop, a rounded
 // panel with scrolling content and, when cancelable, a close icon. A tap on
@@ -13,21 +12,20 @@ FocusScope {
     default property alias content: body.data
     property bool isCancelable: true
     property string routeName: "dialog"
-    signal closed(var result)
+    signal closed(var result, bool byMainButton)
 
-    readonly property var colors: GS.Design.colors
-    readonly property color backdropColor: GS.Design.dialogBackdrop
-    readonly property color panelColor: GS.Design.dialogPanel
+    readonly property var look: GS.Design.dialog
 
     function cancel() {
         if (isCancelable)
-            closed(true)
+            closed(true, false)
     }
     function back() {
         if (isCancelable)
-            closed(undefined)
+            closed(undefined, false)
     }
 
+    objectName: "WidgetGeneralDialog_" + routeName
     anchors.fill: parent
     focus: true
     opacity: 0
@@ -39,7 +37,7 @@ FocusScope {
     Rectangle {
         objectName: "WidgetGeneralDialog_background"
         anchors.fill: parent
-        color: root.backdropColor
+        color: root.look.backdrop
         MouseArea {
             anchors.fill: parent
             onClicked: root.cancel()
@@ -52,8 +50,8 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(body.childrenRect.width, root.width)
         height: Math.min(body.childrenRect.height, root.height - 84 * GS.Scale.h)
-        radius: 20
-        color: root.panelColor
+        radius: root.look.radius
+        color: root.look.panel
         clip: true
         // Taps on the panel are the panel's own.
         MouseArea { anchors.fill: parent }
@@ -79,9 +77,7 @@ FocusScope {
             anchors.rightMargin: 20
             asset: "assets/icons/close.32.svg"
             iconWidth: 32
-            // Modern draws the icon in the panel's own colour; it must show.
-            iconColor: Qt.colorEqual(resolvedPresetColor, root.panelColor) ? DesignedAction.readableOn(root.colors, root.panelColor) : undefined
-            readonly property color resolvedPresetColor: GS.Design.isClassic ? root.colors["basic_2"] : root.colors["basic_3"]
+            iconColor: root.look.closeIcon
             onTapped: root.cancel()
         }
     }

@@ -131,7 +131,9 @@ QCoro::Task<bool> ServiceVorlekBuildConfig::initFromFile()
         info(QStringLiteral("[ServiceVorlekBuildConfig.initFromFile] завершен"));
         co_return true;
     } catch (...) {
-        logger().e(QStringLiteral("[ServiceVorlekBuildConfig.initFromFile] Ошибка"), errorText(std::current_exception()));
+        // A failed load is expected on a fresh install and handled by the next
+        // step, so it is reported at info level with the error attached.
+        logger().log(LogLevel::Info, QStringLiteral("[ServiceVorlekBuildConfig.initFromFile] Ошибка"), errorText(std::current_exception()));
     }
     co_return false;
 }
@@ -148,7 +150,7 @@ QCoro::Task<void> ServiceVorlekBuildConfig::initDev()
     }
     if (!failure)
         co_return;
-    logger().e(QStringLiteral("[ServiceVorlekBuildConfig.initDev]") + QStringLiteral(" Ошибка загрузки, подстановка тестового конфига (in ")
+    logger().log(LogLevel::Info, QStringLiteral("[ServiceVorlekBuildConfig.initDev]") + QStringLiteral(" Ошибка загрузки, подстановка тестового конфига (in ")
                    + raiseSite(errorStackTrace(failure)) + QLatin1Char(')'),
                errorText(failure));
     setBuildConfig(debugConfig());

@@ -39,10 +39,11 @@ Json deepCopy(const Json &json)
 }
 
 // The block's "ru" text styles replace its own, in the raw JSON, so any key
-// of the block can be replaced this way.
-void applyLanguageOverrides(Json &merged)
+// of the block can be replaced this way. Logged as `caller`, the merge it is a step of.
+void applyLanguageOverrides(Json &merged, const QString &caller)
 {
-    logI(QStringLiteral("languageCode[") + QLatin1String(kLanguageCode) + QLatin1Char(']'));
+    const auto info = [&caller](const QString &message) { logWithCaller(LogLevel::Info, caller, message); };
+    info(QStringLiteral("languageCode[") + QLatin1String(kLanguageCode) + QLatin1Char(']'));
     for (const char *presetKey : kPresetKeys) {
         Json empty = Json::object();
         Json *block = &empty;
@@ -52,11 +53,11 @@ void applyLanguageOverrides(Json &merged)
         if (auto languages = block->find("languages"); languages != block->end() && languages->is_object())
             if (auto ru = languages->find(kLanguageCode); ru != languages->end() && ru->is_object())
                 overrides = *ru;
-        logI(QStringLiteral("overrides[") + text(overrides) + QLatin1Char(']'));
+        info(QStringLiteral("overrides[") + text(overrides) + QLatin1Char(']'));
         for (auto it = overrides.begin(); it != overrides.end(); ++it) {
             const auto current = block->find(it.key());
             const QString was = current == block->end() ? QStringLiteral("null") : text(*current);
-            logI(QStringLiteral("Замена key[") + qStringOf(it.key()) + QStringLiteral("]     [") + was + QStringLiteral("] -> [")
+            info(QStringLiteral("Замена key[") + qStringOf(it.key()) + QStringLiteral("]     [") + was + QStringLiteral("] -> [")
                  + text(it.value()) + QLatin1Char(']'));
             (*block)[it.key()] = it.value();
         }
@@ -134,7 +135,7 @@ DesignConfig ServiceVorlekDesign::createDesignConfig(const std::optional<DesignC
         merged = mergeFirstWins({&overrides, &given, &local, &general, &defaults});
     }
     merged = deepCopy(merged);
-    applyLanguageOverrides(merged);
+    applyLanguageOverrides(merged, GS_CALLER_NAME());
 
     const DesignConfig themed = applyColorTheme(DesignConfig::fromJson(deepCopy(merged)));
     DesignConfigPresetBlocks blocks;

@@ -1,7 +1,11 @@
 #include "design_font.h"
 
+#include <QFontDatabase>
+#include <algorithm>
+#include <QGuiApplication>
 #include <QtGlobal>
 #include <cmath>
+#include <limits>
 
 namespace gs {
 
@@ -16,16 +20,66 @@ QStringList familiesOf(const TextStyle &style)
     return families;
 }
 
-int weightOf(const TextStyle &style)
+int requestedWeight(const TextStyle &style)
 {
     const auto wght = style.variation(QStringLiteral("wght"));
     return wght ? qBound(1, int(std::lround(*wght)), 1000) : int(QFont::Normal);
 }
 
-int stretchOf(const TextStyle &style)
+// The OpenType width classes, as QFont stretch factors.
+constexpr int kWidthClasses[] = {50, 62, 75, 87, 100, 112, 125, 150, 200};
+
+int widthClassOf(double wdth)
 {
-    const auto wdth = style.variation(QStringLiteral("wdth"));
-    return wdth ? qBound(1, int(std::lround(*wdth)), 4000) : int(QFont::Unstretched);
+    int best = 100;
+    double distance = std::numeric_limits<double>::max();
+    for (int c : kWidthClasses) {
+        if (std::abs(wdth - c) < distance) {
+            distance = std::abs(wdth - c);
+            best = c;
+        }
+    }
+    return best;
+}
+
+// The width class a face's style name declares ("Condensed Bold" is 75);
+// 100 when it names none.
+int widthOfStyleName(const QString &styleName)
+{
+    QString name = styleName.toLower();
+    name.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+    static const std::pair<const char *, int> words[] = {
+        {"ultracondensed", 50}, {"extracondensed", 62}, {"semicondensed", 87}, {"condensed", 75}, {"narrow", 75},
+        {"ultraexpanded", 200}, {"extraexpanded", 150}, {"semiexpanded", 112}, {"expanded", 125},
+    };
+    for (const auto &[word, width] : words)
+        if (name.contains(QLatin1String(word)))
+            return width;
+    return 100;
+}
+
+// The family the database draws for `family`: itself, or its substitute.
+QString drawnFamily(const QString &family)
+{
+    if (QFontDatabase::hasFamily(family))
+        return family;
+    for (const QString &substitute : QFont::substitutes(family))
+        if (QFontDatabase::hasFamily(substitute))
+            return substitute;
+    return {};
+}
+
+struct Face {
+    int weight;
+    int width;
+};
+
+QList<Face> facesOf(const QString &family)
+{
+    QList<Face> faces;
+    for (const QString &styleName : QFontDatabase::styles(family))
+        faces.append({QFontDatabase::weight(family, styleName), widthOfStyleName(styleName)});
+    return faces;
 }
 
 int pixelSizeOf(const TextStyle &style)
@@ -33,34 +87,63 @@ int pixelSizeOf(const TextStyle &style)
     return qMax(1, int(std::lround(style.fontSize.value_or(0))));
 }
 
+// Weight and stretch the resolved family really has faces for.
+std::pair<int, int> drawnWeightAndStretch(const TextStyle &style)
+{
+    const int weight = requestedWeight(style);
+    // Without a font database (no GUI application) nothing is drawn anyway.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {weight, 100};
+    const QString family = resolvedFamily(familiesOf(style));
+    if (family.isEmpty())
+        return {weight, 100};
+    const QList<Face> faces = facesOf(drawnFamily(family));
+    int stretch = 100;
+    if (const auto wdth = style.variation(QStringLiteral("wdth"))) {
+        const int wanted = widthClassOf(*wdth);
+        if (std::any_of(faces.begin(), faces.end(), [&](const Face &f) { return f.width == wanted; }))
+            stretch = wanted;
+    }
+    int best = weight;
+    int distance = std::numeric_limits<int>::max();
+    for (const Face &f : faces) {
+        // Ties go to the lighter face: a heavier one than asked reads as a mistake sooner.
+        if (f.width == stretch && (std::abs(f.weight - weight) < distance
+                                   || (std::abs(f.weight - weight) == distance && f.weight < best))) {
+            distance = std::abs(f.weight - weight);
+            best = f.weight;
+        }
+    }
+    return {best, stretch};
+}
+
 } // namespace
+
+QString resolvedFamily(const QStringList &families)
+{
+    for (const QString &family : families)
+        if (!drawnFamily(family).isEmpty())
+            return family;
+    return {};
+}
+
+TextStyle withWeight(TextStyle style, double weight)
+{
+    std::erase_if(style.fontVariations, [](const FontVariation &v) { return v.axis == QLatin1String("wght"); });
+    style.fontVariations.insert(style.fontVariations.begin(), FontVariation{QStringLiteral("wght"), weight});
+    return style;
+}
 
 QFont fontOf(const TextStyle &style)
 {
+    const auto [weight, stretch] = drawnWeightAndStretch(style);
     QFont font;
     font.setFamilies(familiesOf(style));
     font.setPixelSize(pixelSizeOf(style));
     font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing.value_or(0));
-    font.setWeight(QFont::Weight(weightOf(style)));
-    font.setStretch(stretchOf(style));
+    font.setWeight(QFont::Weight(weight));
+    font.setStretch(stretch);
     return font;
-}
-
-QVariantMap textStyleMap(const TextStyle &style, const std::optional<QColor> &color)
-{
-    const QStringList families = familiesOf(style);
-    QVariantMap map{
-        {QStringLiteral("family"), families.value(0)},
-        {QStringLiteral("families"), families},
-        {QStringLiteral("pixelSize"), style.fontSize.value_or(pixelSizeOf(style))},
-        {QStringLiteral("letterSpacing"), style.letterSpacing.value_or(0)},
-        {QStringLiteral("lineHeight"), style.height.value_or(1.0)},
-        {QStringLiteral("weight"), weightOf(style)},
-        {QStringLiteral("stretch"), stretchOf(style)},
-    };
-    if (color)
-        map.insert(QStringLiteral("color"), *color);
-    return map;
 }
 
 } // namespace gs

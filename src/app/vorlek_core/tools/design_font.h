@@ -2,23 +2,25 @@
 
 #include "vorlek_core/models/text_style.h"
 
-#include <QColor>
 #include <QFont>
-#include <QVariantMap>
-#include <optional>
 
 namespace gs {
 
 // The bundled family that stands in for brand fonts that are not installed.
 inline constexpr auto kFallbackFontFamily = "Inter";
 
-// A text style as the views draw it. The variable-font axes map to the
-// font's weight ("wght", 1-1000) and stretch ("wdth", percent); the style's
-// size is taken as a pixel size, so pass a scaled style (textSwitch).
+// A text style as the views draw it. "wght" becomes the font's weight and
+// "wdth" its stretch, but only as far as the family that will draw the text
+// has faces for them: the nearest weight it has, and a width only when it
+// has a face of that width class (else the normal width). Qt would otherwise
+// squeeze or embolden glyphs itself, which no brand font looks like. The
+// style's size is taken as a pixel size, so pass a scaled style (textSwitch).
 QFont fontOf(const TextStyle &style);
-// The same as plain values for QML: family, families, pixelSize,
-// letterSpacing, lineHeight (a factor, 1 when the style has none), weight,
-// stretch, and color when one is given.
-QVariantMap textStyleMap(const TextStyle &style, const std::optional<QColor> &color = std::nullopt);
+// The style with its "wght" axis set to `weight` (the views name weights of
+// their own for some texts); family, fallbacks and width stay.
+TextStyle withWeight(TextStyle style, double weight);
+// The first of `families` the font database can draw (itself or through a
+// substitution); empty when none can.
+QString resolvedFamily(const QStringList &families);
 
 } // namespace gs

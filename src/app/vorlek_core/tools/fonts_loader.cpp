@@ -91,20 +91,6 @@ std::vector<ManifestEntry> readManifest()
     return out;
 }
 
-QFileInfoList localFonts()
-{
-    const QFileInfoList files = QDir(VorlekPlatform::current().fontFolder()).entryInfoList(QDir::Files, QDir::Name);
-    logI(QStringLiteral("Found ") + QString::number(files.size()) + QStringLiteral(" files in local dir"));
-    QFileInfoList kept;
-    for (const QFileInfo &file : files) {
-        if (!FontsLoader::isLocalFontFileName(file.fileName()))
-            continue;
-        logI(QStringLiteral("Found font ") + file.fileName() + QStringLiteral(" files in local dir"));
-        kept << file;
-    }
-    return kept;
-}
-
 // Registers `bytes`; views that ask for `family` get the font even when its
 // own family name differs (a file "Brand-Bold.otf" usually declares "Brand").
 void registerFont(const QString &family, const QByteArray &bytes)
@@ -185,6 +171,20 @@ bool FontsLoader::isLocalFontFileName(const QString &name)
 {
     const QStringList parts = name.split(QLatin1Char('.'));
     return parts.size() >= 2 && (parts[1] == QLatin1String("ttf") || parts[1] == QLatin1String("otf"));
+}
+
+QFileInfoList FontsLoader::localFonts()
+{
+    const QFileInfoList files = QDir(VorlekPlatform::current().fontFolder()).entryInfoList(QDir::Files, QDir::Name);
+    logI(QStringLiteral("Found ") + QString::number(files.size()) + QStringLiteral(" files in local dir"));
+    QFileInfoList kept;
+    for (const QFileInfo &file : files) {
+        if (!FontsLoader::isLocalFontFileName(file.fileName()))
+            continue;
+        logI(QStringLiteral("Found font ") + file.fileName() + QStringLiteral(" files in local dir"));
+        kept << file;
+    }
+    return kept;
 }
 
 QCoro::Task<void> FontsLoader::loadFonts(BuildConfig buildConfig)

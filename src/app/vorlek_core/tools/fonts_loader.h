@@ -4,6 +4,7 @@
 #include "vorlek_core/models/build_config.h"
 
 #include <QCoro/QCoroTask>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace gs {
@@ -33,6 +34,10 @@ public:
     static bool isSafeFontFileName(const QString &name);
     // "Brand-Bold.ttf" and "Brand-Bold.otf" are font files; "Brand.Bold.ttf" is not.
     static bool isLocalFontFileName(const QString &name);
+
+private:
+    // The font files in the local font folder, as "[FontsLoader.localFonts]" logs them.
+    static QFileInfoList localFonts();
 };
 
 } // namespace gs

@@ -19,35 +19,3 @@ function run(action, setRunning) {
     else
         setRunning(false)
 }
-
-// A copy of `font` with another weight (the design names weights per preset).
-function withWeight(font, weight) {
-    return Qt.font({ family: font.family, pixelSize: font.pixelSize, weight: weight,
-                     letterSpacing: font.letterSpacing, wordSpacing: font.wordSpacing })
-}
-
-function luminance(c) {
-    const lin = function (v) { return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
-    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
-}
-
-// The palette's text colour that reads best on `background`: the presets
-// name no text colour for dialog panels, whose fill changes with the theme.
-function readableOn(colors, background) {
-    const candidates = ["dark_1", "basic_3", "basic_1", "plain_2", "plain_1"]
-    const lb = luminance(background)
-    let best = colors["dark_1"]
-    let bestRatio = 0
-    for (let i = 0; i < candidates.length; ++i) {
-        const c = colors[candidates[i]]
-        if (c === undefined || c.a === 0)
-            continue
-        const lc = luminance(c)
-        const ratio = (Math.max(lb, lc) + 0.05) / (Math.min(lb, lc) + 0.05)
-        if (ratio > bestRatio) {
-            bestRatio = ratio
-            best = c
-        }
-    }
-    return best
-}

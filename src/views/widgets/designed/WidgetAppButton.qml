@@ -4,8 +4,8 @@ import ".."
 import "DesignedAction.js" as DesignedAction
 
 // The designed main button. Colours, border, radius and label follow the
-// active preset and the brand's button settings; a tap is ignored while
-// disabled and while the previous tap's action still runs.
+// active design (Design.button); a tap is ignored while disabled and while
+// the previous tap's action still runs.
 HapticWidget {
     id: root
 
@@ -15,14 +15,8 @@ HapticWidget {
     property var action
     property bool running: false
 
-    readonly property var colors: GS.Design.colors
-    readonly property color fillColor: GS.Design.isBasic ? (enabled ? colors["general"] : colors["basic_1"])
-                                     : GS.Design.isClassic ? (enabled ? colors["general"] : colors["secondary"])
-                                     : (enabled ? colors["secondary"] : colors["dark_1"])
-    readonly property color labelColor: GS.Design.buttonPrimaryTextColor !== undefined ? GS.Design.buttonPrimaryTextColor
-                                      : GS.Design.isBasic ? (enabled ? colors["basic_1"] : colors["basic_2"])
-                                      : GS.Design.isClassic ? colors["basic_3"]
-                                      : (GS.Design.isDark ? colors["basic_1"] : colors["basic_3"])
+    readonly property var look: GS.Design.button
+    readonly property color fillColor: enabled ? look.fill : look.fillDisabled
 
     implicitWidth: 200 * GS.Scale.w
     implicitHeight: buttonHeight
@@ -38,10 +32,10 @@ HapticWidget {
         objectName: "buttonSurface"
         width: root.width
         height: root.height
-        radius: GS.Design.buttonBorderRadius
+        radius: root.look.radius
         color: root.fillColor
         border.color: root.fillColor
-        border.width: GS.Design.dividerSize
+        border.width: root.look.borderWidth
         Behavior on color { ColorAnimation { duration: 200 } }
 
         Item {
@@ -49,12 +43,13 @@ HapticWidget {
             anchors.fill: parent
             anchors.leftMargin: 8
             anchors.rightMargin: 8
-            Text {
+            DesignedText {
+                objectName: "buttonLabel"
                 anchors.fill: parent
                 visible: root.text.length > 0
-                text: GS.Tr.upperIfDefault(root.text)
-                color: root.labelColor
-                font: GS.Design.fonts[GS.Design.isClassic ? "small_2" : "medium"]
+                textStyle: root.enabled ? root.look.labelStyle : root.look.labelStyleDisabled
+                label: root.text
+                caps: true
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
@@ -62,12 +57,13 @@ HapticWidget {
             }
         }
 
-        // Modern veils a disabled button.
+        // Modern veils a disabled button; other presets' veil is transparent.
         Rectangle {
+            objectName: "buttonVeil"
             anchors.fill: parent
             radius: parent.radius
-            visible: GS.Design.isModern && !root.enabled
-            color: Qt.rgba(root.colors["plain_1"].r, root.colors["plain_1"].g, root.colors["plain_1"].b, 26 / 255)
+            visible: !root.enabled && root.look.veil.a > 0
+            color: root.look.veil
         }
     }
 }

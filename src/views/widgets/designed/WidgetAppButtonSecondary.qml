@@ -8,8 +8,8 @@ HapticWidget {
     id: root
 
     property string text
-    property color borderColor: GS.Design.colors["general"]
-    property color textColor: GS.Design.colors["general"]
+    property color borderColor: GS.Design.button.outline
+    property color textColor: GS.Design.button.outline
     property real buttonHeight: 50 * GS.Scale.h
     property var action
     property bool running: false
@@ -27,17 +27,20 @@ HapticWidget {
         objectName: "buttonSurface"
         width: root.width
         height: root.height
-        radius: GS.Design.buttonBorderRadius
+        radius: GS.Design.button.radius
         color: "transparent"
         border.color: root.borderColor
         border.width: 1
-        Text {
+        DesignedText {
+            objectName: "buttonLabel"
             anchors.centerIn: parent
             width: parent.width - 16
             height: parent.height - 2
-            text: GS.Tr.upperIfDefault(root.text)
+            textStyle: GS.Design.button.labelStyle
+            // The caller names the colour; the style gives the rest.
             color: root.textColor
-            font: GS.Design.fonts[GS.Design.isClassic ? "small_2" : "medium"]
+            label: root.text
+            caps: true
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight

@@ -8,14 +8,12 @@ Item {
 
     property real margin: 0
     property var lineColor
-    property real thickness: GS.Design.dividerSize
+    property real thickness: GS.Design.controls.dividerSize
     property bool vertical: false
     property bool emphasised: false
 
     readonly property color resolvedColor: lineColor !== undefined ? lineColor
-                                         : GS.Design.isBasic ? GS.Design.colors["basic_2"]
-                                         : GS.Design.isClassic ? GS.Design.colors["secondary"]
-                                         : (emphasised ? GS.Design.colors["basic_3"] : GS.Design.colors["basic_2"])
+                                         : emphasised ? GS.Design.controls.dividerEmphasised : GS.Design.controls.divider
 
     implicitWidth: vertical ? thickness + 2 * margin : 0
     implicitHeight: vertical ? 0 : thickness + 2 * margin

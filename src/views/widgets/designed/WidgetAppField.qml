@@ -4,6 +4,7 @@ import ".."
 
 // The designed text field: an error line that fades in over 400 ms, the
 // input, and an underline coloured by error, focus or the given colour.
+// Styles default to the design's field look, which reads on dialog panels.
 Column {
     id: root
 
@@ -12,15 +13,14 @@ Column {
     property string errorText
     property bool showError: false
     property bool errorLook: false
-    property color underlineColor: GS.Design.colors["basic_2"]
-    property font textFont: GS.Design.fonts["medium"]
-    property font hintFont: GS.Design.fonts["medium"]
+    property color underlineColor: GS.Design.field.underline
+    property var textStyle: GS.Design.field.textStyle
+    property var hintStyle: GS.Design.field.hintStyle
     property real underlinePadding: 0
     property alias inputItem: input
     signal edited(string text)
 
     readonly property bool errorShown: showError && errorText.length > 0
-    readonly property color focusColor: GS.Design.isBasic ? GS.Design.colors["basic_3"] : GS.Design.colors["dark_1"]
 
     spacing: 0
 
@@ -30,16 +30,13 @@ Column {
         height: 4
         visible: !root.errorShown
     }
-    Text {
+    DesignedText {
         id: errorLine
         objectName: "errorLine"
         width: root.width
-        text: root.errorText
+        label: root.errorText
         horizontalAlignment: Text.AlignRight
-        font: GS.Design.fonts[GS.Design.isModern ? "small_2" : "small"]
-        color: root.errorLook ? GS.Design.colors["error"]
-             : GS.Design.isModern ? GS.Design.colors["basic_1"]
-             : GS.Design.isClassic ? GS.Design.colors["secondary"] : GS.Design.colors["general_v2"]
+        textStyle: root.errorLook ? GS.Design.field.errorLineErrorStyle : GS.Design.field.errorLineStyle
         opacity: root.errorShown ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 400 } }
@@ -49,21 +46,23 @@ Column {
         height: Math.max(input.implicitHeight, hintText.implicitHeight)
         TextInput {
             id: input
+            objectName: "fieldInput"
             anchors.fill: parent
             horizontalAlignment: TextInput.AlignHCenter
             verticalAlignment: TextInput.AlignVCenter
-            font: root.textFont
-            color: GS.Design.colors["basic_3"]
+            font: root.textStyle.font
+            color: root.textStyle.color
             inputMethodHints: Qt.ImhNoAutoUppercase
             onTextEdited: root.edited(text)
         }
-        Text {
+        DesignedText {
             id: hintText
+            objectName: "fieldHint"
             anchors.fill: parent
             visible: input.text.length === 0
-            text: GS.Tr.upperIfDefault(root.hint)
-            font: root.hintFont
-            color: GS.Design.colors["basic_2"]
+            label: root.hint
+            caps: true
+            textStyle: root.hintStyle
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
@@ -76,6 +75,6 @@ Column {
         width: root.width
         thickness: 1
         margin: root.underlinePadding
-        lineColor: root.errorLook ? GS.Design.colors["error"] : input.activeFocus ? root.focusColor : root.underlineColor
+        lineColor: root.errorLook ? GS.Design.field.underlineError : input.activeFocus ? GS.Design.field.focus : root.underlineColor
     }
 }

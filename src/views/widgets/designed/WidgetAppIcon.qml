@@ -12,8 +12,7 @@ Item {
     property var iconColor
     signal tapped()
 
-    readonly property color resolvedColor: iconColor !== undefined ? iconColor
-                                         : GS.Design.isClassic ? GS.Design.colors["basic_2"] : GS.Design.colors["basic_3"]
+    readonly property color resolvedColor: iconColor !== undefined ? iconColor : GS.Design.controls.icon
 
     implicitWidth: iconWidth
     implicitHeight: iconWidth

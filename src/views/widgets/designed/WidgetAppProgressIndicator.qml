@@ -40,8 +40,8 @@ Item {
                 Rectangle {
                     width: dots.dot
                     height: dots.dot
-                    radius: GS.Design.isModern ? 0 : width / 2
-                    color: GS.Design.isModern ? GS.Design.colors["secondary"] : GS.Design.colors["general"]
+                    radius: GS.Design.controls.dotsRound ? width / 2 : 0
+                    color: GS.Design.controls.dots
                 }
             }
         }

@@ -7,12 +7,11 @@ Rectangle {
     id: root
 
     property real boxHeight: 100
-    readonly property color base: GS.Design.colors["basic_2"]
 
     width: parent ? parent.width : 0
     height: boxHeight
     clip: true
-    color: Qt.rgba(base.r, base.g, base.b, 77 / 255)
+    color: GS.Design.controls.shimmer
 
     Rectangle {
         id: sweep
@@ -21,7 +20,7 @@ Rectangle {
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0.0; color: "transparent" }
-            GradientStop { position: 0.5; color: Qt.rgba(root.base.r, root.base.g, root.base.b, 153 / 255) }
+            GradientStop { position: 0.5; color: GS.Design.controls.shimmerHighlight }
             GradientStop { position: 1.0; color: "transparent" }
         }
         NumberAnimation on x {

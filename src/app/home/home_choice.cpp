@@ -1,0 +1,34 @@
+#include "home_choice.h"
+
+#include "utils/double_text.h"
+
+namespace gs {
+
+HomeChoice HomeChoice::choose(const AppContext *context, const QStringList &images, const std::vector<Promotion> &promotions)
+{
+    HomeChoice choice;
+    const bool opened = context && context->orderOpened.value_or(false);
+    if (context && !opened && !images.isEmpty()) {
+        choice.mode = Mode::idle;
+        return choice;
+    }
+    const Order *order = context && context->order ? &*context->order : nullptr;
+    choice.client = order && order->client.has_value();
+    choice.promoBar = !promotions.empty() || (order && !order->loyalty.recommendations.empty());
+    choice.paying = context && (context->isPaymentScreen() || (order && order->isPayed()));
+    return choice;
+}
+
+PanelFlex PanelFlex::of(bool isWideScreen)
+{
+    return isWideScreen ? PanelFlex{540, 484} : PanelFlex{384, 384};
+}
+
+QString screenParamsText(bool isWideScreen, const QSizeF &viewSize)
+{
+    return QStringLiteral("ScreenParams isWideScreen[%1] width[%2] height[%3]")
+        .arg(isWideScreen ? QStringLiteral("true") : QStringLiteral("false"), doubleText(viewSize.width()),
+             doubleText(viewSize.height()));
+}
+
+} // namespace gs

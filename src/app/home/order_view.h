@@ -1,0 +1,149 @@
+#pragma once
+
+#include "decimal.h"
+#include "models/app_context.h"
+#include "vorlek_core/models/text_style.h"
+
+#include <QColor>
+#include <QString>
+#include <vector>
+
+namespace gs {
+
+// A text style scaled for the display, with the colour it is drawn in.
+struct StyledText {
+    TextStyle style;
+    QColor color;
+    bool operator==(const StyledText &) const = default;
+};
+
+// The order panel's colours and styles, decided once for the active preset
+// and theme; a row picks between the two values of a pair by its own state.
+struct OrderLook {
+    QColor titleFill;
+    StyledText title;
+    QColor serviceIcon;
+    QColor divider;
+    StyledText productName;
+    // Quantity, price and " ₽" of a product.
+    StyledText productNumber;
+    StyledText modifiersHeader;
+    QColor modifiersRule;
+    double modifiersRuleThickness = 1.0;
+    StyledText modifierName;
+    // Quantity and " ₽" of a modifier; its price is drawn in modifierPrice*.
+    StyledText modifierNumber;
+    QColor modifierPrice;
+    QColor modifierPricePositive;
+    TextStyle loyaltyLabel;
+    TextStyle loyaltyBig;
+    QColor promotionsFill, promotionsFillInactive, promotionsText, promotionsTextInactive;
+    QColor pointsFill, pointsFillInactive, pointsText, pointsTextInactive;
+
+    static OrderLook decide();
+    bool operator==(const OrderLook &) const = default;
+};
+
+// The home screen's own colours by preset: the left panel's fill, the
+// background behind the order panel and the colour for status-bar styling.
+struct HomeLook {
+    QColor leftPanel;
+    QColor background;
+    QColor statusBar;
+
+    static HomeLook decide();
+    bool operator==(const HomeLook &) const = default;
+};
+
+// One modifier as drawn: the price only when the quantity is above 0.
+struct OrderModifierRow {
+    QString name;
+    QString quantity;
+    // "+ 50" for a positive cost, else the cost alone; empty when not shown.
+    QString price;
+    QColor priceColor;
+    bool showPrice = false;
+    bool operator==(const OrderModifierRow &) const = default;
+};
+
+struct OrderProductRow {
+    QString name;
+    // Empty for a quantity of 1.
+    QString quantity;
+    QString price;
+    std::vector<OrderModifierRow> modifiers;
+    bool operator==(const OrderProductRow &) const = default;
+};
+
+// One order line: its head row (name only when split), its modifier block,
+// and for a split line the two halves.
+struct OrderRow {
+    OrderProductRow head;
+    bool split = false;
+    OrderProductRow primary;
+    OrderProductRow secondary;
+    bool first = false;
+    bool last = false;
+    bool operator==(const OrderRow &) const = default;
+};
+
+struct OrderLoyaltyView {
+    bool shown = false;
+    bool pointsShown = false;
+    QString promotionsLabel;
+    QString promotionsCount;
+    QColor promotionsFill, promotionsText;
+    QString pointsLabel;
+    double pointsValue = 0;
+    QString pointsPrefix;
+    QString pointsSeparator = QStringLiteral(" ");
+    QColor pointsFill, pointsText;
+    bool operator==(const OrderLoyaltyView &) const = default;
+};
+
+struct OrderSummaryView {
+    QString costLabel, discountLabel, pointsLabel, totalLabel;
+    QString costText;
+    QString pointsText;
+    Decimal total;
+    double discountValue = 0;
+    QString discountPrefix;
+    int discountPrecision = 0;
+    QString discountSeparator = QStringLiteral(" ");
+    double totalValue = 0;
+    int totalPrecision = 0;
+    // Grouped like every other amount, so "." is only ever the decimal point.
+    QString totalSeparator = QString(QChar(0x00A0));
+    QString totalSuffix = QStringLiteral(" ₽");
+    TextStyle textStyle;
+    StyledText totalLabelStyle;
+    StyledText totalStyle;
+    QColor labelColor, costColor, discountColor, discountCurrencyColor, pointsColor, dividerColor;
+    bool operator==(const OrderSummaryView &) const = default;
+};
+
+// Everything the order panel draws for one order, ready to paint.
+struct OrderView {
+    OrderLook look;
+    QString title;
+    // The modifiers header; not upper-cased.
+    QString modifiersTitle;
+    std::vector<OrderRow> rows;
+    OrderLoyaltyView loyalty;
+    OrderSummaryView summary;
+    // The common width of the price column: the widest price text of the
+    // order in its font, 0 for an order without lines.
+    double priceWidth = 0;
+
+    static OrderView build(const Order &order, RoundingRule rule);
+    bool operator==(const OrderView &) const = default;
+};
+
+// The product's name without bracketed notes, each note replaced by one
+// space, runs of white space collapsed and trimmed ("Суп [острый] дня" gives
+// "Суп дня"); not upper-cased.
+QString cleanProductName(const QString &name);
+// "Orders fullCreated maxWidth[64.0]", or "[null]" for 0.
+QString fullCreatedText(double maxWidth);
+
+} // namespace gs

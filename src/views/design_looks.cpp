@@ -1,0 +1,174 @@
+#include "design_looks.h"
+
+#include "registry.h"
+#include "services/service_assets.h"
+#include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/tools/color_contrast.h"
+#include "vorlek_core/tools/design_font.h"
+
+#include <cmath>
+
+namespace gs {
+
+namespace {
+
+enum class Preset { Basic, Classic, Modern };
+
+QString keyText(std::string_view key)
+{
+    return QString::fromLatin1(key.data(), qsizetype(key.size()));
+}
+
+QColor withAlpha(QColor color, int alpha)
+{
+    color.setAlpha(alpha);
+    return color;
+}
+
+// Reads the active preset's block by key; transparent or an empty style for
+// a key the preset does not have.
+struct Palette {
+    const DesignPresetBlock &block;
+
+    QColor operator()(std::string_view key) const { return block.color(key).value_or(QColor(Qt::transparent)); }
+
+    TextStyle style(std::string_view key) const { return scaledTextStyle(block.textStyle(key).value_or(TextStyle{})); }
+    TextLook look(std::string_view key, const QColor &color, std::optional<double> weight = {}) const
+    {
+        TextStyle s = style(key);
+        if (weight)
+            s = withWeight(std::move(s), *weight);
+        return TextLook::of(s, color);
+    }
+};
+
+QVariantMap preloaderOf(const DesignConfig &config)
+{
+    const auto &file = config.preloader_file;
+    const auto kind = [](const char *k) { return QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(k)}}; };
+    if (!file || file->isEmpty())
+        return kind("dots");
+    // Only the file name counts: the picture is one of the packaged images.
+    const QString path = QStringLiteral("assets/images/") + file->section(QLatin1Char('/'), -1);
+    const QString lower = path.toLower();
+    const bool picture = lower.endsWith(QLatin1String(".png")) || lower.endsWith(QLatin1String(".jpg"));
+    const bool svg = lower.endsWith(QLatin1String(".svg"));
+    if (!picture && !svg)
+        return kind("dots");
+    auto &reg = registry();
+    if (!reg.isRegistered<ServiceAssets>() || !reg.get<ServiceAssets>().isAssetExists(path))
+        return kind("none");
+    QVariantMap map = kind(picture ? "image" : "svg");
+    map.insert(QStringLiteral("source"), QStringLiteral("qrc:/") + path);
+    return map;
+}
+
+} // namespace
+
+TextLook TextLook::of(const TextStyle &style, const QColor &color)
+{
+    TextLook look;
+    look.font = fontOf(style);
+    look.color = color;
+    look.letterSpacing = style.letterSpacing.value_or(0);
+    // The design gives line height as a factor of the font size.
+    if (style.height && style.fontSize)
+        look.lineHeight = *style.height * *style.fontSize;
+    return look;
+}
+
+DesignLooks DesignLooks::decide()
+{
+    const ServiceVorlekDesign &service = designService();
+    const DesignConfig &config = service.designConfig();
+    // The one place the preset is decided: the design's own switch.
+    const auto active = configSwitch(
+        [](const DesignPresetBlock &b) { return std::pair{Preset::Basic, &b}; },
+        [](const DesignPresetBlock &b) { return std::pair{Preset::Classic, &b}; },
+        [](const DesignPresetBlock &b) { return std::pair{Preset::Modern, &b}; });
+    const Preset preset = active.first;
+    const Palette c{*active.second};
+    const bool dark = gs::isDark();
+    const auto pick = [preset](auto basic, auto classic, auto modern) {
+        return preset == Preset::Basic ? basic : preset == Preset::Classic ? classic : modern;
+    };
+
+    DesignLooks looks;
+    looks.preset = pick(QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern"));
+    looks.theme = colorThemeName(getColorTheme());
+    looks.isDark = dark;
+    looks.caps = config.isDefaultUpperCase();
+    for (std::string_view key : c.block.layout().colorKeys)
+        looks.colors.insert(keyText(key), c(key));
+    for (std::string_view key : c.block.layout().textStyleKeys)
+        looks.styles.insert(keyText(key), QVariant::fromValue(c.look(key, QColor())));
+    looks.preloader = preloaderOf(config);
+
+    // Dialogs: the backdrop is also the progress overlay's unless the brand tones it.
+    DialogLook &dialog = looks.dialog;
+    dialog.backdrop = pick(withAlpha(c("plain_2"), 102), withAlpha(c("superdark"), 204), withAlpha(c("plain_1"), 102));
+    dialog.panel = pick(c("plain_1"), c("basic_3"), dark ? c("basic_1") : c("basic_3"));
+    dialog.progressBackdrop = config.preloader_tone.value_or(dialog.backdrop);
+    // The presets name no text colour for the panel, whose fill follows the theme.
+    QList<QColor> candidates;
+    for (const char *key : {"basic_3", "basic_1", "plain_2", "plain_1", "dark_1"})
+        if (const auto color = c.block.color(key))
+            candidates << *color;
+    dialog.text = mostReadable(dialog.panel, candidates);
+
+    ControlsLook &controls = looks.controls;
+    controls.icon = pick(c("basic_3"), c("basic_2"), c("basic_3"));
+    controls.divider = pick(c("basic_2"), c("secondary"), c("basic_2"));
+    controls.dividerEmphasised = pick(c("basic_2"), c("secondary"), c("basic_3"));
+    controls.dividerSize = gs::dividerSize();
+    controls.dots = pick(c("general"), c("general"), c("secondary"));
+    controls.dotsRound = preset != Preset::Modern;
+    controls.shimmer = withAlpha(c("basic_2"), 77);
+    controls.shimmerHighlight = withAlpha(c("basic_2"), 153);
+    // Modern's icon colour is its light panel's fill: the close icon would vanish.
+    dialog.closeIcon = contrastRatio(controls.icon, dialog.panel) >= 3.0 ? controls.icon : dialog.text;
+
+    ButtonLook &button = looks.button;
+    button.fill = pick(c("general"), c("general"), c("secondary"));
+    button.fillDisabled = pick(c("basic_1"), c("secondary"), c("dark_1"));
+    QColor label = pick(c("basic_1"), c("basic_3"), dark ? c("basic_1") : c("basic_3"));
+    QColor labelDisabled = pick(c("basic_2"), c("basic_3"), label);
+    if (config.button_primary_text_color)
+        label = labelDisabled = *config.button_primary_text_color;
+    button.veil = preset == Preset::Modern ? withAlpha(c("plain_1"), 26) : QColor(Qt::transparent);
+    button.radius = config.button_border_radius.value_or(preset == Preset::Basic ? 4.0 : 0.0);
+    button.borderWidth = controls.dividerSize;
+    const char *labelKey = preset == Preset::Classic ? "small_2" : "medium";
+    button.labelStyle = c.look(labelKey, label);
+    button.labelStyleDisabled = c.look(labelKey, labelDisabled);
+    // The outlined button stands on dialog panels; its text must read there.
+    button.outline = readableVariant(c("general"), dialog.panel);
+
+    AlertLook &alert = looks.alert;
+    alert.errorFirst = preset != Preset::Basic;
+    alert.errorAlignment = preset == Preset::Basic ? Qt::AlignLeft : Qt::AlignHCenter;
+    alert.secondaryOutlined = preset == Preset::Basic;
+    alert.errorStyle = c.look("small_2", readableVariant(c("error"), dialog.panel),
+                              preset == Preset::Modern ? std::nullopt : std::optional(600.0));
+    // Basic and modern name their own title weights; classic keeps the style's.
+    std::optional<double> titleWeight;
+    if (preset != Preset::Classic)
+        titleWeight = preset == Preset::Basic ? 500.0 : 800.0;
+    alert.titleStyle = c.look("name", dialog.text, titleWeight);
+    alert.messageStyle = c.look("medium", dialog.text);
+    alert.debugStyle = c.look("small_2", QColor(Qt::red));
+
+    FieldLook &field = looks.field;
+    field.textStyle = c.look("medium", dialog.text);
+    field.hintStyle = c.look("medium", readableVariant(c("basic_2"), dialog.panel));
+    field.errorLineStyle = c.look(preset == Preset::Modern ? "small_2" : "small",
+                                  readableVariant(pick(c("general_v2"), c("secondary"), c("basic_1")), dialog.panel));
+    field.errorLineErrorStyle = field.errorLineStyle;
+    field.errorLineErrorStyle.color = readableVariant(c("error"), dialog.panel);
+    field.underline = c("basic_2");
+    field.underlineError = c("error");
+    field.focus = pick(c("basic_3"), c("dark_1"), c("dark_1"));
+    return looks;
+}
+
+} // namespace gs

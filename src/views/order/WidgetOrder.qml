@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Layouts
+import GuestScreen as GS
+import "../widgets/designed"
+
+// The order panel: the title bar with the number and the hidden service
+// controls, the lines, the loyalty block and the summary. Each new
+// configuration scrolls to the newest line in 100 ms.
+Item {
+    id: root
+    objectName: "widgetOrder"
+
+    property bool serviceControls: false
+    readonly property var looks: GS.Home.looks
+
+    Rectangle {
+        id: titleBar
+        objectName: "orderTitleBar"
+        width: parent.width
+        height: 80 * GS.Scale.h
+        color: root.looks.titleFill
+
+        DesignedText {
+            id: title
+            objectName: "orderTitle"
+            x: 20 * GS.Scale.w
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 40 * GS.Scale.w - (controls.visible ? controls.width + 16 * GS.Scale.w : 0)
+            elide: Text.ElideRight
+            textStyle: root.looks.title
+            label: GS.Home.orderTitle
+        }
+        Row {
+            id: controls
+            objectName: "serviceControls"
+            visible: root.serviceControls
+            anchors.right: parent.right
+            anchors.rightMargin: 20 * GS.Scale.w
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 16 * GS.Scale.w
+
+            // The debug settings screen comes with the debug tools.
+            Rectangle {
+                objectName: "debugButton"
+                width: 32 * GS.Scale.w
+                height: width
+                radius: width / 4
+                color: "transparent"
+                border.color: root.looks.serviceIcon
+                border.width: 2
+                Text {
+                    anchors.centerIn: parent
+                    text: "D"
+                    color: root.looks.serviceIcon
+                    font.pixelSize: parent.height * 0.6
+                    font.bold: true
+                }
+            }
+            WidgetAppIcon {
+                objectName: "settingsIcon"
+                asset: "assets/icons/settings.32.svg"
+                iconWidth: 32 * GS.Scale.w
+                iconColor: root.looks.serviceIcon
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 20 * GS.Scale.w
+        anchors.rightMargin: 15 * GS.Scale.w
+        anchors.topMargin: 20 * GS.Scale.h
+        anchors.bottomMargin: 20 * GS.Scale.h
+        spacing: 20 * GS.Scale.h
+
+        // Every line is made (an order is tens of lines at most), so the
+        // content height is exact and the end of the list is the newest line.
+        Flickable {
+            id: lines
+            objectName: "orderLines"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            contentWidth: width
+            contentHeight: column.implicitHeight
+            readonly property int count: repeater.count
+            // Set by a new configuration until the guest's eye has reached
+            // the newest line: lines still being laid out move the end.
+            property bool followEnd: true
+            onContentHeightChanged: if (followEnd) Qt.callLater(root.scrollToEnd)
+            onHeightChanged: if (followEnd) Qt.callLater(root.scrollToEnd)
+            onMovementStarted: followEnd = false
+
+            Column {
+                id: column
+                width: lines.width - 5 * GS.Scale.w
+                Repeater {
+                    id: repeater
+                    model: GS.Home.orderRows
+                    delegate: WidgetOrderItem {
+                        width: column.width
+                    }
+                }
+            }
+        }
+        WidgetOrderLoyalty {
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            visible: GS.Home.loyalty.shown
+        }
+        WidgetOrderSummary {
+            Layout.fillWidth: true
+        }
+    }
+
+    function scrollToEnd() {
+        const end = Math.max(0, lines.contentHeight - lines.height)
+        if (Math.abs(end - lines.contentY) < 0.5)
+            return
+        toEnd.from = lines.contentY
+        toEnd.to = end
+        toEnd.restart()
+    }
+
+    NumberAnimation {
+        id: toEnd
+        target: lines
+        property: "contentY"
+        duration: 100
+        easing.type: Easing.InBounce
+    }
+
+    function newConfiguration() {
+        lines.followEnd = true
+        Qt.callLater(root.scrollToEnd)
+    }
+
+    Connections {
+        target: GS.Home
+        function onChanged() { root.newConfiguration() }
+    }
+    onServiceControlsChanged: newConfiguration()
+    Component.onCompleted: newConfiguration()
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import GuestScreen as GS
+import "../widgets"
+import "../widgets/designed"
+
+// The promotions applied and the points to be earned; nothing when the
+// order's loyalty is off.
+Item {
+    id: root
+    objectName: "orderLoyalty"
+
+    readonly property var l: GS.Home.loyalty
+    readonly property real gap: 10 * GS.Scale.w
+
+    visible: l.shown
+    implicitHeight: l.shown ? 90 * GS.Scale.h : 0
+
+    Row {
+        id: boxes
+        width: root.width - 5 * GS.Scale.w
+        height: parent.height
+        spacing: root.gap
+        readonly property real boxWidth: root.l.pointsShown ? (width - spacing) / 2 : width
+
+        Rectangle {
+            objectName: "promotionsBox"
+            width: boxes.boxWidth
+            height: boxes.height
+            radius: 10
+            color: root.l.promotionsFill
+            DesignedText {
+                x: 15 * GS.Scale.w
+                y: 10 * GS.Scale.h
+                width: parent.width - 30 * GS.Scale.w
+                elide: Text.ElideRight
+                textStyle: root.l.promotionsLabelStyle
+                label: root.l.promotionsLabel
+            }
+            DesignedText {
+                objectName: "promotionsCount"
+                width: parent.width - 30 * GS.Scale.w
+                horizontalAlignment: Text.AlignRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                anchors.right: parent.right
+                anchors.rightMargin: 15 * GS.Scale.w
+                anchors.bottom: parent.bottom
+                textStyle: root.l.promotionsCountStyle
+                label: root.l.promotionsCount
+            }
+        }
+        Rectangle {
+            objectName: "pointsBox"
+            visible: root.l.pointsShown
+            width: boxes.boxWidth
+            height: boxes.height
+            radius: 10
+            color: root.l.pointsFill
+            DesignedText {
+                x: 15 * GS.Scale.w
+                y: 10 * GS.Scale.h
+                width: parent.width - 30 * GS.Scale.w
+                elide: Text.ElideRight
+                textStyle: root.l.pointsLabelStyle
+                label: root.l.pointsLabel
+            }
+            WidgetAnimatedCounter {
+                objectName: "pointsCounter"
+                // A big number shrinks to its box rather than cover the next one.
+                width: parent.width - 30 * GS.Scale.w
+                horizontalAlignment: Text.AlignRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                anchors.right: parent.right
+                anchors.rightMargin: 15 * GS.Scale.w
+                anchors.bottom: parent.bottom
+                textStyle: root.l.pointsCountStyle
+                value: root.l.pointsValue
+                prefix: root.l.pointsPrefix
+                separator: root.l.pointsSeparator
+            }
+        }
+    }
+}

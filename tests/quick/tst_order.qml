@@ -1,0 +1,149 @@
+import QtQuick
+import QtTest
+import GuestScreen as GS
+import "qrc:/GuestScreen/home"
+import "qrc:/GuestScreen/order"
+import "qrc:/GuestScreen/widgets"
+
+// The order display offscreen, on the real home model: title, lines, the
+// common price column, the counters and the service controls.
+Item {
+    id: root
+    width: 1024
+    height: 768
+
+    Component {
+        id: homeComponent
+        ScreenHome {
+            width: root.width
+            height: root.height
+            renderMode: true
+        }
+    }
+    Component {
+        id: counterComponent
+        WidgetAnimatedCounter {
+            textStyle: GS.Design.styles.basic
+            separator: " "
+        }
+    }
+
+    function product(name, quantity, cost, modifiers) {
+        return { name: name, quantity: quantity, price: cost, cost: cost, modifiers: modifiers || [] }
+    }
+    function modifier(name, quantity, cost) {
+        return { name: name, quantity: quantity, price: cost, cost: cost }
+    }
+    function context(items, extra) {
+        const order = { orderItems: items, id: "o-1", status: "New" }
+        for (const key in extra)
+            order[key] = extra[key]
+        return JSON.stringify({ orderOpened: true, roundingRule: "Down", order: order })
+    }
+
+    function findAll(item, name, out) {
+        if (item.objectName === name && item.visible)
+            out.push(item)
+        for (let i = 0; i < item.children.length; ++i)
+            findAll(item.children[i], name, out)
+        return out
+    }
+
+    TestCase {
+        name: "Order"
+        when: windowShown
+
+        function cleanup() {
+            Testing.setContext("")
+        }
+
+        function test_title_data() {
+            return [
+                { tag: "number", extra: { number: "42" }, title: "ЗАКАЗ 42" },
+                { tag: "no number", extra: {}, title: "ЗАКАЗ" },
+            ]
+        }
+        function test_title(data) {
+            Testing.setContext(context([], data.extra))
+            const home = createTemporaryObject(homeComponent, root)
+            waitForRendering(home)
+            const title = findChild(home, "orderTitle")
+            compare(title.text, data.title)
+        }
+
+        function test_lines() {
+            Testing.setContext(context([
+                { itemType: 1, primary: product("Суп [острый] дня", "1", "350"), modifiers: [modifier("Гренки", "1", "0")] },
+                { itemType: 1, primary: product("Бургер", "2", "1234.5"), modifiers: [] },
+                { itemType: 1, primary: product("Пицца", "1", "0"), modifiers: [],
+                  secondary: product("Маргарита", "1", "12345.75", [modifier("Борт", "1", "99")]) },
+            ], { number: "7" }))
+            const home = createTemporaryObject(homeComponent, root)
+            waitForRendering(home)
+            const list = findChild(home, "orderLines")
+            tryCompare(list, "count", 3)
+            const names = findAll(list, "productName", []).map(t => t.text)
+            compare(names, ["СУП ДНЯ", "БУРГЕР", "ПИЦЦА", "ПИЦЦА", "МАРГАРИТА"])
+            // Quantity 1 hidden, 2 shown; a modifier of quantity 1 shows it.
+            const quantities = findAll(list, "productQuantity", []).map(t => t.text)
+            compare(quantities, ["2"])
+            const modifierQuantities = findAll(list, "modifierQuantity", []).map(t => t.text)
+            compare(modifierQuantities, ["1", "1"])
+            // A split line: the head shows the name only, each half its price.
+            const halves = findAll(list, "splitHalf", [])
+            compare(halves.length, 2)
+            compare(findAll(halves[1], "priceAmount", [])[0].text, "12\u00a0345.75")
+
+            // One price column: every price box, halves and modifiers
+            // included, has the same width and right edge, wide enough for
+            // the widest amount.
+            const boxes = findAll(list, "productPrice", []).concat(findAll(list, "modifierPrice", []))
+            compare(boxes.length, 6)
+            const right = boxes[0].mapToItem(list, boxes[0].width, 0).x
+            for (const box of boxes) {
+                compare(box.width, GS.Home.priceWidth)
+                fuzzyCompare(box.mapToItem(list, box.width, 0).x, right, 0.5)
+            }
+            const widest = findAll(halves[1], "priceAmount", [])[0]
+            verify(widest.parent.width <= GS.Home.priceWidth)
+        }
+
+        function test_summary() {
+            Testing.setContext(context([{ itemType: 1, primary: product("Кофе", "1", "1234.5"), modifiers: [] }], {}))
+            const home = createTemporaryObject(homeComponent, root)
+            waitForRendering(home)
+            compare(findChild(home, "summaryCost").text, "1\u00a0234.50")
+            // Grouped like the cost: the total never reads "1.234".
+            compare(findChild(home, "summaryTotal").text, "1\u00a0234 ₽")
+        }
+
+        function test_counterKeepsItsCount() {
+            const counter = createTemporaryObject(counterComponent, root, { value: 100 })
+            compare(counter.text, "100")
+            counter.value = 250
+            verify(counter.shown < 250)
+            const midway = counter.shown
+            // The same value again does not start the count over.
+            counter.value = 250
+            compare(counter.shown, midway)
+            tryCompare(counter, "text", "250", 5000)
+        }
+
+        function test_doubleTap() {
+            Testing.setContext(context([], {}))
+            const home = createTemporaryObject(homeComponent, root)
+            waitForRendering(home)
+            const controls = findChild(home, "serviceControls")
+            verify(!controls.visible)
+            mouseClick(home, 100, 100)
+            mouseClick(home, 100, 100)
+            tryCompare(controls, "visible", true)
+            // A second double tap hides them at once (apart from the first,
+            // or the two would count as one run of four taps).
+            wait(Qt.styleHints.mouseDoubleClickInterval + 100)
+            mouseClick(home, 100, 100)
+            mouseClick(home, 100, 100)
+            tryCompare(controls, "visible", false)
+        }
+    }
+}

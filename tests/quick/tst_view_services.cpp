@@ -1,0 +1,63 @@
+// The QML singletons stand for services start-up registers; a start that
+// forgot one fails before any view is made, and nothing registers a stand-in.
+#include "app_error.h"
+#include "home/screen_home_model.h"
+#include "registry.h"
+#include "services/service_display_scale.h"
+#include "tools/navigator.h"
+#include "tools/tools_flushbar.h"
+#include "tools/tools_progress_indicator.h"
+#include "views/bridge_services.h"
+#include "vorlek_core/services/service_vorlek_design.h"
+
+#include <QTest>
+
+namespace {
+
+template<class Service>
+void registerUnless(const QString &missing, const char *name)
+{
+    if (missing != QLatin1String(name))
+        gs::registry().registerLazySingleton<Service>([] { return std::shared_ptr<Service>(); });
+}
+
+} // namespace
+
+class TstViewServices : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void missingServiceFailsTheStart_data()
+    {
+        QTest::addColumn<QString>("missing");
+        for (const char *name : {"", "ServiceVorlekDesign", "ServiceDisplayScale", "ScreenHomeModel", "ToolsProgressIndicator",
+                                 "ToolsFlushbar", "Navigator"})
+            QTest::newRow(*name ? name : "none") << QString::fromLatin1(name);
+    }
+    void missingServiceFailsTheStart()
+    {
+        QFETCH(QString, missing);
+        gs::registry().reset();
+        registerUnless<gs::ServiceVorlekDesign>(missing, "ServiceVorlekDesign");
+        registerUnless<gs::ServiceDisplayScale>(missing, "ServiceDisplayScale");
+        registerUnless<gs::ScreenHomeModel>(missing, "ScreenHomeModel");
+        registerUnless<gs::ToolsProgressIndicator>(missing, "ToolsProgressIndicator");
+        registerUnless<gs::ToolsFlushbar>(missing, "ToolsFlushbar");
+        registerUnless<gs::Navigator>(missing, "Navigator");
+        if (missing.isEmpty()) {
+            gs::requireViewServices();
+            gs::registry().reset();
+            return;
+        }
+        try {
+            gs::requireViewServices();
+            QFAIL("a missing service was not noticed");
+        } catch (const gs::AppError &e) {
+            QVERIFY2(e.toString().contains(missing), qPrintable(e.toString()));
+        }
+        gs::registry().reset();
+    }
+};
+
+QTEST_GUILESS_MAIN(TstViewServices)
+#include "tst_view_services.moc"

@@ -1,0 +1,445 @@
+// What the guest sees for one context, decided in C++: the mode and panels,
+// the order lines as ready-to-draw texts, the price column, the summary with
+// its colours by preset, and the lines updated in place.
+#include "home/home_choice.h"
+#include "home/order_rows_model.h"
+#include "home/order_view.h"
+#include "home/screen_home_model.h"
+#include "json_test_support.h"
+#include "services/service_app_context.h"
+#include "services/service_display_scale.h"
+#include "services/service_terminals.h"
+#include "test_support.h"
+#include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/tools/color_contrast.h"
+#include "vorlek_core/tools/design_font.h"
+
+#include <QFontMetricsF>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace gs;
+
+namespace {
+
+const QString nbsp = QString(QChar(0x00A0));
+
+struct ViewFixture : test::Fixture {
+    ViewFixture()
+    {
+        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
+        registry().registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
+        registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+    }
+    ServiceVorlekDesign &design() { return registry().get<ServiceVorlekDesign>(); }
+};
+
+Json product(const char *name, const char *quantity, const char *cost, Json modifiers = Json::array())
+{
+    return Json{{"name", name}, {"quantity", quantity}, {"price", cost}, {"cost", cost}, {"modifiers", modifiers}};
+}
+
+Json modifier(const char *name, const char *quantity, const char *cost)
+{
+    return Json{{"name", name}, {"quantity", quantity}, {"price", cost}, {"cost", cost}};
+}
+
+Json line(Json primary, Json modifiers = Json::array(), Json secondary = Json())
+{
+    Json j{{"itemType", 1}, {"primary", primary}, {"modifiers", modifiers}};
+    if (!secondary.is_null())
+        j["secondary"] = secondary;
+    return j;
+}
+
+Order orderOf(Json items, Json extra = Json::object())
+{
+    Json j{{"orderItems", items}, {"id", "o-1"}, {"status", "New"}};
+    for (auto &[key, value] : extra.items())
+        j[key] = value;
+    return Order::fromJson(j);
+}
+
+// The demo's kinds of lines: modifiers of both sorts, a quantity 2, a split line.
+Order demoOrder()
+{
+    return orderOf(Json::array({
+        line(product("Суп [острый] дня", "1", "350")),
+        line(product("Бургер [new]", "2.000", "1234.5", Json::array({modifier("Сыр", "1", "30")})),
+             Json::array({modifier("Без лука", "1", "0"), modifier("Соус", "0", "15")})),
+        line(product("Пицца", "1", "0"), Json::array(), product("Маргарита", "1", "12345.75", Json::array({modifier("Борт", "1", "99")}))),
+    }));
+}
+
+} // namespace
+
+class TstOrderView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void modeChoice_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QStringList>("failedImages");
+        QTest::addColumn<bool>("idle");
+        QTest::addColumn<bool>("client");
+        QTest::addColumn<bool>("promoBar");
+        QTest::addColumn<bool>("paying");
+        const QString images = QString::fromUtf8("\"greetingPromoImages\": [\"https://img/a.png\"]");
+        QTest::newRow("no context: empty anonymous order") << QString() << QStringList() << false << false << false << false;
+        QTest::newRow("images, orderOpened absent: idle") << QStringLiteral("{%1}").arg(images) << QStringList() << true << false
+                                                          << false << false;
+        QTest::newRow("images, orderOpened false: idle")
+            << QString::fromUtf8("{%1, \"orderOpened\": false}").arg(images) << QStringList() << true << false << false << false;
+        QTest::newRow("images, order opened: order")
+            << QString::fromUtf8("{%1, \"orderOpened\": true}").arg(images) << QStringList() << false << false << false << false;
+        QTest::newRow("every image failed: order")
+            << QString::fromUtf8("{%1, \"orderOpened\": false}").arg(images) << QStringList{QStringLiteral("https://img/a.png")} << false
+            << false << false << false;
+        QTest::newRow("pay screen: payment over the order")
+            << QString::fromUtf8("{\"orderOpened\": true, \"currentPosScreen\": \"OrderPayScreen\", \"order\": {\"status\": \"New\"}}")
+            << QStringList() << false << false << false << true;
+        QTest::newRow("pay screen in other letter case: no payment")
+            << QString::fromUtf8("{\"orderOpened\": true, \"currentPosScreen\": \"orderpayscreen\", \"order\": {\"status\": \"New\"}}")
+            << QStringList() << false << false << false << false;
+        QTest::newRow("other letter case but Closed: payment")
+            << QString::fromUtf8("{\"orderOpened\": true, \"currentPosScreen\": \"orderpayscreen\", \"order\": {\"status\": \"Closed\"}}")
+            << QStringList() << false << false << false << true;
+        QTest::newRow("Closed with order opened: payment")
+            << QString::fromUtf8("{%1, \"orderOpened\": true, \"order\": {\"status\": \"Closed\"}}").arg(images) << QStringList() << false
+            << false << false << true;
+        QTest::newRow("Closed without opened order, with images: idle")
+            << QString::fromUtf8("{%1, \"orderOpened\": false, \"order\": {\"status\": \"Closed\"}}").arg(images) << QStringList() << true
+            << false << false << false;
+        QTest::newRow("client: client card")
+            << QString::fromUtf8("{\"orderOpened\": true, \"order\": {\"client\": {\"name\": \"Анна\"}}}") << QStringList() << false << true
+            << false << false;
+        QTest::newRow("no promotions, recommendations: promo bar")
+            << QStringLiteral(
+                   "{\"orderOpened\": true, \"order\": {\"loyalty\": {\"promotions\": [], \"recommendations\": [{\"name\": \"Кола\", \"price\": \"99\"}]}}}")
+            << QStringList() << false << false << true << false;
+        QTest::newRow("only promotion's image failed: no promo bar")
+            << QString::fromUtf8("{\"orderOpened\": true, \"order\": {\"loyalty\": {\"promotions\": [{\"name\": \"2=1\", \"imageUrl\": \"https://img/p.png\"}]}}}")
+            << QStringList{QStringLiteral("https://img/p.png")} << false << false << false << false;
+    }
+
+    void modeChoice()
+    {
+        QFETCH(QString, context);
+        QFETCH(QStringList, failedImages);
+        QFETCH(bool, idle);
+        QFETCH(bool, client);
+        QFETCH(bool, promoBar);
+        QFETCH(bool, paying);
+        ViewFixture f;
+        ServiceAppContext service;
+        for (const QString &url : failedImages)
+            service.addFailedImageUrl(url);
+        if (!context.isEmpty())
+            service.setContext(AppContext::fromJson(test::json(context)));
+        const HomeChoice choice = HomeChoice::choose(service.context().get(), service.getGreetingPromoImages(), service.getPromotions());
+        QCOMPARE(choice.mode == HomeChoice::Mode::idle, idle);
+        QCOMPARE(choice.client, client);
+        QCOMPARE(choice.promoBar, promoBar);
+        QCOMPARE(choice.paying, paying);
+    }
+
+    void panelsShareTheWidth()
+    {
+        QCOMPARE(PanelFlex::of(true).left, 540);
+        QCOMPARE(PanelFlex::of(true).right, 484);
+        QCOMPARE(PanelFlex::of(false).left, PanelFlex::of(false).right);
+    }
+
+    void productNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("inner note keeps the words apart") << "Суп [острый] дня" << "Суп дня";
+        QTest::newRow("note glued to words") << "Суп[острый]дня" << "Суп дня";
+        QTest::newRow("trailing note") << "Бургер [new]" << "Бургер";
+        QTest::newRow("leading note") << "[хит] Бургер" << "Бургер";
+        QTest::newRow("two notes and blanks") << "  Чай [зел.]\t[большой]  с  мятой " << "Чай с мятой";
+        QTest::newRow("unclosed bracket stays") << "Суп [острый" << "Суп [острый";
+    }
+
+    void productNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cleaned);
+        QCOMPARE(cleanProductName(name), cleaned);
+    }
+
+    void orderLines()
+    {
+        ViewFixture f;
+        f.design().setDesignConfigType(QStringLiteral("classic"));
+        const OrderView view = OrderView::build(demoOrder(), RoundingRule::down);
+        QCOMPARE(view.rows.size(), size_t(3));
+        const OrderRow &soup = view.rows[0];
+        QCOMPARE(soup.head.name, QStringLiteral("СУП ДНЯ"));
+        QVERIFY(soup.first && !soup.last);
+        QCOMPARE(soup.head.quantity, QString()); // quantity 1 is not shown
+        QCOMPARE(soup.head.price, QStringLiteral("350"));
+
+        // The line's own modifiers, then its product's; a modifier of quantity 1 shows it.
+        const OrderRow &burger = view.rows[1];
+        QCOMPARE(burger.head.name, QStringLiteral("БУРГЕР"));
+        QCOMPARE(burger.head.quantity, QStringLiteral("2"));
+        QCOMPARE(burger.head.price, QStringLiteral("1") + nbsp + QStringLiteral("234.50"));
+        QCOMPARE(burger.head.modifiers.size(), size_t(3));
+        const OrderModifierRow &free = burger.head.modifiers[0];
+        QCOMPARE(free.name, QStringLiteral("БЕЗ ЛУКА"));
+        QCOMPARE(free.quantity, QStringLiteral("1"));
+        QCOMPARE(free.price, QStringLiteral("0"));
+        QCOMPARE(free.priceColor, activeColor("dark_1").value());
+        QVERIFY(!burger.head.modifiers[1].showPrice); // quantity 0: name only
+        QVERIFY(burger.head.modifiers[1].price.isEmpty());
+        QCOMPARE(burger.head.modifiers[2].price, QStringLiteral("+ 30"));
+        QCOMPARE(burger.head.modifiers[2].priceColor, activeColor("tertiary").value());
+
+        // A split line: the head shows the name only, each half its own figures.
+        const OrderRow &pizza = view.rows[2];
+        QVERIFY(pizza.split && pizza.last);
+        QCOMPARE(pizza.head.name, QStringLiteral("ПИЦЦА"));
+        QVERIFY(pizza.head.quantity.isEmpty() && pizza.head.price.isEmpty() && pizza.head.modifiers.empty());
+        QCOMPARE(pizza.primary.price, QStringLiteral("0"));
+        QCOMPARE(pizza.secondary.name, QStringLiteral("МАРГАРИТА"));
+        QCOMPARE(pizza.secondary.price, QStringLiteral("12") + nbsp + QStringLiteral("345.75"));
+        QCOMPARE(pizza.secondary.modifiers.size(), size_t(1));
+        QCOMPARE(pizza.secondary.modifiers[0].price, QStringLiteral("+ 99"));
+    }
+
+    // Every price box that is built counts, halves and modifiers included, so
+    // the column is as wide as its widest text, here the second half's price.
+    void priceColumnCoversEveryPrice()
+    {
+        ViewFixture f;
+        const OrderView view = OrderView::build(demoOrder(), RoundingRule::down);
+        const QFontMetricsF metrics(fontOf(view.look.productNumber.style));
+        const double widest = metrics.horizontalAdvance(view.rows[2].secondary.price + QStringLiteral(" ₽"));
+        QVERIFY(view.priceWidth >= widest);
+        QVERIFY(view.priceWidth < widest + 1);
+        QCOMPARE(OrderView::build(Order{}, RoundingRule::down).priceWidth, 0.0);
+        QCOMPARE(fullCreatedText(0), QStringLiteral("Orders fullCreated maxWidth[null]"));
+        QCOMPARE(fullCreatedText(64), QStringLiteral("Orders fullCreated maxWidth[64.0]"));
+    }
+
+    void title_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("number") << "{\"number\": \"42\"}" << "ЗАКАЗ 42";
+        QTest::newRow("no number") << "{}" << "ЗАКАЗ";
+    }
+
+    void title()
+    {
+        QFETCH(QString, extra);
+        QFETCH(QString, title);
+        ViewFixture f;
+        QCOMPARE(OrderView::build(orderOf(Json::array(), test::json(extra)), RoundingRule::down).title, title);
+    }
+
+    void summary_data()
+    {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<RoundingRule>("rule");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<int>("totalPrecision");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QString>("discountPrefix");
+        QTest::addColumn<int>("discountPrecision");
+        const QString one = QString::fromUtf8("[{\"primary\": {\"name\": \"A\", \"quantity\": \"1\", \"price\": \"%1\", \"cost\": \"%1\"}}]");
+        QTest::newRow("empty order") << "[]" << "{}" << RoundingRule::down << "0" << "0" << 0 << "0" << "" << 0;
+        QTest::newRow("1500.5 less 0.5, down")
+            << one.arg(QStringLiteral("1500.5")) << "{\"discountAmount\": \"0.5\"}" << RoundingRule::down << "1_500.50" << "1500" << 0
+            << "0" << "\u2014" << 2;
+        QTest::newRow("up 99.01") << one.arg(QStringLiteral("99.01")) << "{}" << RoundingRule::up << "99.01" << "100" << 0 << "0"
+                                  << "" << 0;
+        QTest::newRow("none 99.99") << one.arg(QStringLiteral("99.99")) << "{}" << RoundingRule::none << "99.99" << "99.99" << 2
+                                    << "0" << "" << 0;
+        QTest::newRow("none 1234.5") << one.arg(QStringLiteral("1234.5")) << "{}" << RoundingRule::none << "1_234.50" << "1234.5"
+                                     << 2 << "0" << "" << 0;
+        QTest::newRow("points 150.0 and 150 off")
+            << one.arg(QStringLiteral("1000")) << "{\"discountAmount\": \"150\", \"loyalty\": {\"orderPointsSpent\": 150.0}}"
+            << RoundingRule::down << "1_000" << "700" << 0 << "150" << "\u2014" << 0;
+        QTest::newRow("points 2.999 enter as 3.00")
+            << one.arg(QStringLiteral("10")) << "{\"loyalty\": {\"orderPointsSpent\": 2.999}}" << RoundingRule::none << "10" << "7"
+            << 0 << "2.99" << "" << 0;
+    }
+
+    void summary()
+    {
+        QFETCH(QString, items);
+        QFETCH(QString, extra);
+        QFETCH(RoundingRule, rule);
+        QFETCH(QString, cost);
+        QFETCH(QString, total);
+        QFETCH(int, totalPrecision);
+        QFETCH(QString, points);
+        QFETCH(QString, discountPrefix);
+        QFETCH(int, discountPrecision);
+        ViewFixture f;
+        const OrderSummaryView s = OrderView::build(orderOf(test::json(items), test::json(extra)), rule).summary;
+        QCOMPARE(s.costText, QString(cost).replace(QLatin1Char('_'), nbsp));
+        QCOMPARE(s.total, Decimal::parse(total));
+        QCOMPARE(s.totalValue, Decimal::parse(total).toDouble());
+        QCOMPARE(s.totalPrecision, totalPrecision);
+        QCOMPARE(s.pointsText, points);
+        QCOMPARE(s.discountPrefix, discountPrefix);
+        QCOMPARE(s.discountPrecision, discountPrecision);
+        QCOMPARE(s.totalSeparator, nbsp);
+    }
+
+    // Colours by preset and theme, from the design's keys; classic's open
+    // choices stand on the classic background and must read on it.
+    void summaryColours_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("discounted");
+        QTest::addColumn<QString>("discountKey");
+        QTest::addColumn<QString>("totalKey");
+        QTest::addColumn<QString>("dividerKey");
+        QTest::newRow("basic, discount") << "basic" << "light" << true << "green" << "plain_2" << "basic_2";
+        QTest::newRow("basic, none") << "basic" << "light" << false << "basic_2" << "plain_2" << "basic_2";
+        QTest::newRow("classic, discount") << "classic" << "dark" << true << "secondary" << "secondary" << "secondary";
+        QTest::newRow("classic, none") << "classic" << "dark" << false << "basic_2" << "secondary" << "secondary";
+        QTest::newRow("modern light, discount") << "modern" << "light" << true << "secondary" << "secondary" << "basic_3";
+        QTest::newRow("modern light, none") << "modern" << "light" << false << "dark_1" << "secondary" << "basic_3";
+        QTest::newRow("modern dark, discount") << "modern" << "dark" << true << "basic_1" << "basic_1" << "basic_1";
+    }
+
+    void summaryColours()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, theme);
+        QFETCH(bool, discounted);
+        QFETCH(QString, discountKey);
+        QFETCH(QString, totalKey);
+        QFETCH(QString, dividerKey);
+        ViewFixture f;
+        f.design().setDesignConfigType(preset);
+        f.design().setDesignConfigColor(theme);
+        const Order order = orderOf(Json::array(), discounted ? Json{{"discountAmount", "100"}} : Json::object());
+        const OrderSummaryView s = OrderView::build(order, RoundingRule::down).summary;
+        QCOMPARE(s.discountColor, activeColor(discountKey.toStdString()).value());
+        QCOMPARE(s.totalStyle.color, activeColor(totalKey.toStdString()).value());
+        QCOMPARE(s.dividerColor, activeColor(dividerKey.toStdString()).value());
+        QCOMPARE(s.pointsColor, OrderView::build(Order{}, RoundingRule::down).summary.discountColor);
+    }
+
+    // The loyalty boxes' numbers and labels read on their fills in every
+    // preset and theme, active or not.
+    void loyaltyTextsRead_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("theme");
+        for (const char *preset : {"basic", "classic", "modern"})
+            for (const char *theme : {"light", "dark"})
+                QTest::addRow("%s %s", preset, theme) << QString::fromLatin1(preset) << QString::fromLatin1(theme);
+    }
+
+    void loyaltyTextsRead()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, theme);
+        ViewFixture f;
+        f.design().setDesignConfigType(preset);
+        f.design().setDesignConfigColor(theme);
+        for (int points : {0, 1500}) {
+            const Order order = orderOf(Json::array(), Json{{"loyalty", {{"loyaltyEnabled", true}, {"bonusEarnEnabled", true},
+                                                                          {"promotionsApplied", points ? 2 : 0},
+                                                                          {"orderPointsEarned", points}}}});
+            const OrderLoyaltyView v = OrderView::build(order, RoundingRule::down).loyalty;
+            QVERIFY(v.shown && v.pointsShown);
+            QVERIFY2(contrastRatio(v.pointsText, v.pointsFill) >= kMinTextContrast - 0.01, qPrintable(QString::number(points)));
+            QVERIFY2(contrastRatio(v.promotionsText, v.promotionsFill) >= kMinTextContrast - 0.01, qPrintable(QString::number(points)));
+            QCOMPARE(v.pointsPrefix, points ? QStringLiteral("+ ") : QString());
+        }
+    }
+
+    // A new line is inserted at the end; earlier lines keep their rows and
+    // change only where their texts changed.
+    void linesUpdateInPlace()
+    {
+        ViewFixture f;
+        OrderRowsModel model;
+        const Order two = orderOf(Json::array({line(product("A", "1", "10")), line(product("B", "1", "20"))}));
+        const Order three = orderOf(Json::array({line(product("A", "1", "10")), line(product("B", "1", "20")), line(product("C", "3", "5"))}));
+        model.setRows(OrderView::build(two, RoundingRule::down).rows);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.setRows(OrderView::build(three, RoundingRule::down).rows);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(inserts.first().at(1).toInt(), 2);
+        // Only B changed: it is no longer the last line.
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().toModelIndex().row(), 1);
+        QCOMPARE(model.data(model.index(2), OrderRowsModel::QuantityRole).toString(), QStringLiteral("3"));
+
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        model.setRows({});
+        QCOMPARE(removals.size(), 1);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    // One snapshot per context: the two-panel display logs its size, and the
+    // price column is known at once.
+    void rebuildLogsScreenParams()
+    {
+        ViewFixture f;
+        registry().get<ServiceDisplayScale>().init(DisplayContext{QSizeF(1920, 1080), 1.0});
+        ScreenHomeModel home;
+        home.firstShown();
+        QSignalSpy changed(&home, &ScreenHomeModel::changed);
+        registry().get<ServiceAppContext>().setContext(AppContext::fromJson(
+            Json{{"orderOpened", true}, {"order", orderOf(Json::array({line(product("A", "1", "10"))})).toJson()}}));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(home.orderRows()->rowCount(), 1);
+        QVERIFY(f.logged(QStringLiteral("ScreenParams isWideScreen[true] width[1920.0] height[1080.0]")));
+        QCOMPARE(f.messages().filter(QStringLiteral("Orders fullCreated maxWidth[")).size(), 2);
+        QVERIFY(home.order().priceWidth > 0);
+        QVERIFY(f.logged(fullCreatedText(home.order().priceWidth)));
+
+        // Idle: the two-panel display is not built, nothing is logged for it.
+        const int logged = f.messages().filter(QStringLiteral("ScreenParams")).size();
+        registry().get<ServiceAppContext>().setContext(
+            AppContext::fromJson(Json{{"greetingPromoImages", Json::array({"https://img/a.png"})}}));
+        QVERIFY(home.choice().mode == HomeChoice::Mode::idle);
+        QCOMPARE(f.messages().filter(QStringLiteral("ScreenParams")).size(), logged);
+    }
+
+    void debugPayload()
+    {
+        ViewFixture f;
+        ScreenHomeModel home;
+        const Json empty = home.onDebugTap();
+        QCOMPARE(test::text(empty), QString::fromUtf8("{\"terminalId\":\"\",\"config\":null,\"context\":null,\"startPayloadData\":null}"));
+        registry().get<ServiceAppContext>().setContext(AppContext::fromJson(Json{{"terminalId", "T-1"}}));
+        QCOMPARE(QString::fromStdString(home.onDebugTap()["context"]["terminalId"].get<std::string>()), QStringLiteral("T-1"));
+
+        // The overlay shows the terminal's configuration, never its settings PIN.
+        f.storage();
+        auto terminals = std::make_shared<ServiceTerminals>(nullptr, [] { return std::optional<ServiceTerminals::PluginConnection>(); });
+        registry().registerSingleton<ServiceTerminals>(terminals);
+        terminals->setData(ConnectResponse::fromJson(
+            Json{{"id", "c1"}, {"number", 7},
+                 {"rabbit_mq_config", {{"user", "u"}, {"password", "broker-pw"}, {"vhost", "/"}, {"host", "127.0.0.1"}, {"port", "5672"}}},
+                 {"config", {{"data", {{"session_timeout_minutes", 30}, {"settings_pin", "5150"}}}}},
+                 {"attributes", Json::array()}, {"tasks", Json::array()}}));
+        const Json shown = home.onDebugTap();
+        QCOMPARE(shown["config"]["session_timeout_minutes"].get<int>(), 30);
+        QVERIFY(shown["config"].contains("settings_pin"));
+        QVERIFY(!test::text(shown).contains(QStringLiteral("5150")));
+        QVERIFY(!test::text(shown).contains(QStringLiteral("broker-pw")));
+    }
+};
+
+QTEST_MAIN(TstOrderView)
+#include "tst_order_view.moc"
