@@ -112,8 +112,8 @@ Clock::~Clock() = default;
 void Clock::dispose()
 {
     m_disposed = true;
-    // A resumed waiter may start new work; delays asked for from now on end
-    // at once, so this loop ends.
+    // A resumed waiter may start new work; delays asked for meanwhile end at
+    // once, so this loop ends.
     while (!m_delays.empty()) {
         auto node = m_delays.extract(m_delays.begin());
         PendingDelay &d = node.mapped();
@@ -121,6 +121,8 @@ void Clock::dispose()
         *d.disposed = true;
         d.handle.resume();
     }
+    // A clock registered again after a reset keeps time as before.
+    m_disposed = false;
 }
 
 bool DelayAwaiter::await_ready()

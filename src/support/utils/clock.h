@@ -30,9 +30,9 @@ public:
     virtual TimerId schedule(Millis interval, bool repeat, std::function<void()> callback) = 0;
     virtual void cancel(TimerId id) = 0;
 
-    // Resumes every coroutine waiting in `delay()` with a DisposedError, and
-    // from now on ends new delays at once, so no frame waits on a timer that
-    // will never fire again.
+    // Resumes every coroutine waiting in `delay()` with a DisposedError
+    // (delays asked for while it runs end at once), so no frame waits on a
+    // timer that will never fire again.
     void dispose();
     bool isDisposed() const { return m_disposed; }
     std::size_t pendingDelays() const { return m_delays.size(); }
