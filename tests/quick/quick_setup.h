@@ -117,6 +117,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
+        gs::App::setupEngine(*engine);
         gs::IconsBridge::install(*engine);
         engine->rootContext()->setContextProperty(QStringLiteral("Testing"), &m_testing);
     }

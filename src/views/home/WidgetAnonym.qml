@@ -1,0 +1,68 @@
+import QtQuick
+import GuestScreen as GS
+import "../widgets"
+import "../widgets/designed"
+
+// The anonymous card (Part 7.5): a greeting, the loyalty invitation with its
+// numbers in the accent colour, and a QR code to join when there is one.
+// Nothing without a context or without both texts.
+Rectangle {
+    id: card
+    objectName: "widgetAnonym"
+
+    readonly property var a: GS.Home.anonymCard
+    readonly property bool qrShown: a.qrData.length > 0
+
+    visible: a.shown
+    height: a.shown ? a.height : 0
+    radius: 10
+    color: a.fill
+
+    Item {
+        id: content
+        x: 20 * GS.Scale.w
+        y: 20 * GS.Scale.h
+        width: card.width - 40 * GS.Scale.w
+        height: card.height - 40 * GS.Scale.h
+
+        Column {
+            id: texts
+            width: content.width - (card.qrShown ? qr.width + 20 * GS.Scale.w : 0)
+            y: (content.height - implicitHeight) / 2
+            DesignedText {
+                objectName: "anonymGreeting"
+                width: texts.width
+                visible: card.a.greeting.length > 0
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textStyle: card.a.greetingStyle
+                label: card.a.greeting
+            }
+            Item {
+                width: 1
+                height: 20 * GS.Scale.h
+                visible: card.a.loyaltyText.length > 0
+            }
+            DesignedText {
+                objectName: "anonymLoyalty"
+                width: texts.width
+                visible: card.a.loyaltyText.length > 0
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.StyledText
+                textStyle: card.a.loyaltyStyle
+                label: card.a.loyaltyStyledText
+            }
+        }
+        WidgetBarcode {
+            id: qr
+            objectName: "anonymQr"
+            visible: card.qrShown
+            x: content.width - width
+            y: (content.height - height) / 2
+            size: card.a.qrSize
+            code: card.a.qrData
+            codeType: "qr"
+        }
+    }
+}
