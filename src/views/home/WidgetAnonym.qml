@@ -17,6 +17,8 @@ Rectangle {
     height: a.shown ? a.height : 0
     radius: 10
     color: a.fill
+    // The texts shrink to the card; nothing is drawn outside it.
+    clip: true
 
     Item {
         id: content
@@ -30,15 +32,17 @@ Rectangle {
             width: content.width - (card.qrShown ? qr.width + 20 * GS.Scale.w : 0)
             y: (content.height - implicitHeight) / 2
             DesignedText {
+                id: greeting
                 objectName: "anonymGreeting"
                 width: texts.width
                 visible: card.a.greeting.length > 0
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
                 textStyle: card.a.greetingStyle
                 label: card.a.greeting
             }
             Item {
+                id: gap
                 width: 1
                 height: 20 * GS.Scale.h
                 visible: card.a.loyaltyText.length > 0
@@ -46,9 +50,19 @@ Rectangle {
             DesignedText {
                 objectName: "anonymLoyalty"
                 width: texts.width
+                // On a narrow panel the invitation shrinks to the card
+                // rather than breaking its words or leaving the card.
+                readonly property real room: content.height - (greeting.visible ? greeting.height : 0) - gap.height
+                height: Math.min(implicitHeight, room)
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 10
+                // The design's line height as a factor, so it shrinks too.
+                lineHeightMode: Text.ProportionalHeight
+                lineHeight: textStyle.lineHeight > 0 ? textStyle.lineHeight / textStyle.font.pixelSize : 1
                 visible: card.a.loyaltyText.length > 0
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.WordWrap
                 textFormat: Text.StyledText
                 textStyle: card.a.loyaltyStyle
                 label: card.a.loyaltyStyledText

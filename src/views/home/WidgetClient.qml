@@ -16,6 +16,7 @@ Rectangle {
     height: c.shown ? c.height : 0
     radius: 10
     color: c.fill
+    clip: true
 
     Item {
         id: content
@@ -65,6 +66,10 @@ Rectangle {
                         width: texts.width
                         maximumLineCount: 1
                         elide: Text.ElideRight
+                        // A long name on a narrow panel shrinks (to half
+                        // size at most) before it is cut.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: Math.round(card.c.nameStyle.font.pixelSize / 2)
                         textStyle: card.c.nameStyle
                         label: card.c.name
                     }
@@ -84,9 +89,10 @@ Rectangle {
                 objectName: "clientPoints"
                 visible: card.c.pointsShown
                 x: divider.x + divider.width + 30 * GS.Scale.w
-                // At least 100w, else as wide as its texts (never more than
-                // half the row: a huge balance is cut with an ellipsis).
-                width: Math.min(topRow.width / 2, Math.max(100 * GS.Scale.w, pointsLabel.implicitWidth, pointsTotal.implicitWidth))
+                // At least 100w, else as wide as its texts, but never more
+                // than 40 % of the row (a narrow panel): the balance then
+                // shrinks to fit before it is cut with an ellipsis.
+                width: Math.min(topRow.width * 0.4, Math.max(100 * GS.Scale.w, pointsLabel.implicitWidth, pointsTotal.implicitWidth))
                 height: topRow.height
                 implicitHeight: visible ? pointsColumn.implicitHeight : 0
                 Column {
@@ -110,6 +116,8 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                         maximumLineCount: 1
                         elide: Text.ElideRight
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: Math.round(card.c.pointsStyle.font.pixelSize / 2)
                         textStyle: card.c.pointsStyle
                         label: card.c.points
                     }
