@@ -211,7 +211,7 @@ void App::setEngineSetup(std::function<void(QQmlEngine &)> setup)
 
 void App::setupEngine(QQmlEngine &engine)
 {
-    // Network pictures of the views go through the shared image cache (step 20).
+    // Network pictures of the views go through the shared image cache.
     if (registry().isReady<ImageCacheManager>() && registry().get<ImageCacheManager>().isDefault())
         registry().get<ImageCacheManager>().install(engine);
     if (engineSetup())

@@ -49,7 +49,7 @@ QCoro::Task<void> setupDI()
         return service;
     });
     r.registerLazySingleton<ServiceVorlekBaseUrl>([] { return std::make_shared<ServiceVorlekBaseUrl>(); });
-    // The one file cache of every network picture (Part 7.7).
+    // The one file cache of every network picture.
     r.registerLazySingleton<ImageCacheManager>([] { return std::make_shared<ImageCacheManager>(); });
     r.registerLazySingleton<ServiceAssets>([] {
         return std::make_shared<ServiceAssets>([] { return registry().get<ServiceVorlekBuildConfig>().getBuildConfig(); });

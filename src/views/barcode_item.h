@@ -8,7 +8,7 @@
 
 namespace gs {
 
-// WidgetBarcode's drawing (Part 7.5): the data drawn by zint in the
+// WidgetBarcode's drawing: the data drawn by zint in the
 // symbology of the type, redrawn whenever either changes (a new QR code of
 // another order or campaign replaces the old one at once), painted at the
 // item's own size in device pixels: black modules on an opaque white square

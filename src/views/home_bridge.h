@@ -62,7 +62,7 @@ public:
     double priceWidth() const;
     QVariantMap loyalty() const;
     QVariantMap summary() const;
-    // The client card with its photo and placeholder (Part 7.5).
+    // The client card with its photo and placeholder.
     QVariantMap clientCard() const;
     // The anonymous card: texts, the loyalty text's runs, the QR data.
     QVariantMap anonymCard() const;

@@ -13,8 +13,8 @@ class QNetworkReply;
 
 namespace gs {
 
-// A picture clipped to a circle (the client photo and its placeholder,
-// Part 7.5), drawn at the item's size: a raster picture scaled to cover the
+// A picture clipped to a circle (the client photo and its placeholder),
+// drawn at the item's size: a raster picture scaled to cover the
 // circle, or a vector picture (SVG) drawn to fit it, optionally with every
 // painted pixel in one colour, on a filled circle. Network addresses are
 // fetched through the application's image cache (the registry's

@@ -1,4 +1,4 @@
-// The anonymous card's QR code scans (Part 7.5, faults 1 and 2 of issue 17):
+// The anonymous card's QR code scans:
 // the home screen is drawn offscreen in every preset, theme and size, the
 // window is grabbed, and an independent reader (zbarimg, Debian's
 // zbar-tools) must read exactly the context's anonymousQrData; then the

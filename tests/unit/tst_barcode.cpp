@@ -1,4 +1,4 @@
-// Barcodes and QR codes drawn by zint as SVG (Part 7.5): every listed
+// Barcodes and QR codes drawn by zint as SVG: every listed
 // symbology, the QR fallback with "Barcode error", and the QR code's quiet
 // zone with black modules on an opaque white background.
 #include "test_support.h"

@@ -284,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(*view.pointsNumberStyle.style.height, 1.1);
     }
 
-    // The colours the spec leaves open, and every text of the cards, read on
+    // The colours the design leaves open, and every text of the cards, read on
     // the card fill plain_1 in every preset and theme.
     void textsReadOnTheCard()
     {

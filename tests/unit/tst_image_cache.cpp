@@ -1,6 +1,6 @@
-// The shared image cache (Part 1.1 step 20, Part 7.7): managers over one
-// disk-cache folder with a size cap, the QML engines' factory, and beyond
-// the spec the offline fallback: a picture served once is answered from the
+// The shared image cache: managers over one
+// disk-cache folder with a size cap, the QML engines' factory, and the
+// offline fallback: a picture served once is answered from the
 // cache when its host is unreachable later.
 #include "http_test_server.h"
 #include "services/image_cache_manager.h"
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(!CacheFallbackReply::isNetworkFailure(QNetworkReply::ContentAccessDenied));
     }
 
-    // Every engine set up after step 20 takes its managers from the cache.
+    // Every engine set up after the cache is made the default takes its managers from the cache.
     void engineFactory()
     {
         test::Fixture f;

@@ -9,7 +9,7 @@
 
 namespace gs {
 
-// The round client photo and its placeholder (Part 7.5), decided in C++.
+// The round client photo and its placeholder, decided in C++.
 struct ProfileImageView {
     // The client's imageUrl; empty without a context, order, client or address.
     QString url;
@@ -69,7 +69,7 @@ struct AnonymCardView {
     bool operator==(const AnonymCardView &) const = default;
 };
 
-// The payment dialog (Part 7.8): a prompt while paying, a thank-you once paid.
+// The payment dialog: a prompt while paying, a thank-you once paid.
 struct PaymentView {
     bool paid = false;
     bool earned = false;
@@ -104,7 +104,7 @@ PaymentView paymentView(const Order &order);
 std::vector<TextRun> loyaltyRuns(const QString &text);
 QString styledTextOf(const std::vector<TextRun> &runs, const QColor &plain, const QColor &accent);
 
-// The text colours the spec leaves to the implementer (client message,
+// The text colours the design leaves open (client message,
 // anonymous greeting, plain runs; classic and modern): basic_1, which reads
 // on the card fill plain_1 in every theme.
 QColor identityTextColor();

@@ -15,10 +15,10 @@ class QAbstractNetworkCache;
 
 namespace gs {
 
-// The application's one image cache (Part 1.1 step 20, Part 7.7): every
+// The application's one image cache: every
 // network picture is fetched through managers that share one
 // QNetworkDiskCache folder in the per-user cache location, capped in size.
-// Beyond the spec, a picture that was shown once keeps showing when its host
+// Beyond that, a picture that was shown once keeps showing when its host
 // is unreachable later: a fetch that fails on the network is answered from
 // the cache when the cache holds the picture.
 //

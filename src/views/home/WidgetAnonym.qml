@@ -3,7 +3,7 @@ import GuestScreen as GS
 import "../widgets"
 import "../widgets/designed"
 
-// The anonymous card (Part 7.5): a greeting, the loyalty invitation with its
+// The anonymous card: a greeting, the loyalty invitation with its
 // numbers in the accent colour, and a QR code to join when there is one.
 // Nothing without a context or without both texts.
 Rectangle {

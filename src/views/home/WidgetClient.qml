@@ -2,7 +2,7 @@ import QtQuick
 import GuestScreen as GS
 import "../widgets/designed"
 
-// The client card (Part 7.5): photo, greeting, name, the points column when
+// The client card: photo, greeting, name, the points column when
 // the loyalty earns points, and the message below a divider when there is
 // one. 416h high with a message, 200h without; nothing without a client.
 Rectangle {

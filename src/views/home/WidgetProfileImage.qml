@@ -2,7 +2,7 @@ import QtQuick
 import GuestScreen as GS
 
 // The client's round photo through the image cache; the placeholder when
-// there is no address or the photo fails (Part 7.5).
+// there is no address or the photo fails.
 Item {
     id: root
 

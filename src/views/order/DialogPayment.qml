@@ -2,7 +2,7 @@ import QtQuick
 import GuestScreen as GS
 import "../widgets/designed"
 
-// The payment layer over the order display (Part 7.8): a prompt with the
+// The payment layer over the order display: a prompt with the
 // progress indicator while the guest pays, then the thank-you with the
 // success mark and, for a loyalty client, the points just earned. No
 // buttons; the home model removes it when neither condition holds.

@@ -1,7 +1,7 @@
 import QtQuick
 import GuestScreen as GS
 
-// A barcode or QR code drawn from text (Part 7.5): a square of `size`
+// A barcode or QR code drawn from text: a square of `size`
 // holding the drawing scaled to fit, black on white with its quiet zone.
 // Unlike the original, a new `code` or `codeType` given to the same view
 // redraws it at once.
