@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "services/service_device.h"
 #include "services/image_cache_manager.h"
+#include "services/service_dish_images.h"
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
 #include "tools/tools_mapper_decimal.h"
@@ -51,6 +52,7 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServiceVorlekBaseUrl>([] { return std::make_shared<ServiceVorlekBaseUrl>(); });
     // The one file cache of every network picture.
     r.registerLazySingleton<ImageCacheManager>([] { return std::make_shared<ImageCacheManager>(); });
+    r.registerLazySingleton<ServiceDishImages>([] { return std::make_shared<ServiceDishImages>(); });
     r.registerLazySingleton<ServiceAssets>([] {
         return std::make_shared<ServiceAssets>([] { return registry().get<ServiceVorlekBuildConfig>().getBuildConfig(); });
     });

@@ -3,7 +3,7 @@
 // card's runs, the placeholder rules, the payment texts, gaps and points
 // line, and the text colours left to the implementer.
 #include "home/identity_view.h"
-#include "json_test_support.h"
+#include "design_fixture.h"
 #include "services/service_display_scale.h"
 #include "test_support.h"
 #include "vorlek_core/services/build_config_source.h"
@@ -18,23 +18,10 @@ namespace {
 
 const QString nbsp = QString(QChar(0x00A0));
 
-struct IdentityFixture : test::Fixture {
-    std::shared_ptr<BuildConfig> config = std::make_shared<BuildConfig>();
-
+struct IdentityFixture : test::DesignFixture {
     IdentityFixture()
     {
-        storage();
-        auto held = config;
-        registry().registerSingleton<BuildConfigSource>(
-            std::make_shared<BuildConfigSource>(BuildConfigSource{[held] { return held.get(); }, [] { return Localization(); }}));
-        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
         registry().registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
-    }
-    ServiceVorlekDesign &design() { return registry().get<ServiceVorlekDesign>(); }
-    void setGeneralDesign(const QString &designJson)
-    {
-        *config = BuildConfig::fromJson(test::json(QStringLiteral(R"({"general_config": {"config": %1}})").arg(designJson)));
-        design().onBuildConfigUpdate();
     }
 };
 

@@ -67,6 +67,8 @@ void ScreenHomeModel::rebuild()
     m_homeLook = HomeLook::decide();
     m_identity = IdentityView::build(context.get());
     m_orderRows.setRows(m_order.rows);
+    m_promoBar = m_choice.promoBar ? PromoBarView::build(order.loyalty.recommendations, promotions) : PromoBarView::build({}, {});
+    m_idle = IdleView::build(images);
     if (m_choice.mode == HomeChoice::Mode::order) {
         const bool wide = reg.isRegistered<ServiceDisplayScale>() && reg.get<ServiceDisplayScale>().isWideScreen();
         const QSizeF size = reg.isRegistered<ServiceDisplayScale>() ? reg.get<ServiceDisplayScale>().viewSize() : QSizeF();
@@ -75,6 +77,16 @@ void ScreenHomeModel::rebuild()
         logI(fullCreatedText(m_order.priceWidth));
     }
     Q_EMIT changed();
+}
+
+void ScreenHomeModel::onImageFailed(const QString &url)
+{
+    auto &reg = registry();
+    if (url.isEmpty() || !reg.isRegistered<ServiceAppContext>())
+        return;
+    if (!reg.get<ServiceAppContext>().addFailedImageUrl(url))
+        return;
+    reg.get<ToolsEventBus>().post(EventAppContextChanged{});
 }
 
 PanelFlex ScreenHomeModel::panelFlex() const

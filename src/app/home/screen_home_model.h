@@ -4,6 +4,7 @@
 #include "home/identity_view.h"
 #include "home/order_rows_model.h"
 #include "home/order_view.h"
+#include "home/promo_view.h"
 #include "tools/tools_event_bus.h"
 
 #include <QCoro/QCoroTask>
@@ -46,6 +47,14 @@ public:
     // The identity card (client or anonymous) and the payment layer.
     const IdentityView &identity() const { return m_identity; }
     OrderRowsModel *orderRows() { return &m_orderRows; }
+    // The promotion carousel (empty unless the order display shows it) and
+    // the greeting carousel.
+    const PromoBarView &promoBar() const { return m_promoBar; }
+    const IdleView &idleView() const { return m_idle; }
+    // A promotion or greeting picture that failed: it stays out for the
+    // rest of the run, and the screen rebuilds without it (once per
+    // address; later reports of the same address change nothing).
+    void onImageFailed(const QString &url);
 
     // What the debug overlay shows for this screen: "terminalId", "config"
     // (with the settings PIN masked), "context", "startPayloadData".
@@ -64,6 +73,8 @@ private:
     OrderView m_order;
     HomeLook m_homeLook;
     IdentityView m_identity;
+    PromoBarView m_promoBar;
+    IdleView m_idle;
     OrderRowsModel m_orderRows;
     bool m_shown = false;
     bool m_serviceControls = false;

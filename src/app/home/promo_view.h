@@ -1,0 +1,177 @@
+#pragma once
+
+#include "home/order_view.h"
+#include "models/app_context.h"
+#include "vorlek_core/tools/text_item.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace gs {
+
+// A picture the design configures (stub, dish placeholder): a packaged
+// asset ("qrc:/assets/images/…") or, while the build configuration comes
+// from the debug back end, a network address; vector or raster by its name.
+struct DesignedPicture {
+    QString source;
+    bool svg = false;
+    bool operator==(const DesignedPicture &) const = default;
+
+    // `configured` is the design value; `fallback` the packaged default.
+    static DesignedPicture of(const std::optional<QString> &configured, const QString &fallback);
+};
+
+// One piece of a promotion name as drawn, with the box behind it (a
+// transparent marker draws nothing).
+struct PromoNamePiece {
+    QString text;
+    QColor color;
+    QColor marker = Qt::transparent;
+    bool operator==(const PromoNamePiece &) const = default;
+};
+
+// The promotion name: pieces, base style, fitting range and marker shape.
+struct PromoNameView {
+    std::vector<PromoNamePiece> pieces;
+    TextStyle style;
+    int maxLines = 3;
+    bool centred = false;
+    // The largest size L (the style's, 60 without one); the smallest is L/2.
+    double largest = 60;
+    // Brand display faces sit high in their boxes: their markers move down
+    // and lose height.
+    bool tallMarkerFace = false;
+    bool operator==(const PromoNameView &) const = default;
+
+    static PromoNameView build(const Promotion &promotion);
+    QString text() const;
+    // The marker of `box` (a text box of a colour piece).
+    QRectF markerRect(const QRectF &box) const;
+};
+
+// The largest whole font size in [floor(largest/2), ceil(largest)] at which
+// `text` set in `font` fits `box` in at most `maxLines` lines (and `largest`
+// itself when it fits); floor(largest/2) when none does. Lays the text out
+// at most about log2(largest/2) + 1 times.
+double fitFontSize(const QString &text, QFont font, double largest, int maxLines, const QSizeF &box, double lineHeightFactor = 0);
+// Whether `text` fits `box` at `pixelSize` in at most `maxLines` lines.
+bool textFits(const QString &text, QFont font, double pixelSize, int maxLines, const QSizeF &box, double lineHeightFactor = 0);
+
+struct PromoTagView {
+    QString text;
+    QColor fill = Qt::transparent;
+    QColor border = Qt::transparent;
+    StyledText style;
+    bool operator==(const PromoTagView &) const = default;
+};
+
+// One promotion card as its preset draws it. The layout names a shape:
+// "plain" (picture, tags and name), "framed" (toned picture in thin lines),
+// "marked" (darkened picture in corner marks).
+struct PromoCardView {
+    QString layout;
+    QString name;
+    QString imageUrl;
+    bool single = false;
+    DesignedPicture stub;
+    QColor fill = Qt::transparent;
+    QColor frame;
+    // Classic tone: the base layer and the gradient's colour.
+    QColor toneBase, toneGradient;
+    std::vector<PromoTagView> tags;
+    double tagHeight = 20;
+    double tagRadius = 0;
+    double tagBorder = 0;
+    PromoNameView nameView;
+    bool operator==(const PromoCardView &) const = default;
+
+    static PromoCardView build(const Promotion &promotion, bool single);
+};
+
+// One recommendation card: texts ready to draw, colours and styles at one
+// card unit (the views multiply font sizes by their card's unit).
+struct RecommendationCardView {
+    QString name;
+    QString imageUrl;
+    QString sizeText;
+    QString price;
+    QString sign;
+    QColor fill;
+    double radius = 15;
+    bool single = false;
+    // The picture covers its box (rectangle shape) or fits in it.
+    bool cover = false;
+    DesignedPicture placeholder;
+    StyledText nameStyle, sizeStyle, priceStyle, signStyle;
+    bool operator==(const RecommendationCardView &) const = default;
+
+    static RecommendationCardView build(const Recommendation &recommendation, bool single);
+    // Proportions: 427 : 548 alone on a page, else 176 : 225.
+    static double heightOf(double width, bool single);
+};
+
+// One carousel entry: a promotion, or a group of one to four dishes.
+struct PromoEntry {
+    std::optional<PromoCardView> promotion;
+    std::vector<RecommendationCardView> group;
+    bool operator==(const PromoEntry &) const = default;
+};
+
+// The recommendations cut into groups of four (the last may hold fewer),
+// then the promotions; a promotion is `single` when it is the only one.
+std::vector<PromoEntry> promoEntries(const std::vector<Recommendation> &recommendations, const std::vector<Promotion> &promotions);
+
+// The indicator of both carousels: dots below six entries, else a text.
+struct SliderLook {
+    QColor fill;
+    double radius = 0;
+    QColor currentFill, currentBorder;
+    double currentSize = 10;
+    double currentBorderWidth = 0;
+    QColor otherFill, otherBorder;
+    double otherSize = 10;
+    double otherBorderWidth = 0;
+    StyledText text;
+    bool operator==(const SliderLook &) const = default;
+
+    static SliderLook decide();
+};
+
+// The promotion carousel of the left panel.
+struct PromoBarView {
+    std::vector<PromoEntry> entries;
+    double radius = 16;
+    // The card's side: 500f on a wide screen, else 344w.
+    double cardSide = 344;
+    double indicatorPadding = 20;
+    // Inner padding of each page (modern only).
+    double pagePaddingX = 0, pagePaddingY = 0;
+    SliderLook slider;
+    // Every picture to load before its card comes into view.
+    QStringList preload;
+    bool operator==(const PromoBarView &) const = default;
+
+    static PromoBarView build(const std::vector<Recommendation> &recommendations, const std::vector<Promotion> &promotions);
+};
+
+// The greeting carousel between orders.
+struct IdleView {
+    QStringList images;
+    QColor background;
+    double indicatorPadding = 20;
+    SliderLook slider;
+    bool operator==(const IdleView &) const = default;
+
+    static IdleView build(const QStringList &images);
+};
+
+// The marker colour of a colour piece: the preset's value of that name where
+// the preset has one, transparent otherwise.
+QColor markerColor(TextItemType type);
+
+} // namespace gs

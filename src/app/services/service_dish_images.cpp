@@ -1,0 +1,239 @@
+#include "service_dish_images.h"
+
+#include "app_error.h"
+#include "logger/logger.h"
+#include "models/events.h"
+#include "registry.h"
+#include "services/image_cache_manager.h"
+#include "tools/tools_event_bus.h"
+#include "tools/tools_mapper.h"
+#include "tools/tools_storage.h"
+#include "vorlek_core/services/service_vorlek_design.h"
+
+#include <QAbstractNetworkCache>
+#include <QBuffer>
+#include <QCoroNetworkReply>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QNetworkReply>
+#include <memory>
+
+namespace gs {
+
+namespace {
+
+bool isCornerMode(const std::optional<QString> &mode)
+{
+    return mode == QLatin1String("color_left") || mode == QLatin1String("color_right");
+}
+
+} // namespace
+
+ServiceDishImages::ServiceDishImages()
+{
+    auto &reg = registry();
+    if (reg.isRegistered<ToolsStorage>()) {
+        auto &storage = reg.get<ToolsStorage>();
+        if (storage.isInitialised())
+            m_fetchLimit = fetchLimitOf(storage.getStringNullable(QString::fromLatin1(kKeyConcurrentFetches)));
+    }
+}
+
+ServiceDishImages::ServiceDishImages(int fetchLimit) : m_fetchLimit(fetchLimit > 0 ? fetchLimit : kDefaultFetchLimit) {}
+
+ServiceDishImages::~ServiceDishImages()
+{
+    *m_alive = false;
+    // Fetches still waiting for a slot end with a DisposedError rather than
+    // waiting for ever on a service that is gone.
+    auto waiting = std::move(m_waiting);
+    for (Waiter &w : waiting) {
+        *w.disposed = true;
+        w.handle.resume();
+    }
+}
+
+int ServiceDishImages::fetchLimitOf(const std::optional<QString> &stored)
+{
+    if (!stored)
+        return kDefaultFetchLimit;
+    bool ok = false;
+    const int value = stored->trimmed().toInt(&ok);
+    return ok && value > 0 ? value : kDefaultFetchLimit;
+}
+
+QByteArray ServiceDishImages::acceptHeader()
+{
+    return QByteArrayLiteral("image/png,image/bmp,image/jpg,image/tiff,image/gif,image/jpeg,image/webp");
+}
+
+std::optional<QString> ServiceDishImages::currentMode() const
+{
+    if (!registry().isRegistered<ServiceVorlekDesign>())
+        return std::nullopt;
+    return designService().designConfig().background_dish;
+}
+
+void ServiceDishImages::modeCheck()
+{
+    const std::optional<QString> mode = currentMode();
+    if (m_mode && *m_mode == mode)
+        return;
+    m_mode = mode;
+    m_colors.clear();
+}
+
+std::optional<QColor> ServiceDishImages::getColor(const QString &url)
+{
+    modeCheck();
+    const std::optional<QString> &mode = *m_mode;
+    if (!mode || mode->isEmpty() || *mode == QLatin1String("default"))
+        return std::nullopt;
+    if (isCornerMode(mode)) {
+        const auto it = m_colors.constFind(url);
+        if (url.isEmpty() || it == m_colors.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+    try {
+        return ToolsMapper::asColor(*mode);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+QColor ServiceDishImages::cornerColor(const QByteArray &bytes, bool left)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw AppError(QStringLiteral("the picture cannot be decoded: ") + reader.errorString());
+    if (image.depth() > 32)
+        throw AppError(QStringLiteral("the picture has more than 8 bits per channel"));
+    const int x = left ? 0 : image.width() - 1;
+    return image.pixelColor(x, image.height() - 1);
+}
+
+QString ServiceDishImages::elapsedText(std::chrono::microseconds elapsed)
+{
+    const qint64 us = elapsed.count();
+    const qint64 seconds = us / 1000000;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(seconds / 3600)
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+        .arg(us % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+bool ServiceDishImages::SlotAwaiter::await_ready()
+{
+    if (service->m_downloads < service->m_fetchLimit) {
+        ++service->m_downloads;
+        return true;
+    }
+    return false;
+}
+
+void ServiceDishImages::SlotAwaiter::await_suspend(std::coroutine_handle<> handle)
+{
+    service->m_waiting.push_back(Waiter{handle, &disposed});
+}
+
+void ServiceDishImages::SlotAwaiter::await_resume() const
+{
+    if (disposed)
+        throw DisposedError(QStringLiteral("ServiceDishImages disposed"));
+}
+
+void ServiceDishImages::releaseSlot()
+{
+    if (m_waiting.empty()) {
+        --m_downloads;
+        return;
+    }
+    // The slot passes to the longest waiting fetch, which starts now.
+    const Waiter next = m_waiting.front();
+    m_waiting.pop_front();
+    next.handle.resume();
+}
+
+QCoro::Task<QByteArray> ServiceDishImages::download(QString url)
+{
+    auto alive = m_alive;
+    co_await SlotAwaiter{this};
+    struct Release {
+        ServiceDishImages *service;
+        std::shared_ptr<bool> alive;
+        ~Release()
+        {
+            if (*alive)
+                service->releaseSlot();
+        }
+    } release{this, alive};
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader(QByteArrayLiteral("Accept"), acceptHeader());
+    auto &cache = registry().get<ImageCacheManager>();
+    QPointer<QNetworkReply> reply = cache.manager().get(request);
+    co_await qCoro(reply.data()).waitForFinished(std::chrono::milliseconds(-1));
+    if (!reply)
+        throw AppError(QStringLiteral("the picture request was dropped"));
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        throw AppError(reply->errorString());
+    co_return reply->readAll();
+}
+
+QCoro::Task<QByteArray> ServiceDishImages::getImageFile(QString url)
+{
+    auto alive = m_alive;
+    modeCheck();
+    ++m_inProgress;
+    QElapsedTimer started;
+    started.start();
+    try {
+        QByteArray bytes;
+        bool fromCache = false;
+        auto &cache = registry().get<ImageCacheManager>();
+        if (QAbstractNetworkCache *disk = cache.manager().cache(); disk && disk->metaData(QUrl(url)).isValid()) {
+            std::unique_ptr<QIODevice> file(disk->data(QUrl(url)));
+            if (file) {
+                bytes = file->readAll();
+                fromCache = true;
+            }
+        }
+        if (!fromCache) {
+            auto fetching = download(url);
+            bytes = co_await std::move(fetching);
+        }
+        if (!*alive)
+            throw DisposedError(QStringLiteral("ServiceDishImages disposed"));
+        // The mode may have changed while the picture travelled.
+        modeCheck();
+        const std::optional<QString> mode = *m_mode;
+        if (isCornerMode(mode) && !m_colors.contains(url)) {
+            m_colors.insert(url, cornerColor(bytes, mode == QLatin1String("color_left")));
+            if (registry().isRegistered<ToolsEventBus>())
+                registry().get<ToolsEventBus>().post(EventDishImageLoaded{url});
+        }
+        logI(QStringLiteral("Конец загрузки изображения. Время[%1] Кеш[%2] Очередь[%3] url[%4]")
+                 .arg(elapsedText(std::chrono::microseconds(started.nsecsElapsed() / 1000)),
+                      fromCache ? QStringLiteral("true") : QStringLiteral("false"))
+                 .arg(m_inProgress)
+                 .arg(url));
+        --m_inProgress;
+        co_return bytes;
+    } catch (const DisposedError &) {
+        throw;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        logE(QStringLiteral("Ошибка при загрузке изображения: ") + url, errorText(error));
+        if (*alive)
+            --m_inProgress;
+        std::rethrow_exception(error);
+    }
+}
+
+} // namespace gs

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <coroutine>
+#include <deque>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+namespace gs {
+
+// The preference that bounds how many dish pictures download at once.
+inline constexpr auto kKeyConcurrentFetches = "ServiceDishImages.keyConcurrentFetches";
+
+// The dish cards' pictures: every fetch goes through the application's image
+// cache (a cached file is used as it is), with the Accept header of picture
+// types. When the design's `background_dish` is "color_left" or
+// "color_right" the card colour is the picture's bottom corner pixel,
+// extracted once per address and announced with EventDishImageLoaded.
+//
+// At most `fetchLimit()` downloads run at once; the others wait in the order
+// they were asked for, so a carousel full of pictures does not open dozens
+// of connections to the image host at the same moment.
+class ServiceDishImages {
+public:
+    static constexpr int kDefaultFetchLimit = 10;
+
+    // The limit from the stored preference (10 when absent or not a number).
+    ServiceDishImages();
+    explicit ServiceDishImages(int fetchLimit);
+    ~ServiceDishImages();
+    ServiceDishImages(const ServiceDishImages &) = delete;
+    ServiceDishImages &operator=(const ServiceDishImages &) = delete;
+
+    // The card colour for `url`; nothing means the preset's own colour.
+    std::optional<QColor> getColor(const QString &url);
+
+    // The picture's bytes; throws when it cannot be fetched (or, in a corner
+    // colour mode, decoded). Logged either way.
+    QCoro::Task<QByteArray> getImageFile(QString url);
+
+    int fetchLimit() const { return m_fetchLimit; }
+    int fetchesInProgress() const { return m_inProgress; }
+    int downloadsRunning() const { return m_downloads; }
+
+    // "image/png,image/bmp,…": what the image hosts are asked for.
+    static QByteArray acceptHeader();
+    // The limit a stored text gives: a decimal integer above 0, else 10.
+    static int fetchLimitOf(const std::optional<QString> &stored);
+    // The bottom-left (`left`) or bottom-right pixel; throws when the bytes
+    // are no picture.
+    static QColor cornerColor(const QByteArray &bytes, bool left);
+    // "0:00:00.250000".
+    static QString elapsedText(std::chrono::microseconds elapsed);
+
+private:
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        bool *disposed;
+    };
+    // Suspends until a download slot is free; the slot is the caller's when
+    // it resumes (release hands it over directly).
+    struct SlotAwaiter {
+        ServiceDishImages *service;
+        bool disposed = false;
+        bool await_ready();
+        void await_suspend(std::coroutine_handle<> handle);
+        void await_resume() const;
+    };
+    void releaseSlot();
+    void modeCheck();
+    std::optional<QString> currentMode() const;
+    QCoro::Task<QByteArray> download(QString url);
+
+    QHash<QString, QColor> m_colors;
+    std::optional<std::optional<QString>> m_mode;
+    int m_inProgress = 0;
+    int m_downloads = 0;
+    int m_fetchLimit = kDefaultFetchLimit;
+    std::deque<Waiter> m_waiting;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace gs

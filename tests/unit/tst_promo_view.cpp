@@ -1,0 +1,366 @@
+// The promotion and greeting carousels decided in C++: entries and their
+// groups, the page and index rule, the indicator, the auto-scroll on the
+// virtual clock, the promotion name's fitting and marker boxes, the dish
+// card texts, and pictures that fail leaving the carousel for good.
+#include "home/carousel_paging.h"
+#include "home/promo_view.h"
+#include "home/screen_home_model.h"
+#include "design_fixture.h"
+#include "models/events.h"
+#include "services/service_app_context.h"
+#include "services/service_display_scale.h"
+#include "test_support.h"
+#include "vorlek_core/services/build_config_source.h"
+#include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/tools/design_font.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace gs;
+
+namespace {
+
+struct PromoFixture : test::DesignFixture {
+    PromoFixture()
+    {
+        registry().registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
+        registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+    }
+};
+
+Recommendation dish(const QString &name, const char *price = "350", const char *weight = "0", const QString &weightType = {})
+{
+    Recommendation r;
+    r.name = name;
+    r.price = Decimal::parse(std::string_view(price));
+    r.weight = Decimal::parse(std::string_view(weight));
+    r.weightType = weightType;
+    return r;
+}
+
+Promotion promotion(const QString &name, const QString &imageUrl = {})
+{
+    Promotion p;
+    p.name = name;
+    p.imageUrl = imageUrl;
+    return p;
+}
+
+std::vector<Recommendation> dishes(int count)
+{
+    std::vector<Recommendation> out;
+    for (int i = 1; i <= count; ++i)
+        out.push_back(dish(QStringLiteral("блюдо %1").arg(i)));
+    return out;
+}
+
+} // namespace
+
+class TstPromoView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Dishes in groups of four in order, then the promotions; a promotion
+    // is single only when it is the only one.
+    void entries_data()
+    {
+        QTest::addColumn<int>("dishes");
+        QTest::addColumn<int>("promotions");
+        QTest::addColumn<QList<int>>("groups");
+        QTest::addColumn<bool>("singlePromotion");
+        QTest::newRow("six dishes, two promotions") << 6 << 2 << QList<int>{4, 2, 0, 0} << false;
+        QTest::newRow("one promotion") << 0 << 1 << QList<int>{0} << true;
+        QTest::newRow("nine dishes") << 9 << 0 << QList<int>{4, 4, 1} << false;
+        QTest::newRow("four dishes, one promotion") << 4 << 1 << QList<int>{4, 0} << true;
+    }
+    void entries()
+    {
+        QFETCH(int, dishes);
+        QFETCH(int, promotions);
+        QFETCH(QList<int>, groups);
+        QFETCH(bool, singlePromotion);
+        PromoFixture f;
+        std::vector<Promotion> promos;
+        for (int i = 1; i <= promotions; ++i)
+            promos.push_back(promotion(QStringLiteral("акция %1").arg(i)));
+        const std::vector<PromoEntry> entries = promoEntries(::dishes(dishes), promos);
+        QCOMPARE(int(entries.size()), groups.size());
+        int dishNumber = 1;
+        int promoNumber = 1;
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const PromoEntry &e = entries[std::size_t(i)];
+            QCOMPARE(int(e.group.size()), groups[i]);
+            for (const RecommendationCardView &card : e.group) {
+                QCOMPARE(card.name, QStringLiteral("БЛЮДО %1").arg(dishNumber++));
+                QCOMPARE(card.single, e.group.size() == 1);
+            }
+            QCOMPARE(e.promotion.has_value(), groups[i] == 0);
+            if (e.promotion) {
+                QCOMPARE(e.promotion->name, QStringLiteral("акция %1").arg(promoNumber++));
+                QCOMPARE(e.promotion->single, singlePromotion);
+            }
+        }
+    }
+
+    // Exactly one half rounds down; negative pages count from the end.
+    void indexRule_data()
+    {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::newRow("4.5 rounds down") << 4.5 << 3 << 1;
+        QTest::newRow("4.51 rounds up") << 4.51 << 3 << 2;
+        QTest::newRow("start page 10n") << 30.0 << 3 << 0;
+        QTest::newRow("pages wrap") << 3.0 << 3 << 0;
+        QTest::newRow("swiped back before 0") << -1.0 << 3 << 2;
+        QTest::newRow("one entry") << 7.2 << 1 << 0;
+    }
+    void indexRule()
+    {
+        QFETCH(double, position);
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QCOMPARE(CarouselPaging::indexOf(position, count), index);
+        test::Fixture f;
+        CarouselPaging paging;
+        paging.setCount(count);
+        paging.setPagePosition(position);
+        QCOMPARE(paging.index(), index);
+    }
+
+    void indicator_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none for one") << 1 << 0 << "none" << "";
+        QTest::newRow("dots for four") << 4 << 2 << "dots" << "";
+        QTest::newRow("dots for five") << 5 << 0 << "dots" << "";
+        QTest::newRow("text from six") << 6 << 0 << "text" << "1 / 6";
+        QTest::newRow("third of eight") << 8 << 2 << "text" << "3 / 8";
+    }
+    void indicator()
+    {
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QCOMPARE(CarouselPaging::indicatorKindOf(count), kind);
+        QCOMPARE(CarouselPaging::indicatorTextOf(count, index), text);
+    }
+
+    // The first tick brings the start page 10n back to 0 and slides to 1;
+    // a swipe in between restarts the period, so the next slide comes six
+    // seconds after it, not at the old tick.
+    void autoScrollRestartsOnEveryPageChange()
+    {
+        test::Fixture f;
+        CarouselPaging paging;
+        paging.setStartFactor(10);
+        paging.setCount(3);
+        QCOMPARE(paging.startPage(), 30);
+        paging.setPagePosition(paging.startPage());
+        QSignalSpy jumps(&paging, &CarouselPaging::jumpRequested);
+        QSignalSpy slides(&paging, &CarouselPaging::slideRequested);
+        // The view follows the requests as a page controller would.
+        connect(&paging, &CarouselPaging::jumpRequested, &paging, [&](int page) { paging.setPagePosition(page); });
+        connect(&paging, &CarouselPaging::slideRequested, &paging, [&](int page) {
+            paging.setPagePosition(page - 0.6);
+            paging.setPagePosition(page);
+        });
+        paging.startAutoScroll();
+
+        f.clock->advance(Millis(5999));
+        QCOMPARE(slides.count(), 0);
+        f.clock->advance(Millis(1));
+        QCOMPARE(jumps.count(), 1);
+        QCOMPARE(jumps.at(0).at(0).toInt(), 0);
+        QCOMPARE(slides.count(), 1);
+        QCOMPARE(slides.at(0).at(0).toInt(), 1);
+        QCOMPARE(paging.index(), 1);
+
+        // A swipe by hand four seconds later.
+        f.clock->advance(Millis(4000));
+        paging.setPagePosition(1.4);
+        paging.setPagePosition(2);
+        QCOMPARE(paging.index(), 2);
+        f.clock->advance(Millis(5999));
+        QCOMPARE(slides.count(), 1);
+        f.clock->advance(Millis(1));
+        QCOMPARE(slides.count(), 2);
+        QCOMPARE(slides.at(1).at(0).toInt(), 3);
+        QCOMPARE(paging.index(), 0);
+
+        // Hidden: the ticks do nothing; stopped: no timer is left behind.
+        paging.setShown(false);
+        f.clock->advance(Millis(6000));
+        QCOMPARE(slides.count(), 2);
+        paging.stopAutoScroll();
+        QCOMPARE(f.clock->pendingTimers(), std::size_t(0));
+    }
+
+    // A new count keeps the page and re-reads the index.
+    void newCountKeepsThePage()
+    {
+        test::Fixture f;
+        CarouselPaging paging;
+        paging.setCount(4);
+        paging.setPagePosition(7);
+        QCOMPARE(paging.index(), 3);
+        paging.setCount(3);
+        QCOMPARE(paging.pagePosition(), 7.0);
+        QCOMPARE(paging.index(), 1);
+    }
+
+    // The colour piece gets a box of its own colour where the preset has
+    // one; the code stands on a line of its own.
+    void nameMarkers_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QString>("markerKey");
+        QTest::newRow("basic general") << "basic" << "!code!SUMMER!code! Скидка @GENERAL@20%@GENERAL@" << "20%" << "general";
+        QTest::newRow("modern general") << "modern" << "!code!SUMMER!code! Скидка @GENERAL@20%@GENERAL@" << "20%" << "general";
+        QTest::newRow("classic has no green") << "classic" << "Скидка @GREEN@20%@GREEN@" << "20%" << "";
+        QTest::newRow("modern has tertiary") << "modern" << "Скидка @TERTIARY@20%@TERTIARY@" << "20%" << "tertiary";
+    }
+    void nameMarkers()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, name);
+        QFETCH(QString, piece);
+        QFETCH(QString, markerKey);
+        PromoFixture f;
+        f.design().setDesignConfigType(preset);
+        const PromoNameView view = PromoNameView::build(promotion(name));
+        const auto it = std::find_if(view.pieces.begin(), view.pieces.end(), [&](const PromoNamePiece &p) { return p.text == piece; });
+        QVERIFY(it != view.pieces.end());
+        const QColor expected = markerKey.isEmpty() ? QColor(Qt::transparent) : *activeColor(markerKey.toStdString());
+        QCOMPARE(it->marker, expected);
+        for (const PromoNamePiece &p : view.pieces)
+            if (p.text != piece)
+                QCOMPARE(p.marker, QColor(Qt::transparent));
+        if (name.startsWith(QLatin1String("!code!")))
+            QCOMPARE(view.text().section(QLatin1Char('\n'), 0, 0).trimmed(), QStringLiteral("SUMMER"));
+    }
+
+    // Modern names of more than 8 characters start 2 smaller.
+    void modernLongNameStartsSmaller()
+    {
+        PromoFixture f;
+        f.design().setDesignConfigType(QStringLiteral("modern"));
+        const double shortSize = PromoNameView::build(promotion(QStringLiteral("Скидка"))).largest;
+        const double longSize = PromoNameView::build(promotion(QStringLiteral("Скидка 20%"))).largest;
+        QVERIFY(longSize < shortSize);
+    }
+
+    // Fits at L when it can, else the largest whole size, else L / 2.
+    void nameFitting()
+    {
+        PromoFixture f;
+        QFont font(QString::fromLatin1(kFallbackFontFamily));
+        const QSizeF box(300, 200);
+        QCOMPARE(fitFontSize(QStringLiteral("Скидка"), font, 40, 3, box), 40.0);
+        const QString longName = QStringLiteral("Очень длинное название акции которое никак не помещается в карточку даже мелко");
+        QCOMPARE(fitFontSize(longName, font, 60, 3, QSizeF(200, 60)), 30.0);
+        const double middle = fitFontSize(QStringLiteral("Скидка двадцать процентов"), font, 60, 3, box);
+        QVERIFY(middle > 30 && middle < 60);
+        QVERIFY(textFits(QStringLiteral("Скидка двадцать процентов"), font, middle, 3, box));
+        QVERIFY(!textFits(QStringLiteral("Скидка двадцать процентов"), font, middle + 1, 3, box));
+    }
+
+    void markerGeometry()
+    {
+        PromoNameView view;
+        const QRectF box(100, 50, 40, 30);
+        QCOMPARE(view.markerRect(box), QRectF(94, 50, 52, 30));
+        view.tallMarkerFace = true;
+        QCOMPARE(view.markerRect(box), QRectF(94, 61, 52, 12));
+    }
+
+    void dishTexts_data()
+    {
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("weightType");
+        QTest::addColumn<QString>("sizeText");
+        const QString nbsp(QChar(0x00A0));
+        QTest::newRow("no weight") << "0" << "г" << nbsp + QStringLiteral("г");
+        QTest::newRow("250 g") << "250" << "г" << QStringLiteral("250") + nbsp + QStringLiteral("г");
+        QTest::newRow("no type") << "0.5" << "" << "0.50";
+    }
+    void dishTexts()
+    {
+        QFETCH(QString, weight);
+        QFETCH(QString, weightType);
+        QFETCH(QString, sizeText);
+        PromoFixture f;
+        const QByteArray w = weight.toLatin1();
+        const RecommendationCardView card = RecommendationCardView::build(dish(QStringLiteral("Суп"), "1250", w.constData(), weightType), true);
+        QCOMPARE(card.sizeText, sizeText);
+        QCOMPARE(card.sign, QString(QChar(0x00A0)) + QStringLiteral("₽"));
+        QCOMPARE(card.fill, *activeColor("plain_1"));
+        QCOMPARE(RecommendationCardView::heightOf(427, true), 548.0);
+        QCOMPARE(RecommendationCardView::heightOf(176, false), 225.0);
+    }
+
+    // A promotion whose picture fails leaves the carousel at the next
+    // rebuild and stays out of later contexts; a second report of the same
+    // address changes nothing.
+    void failedPictureLeavesTheCarousel()
+    {
+        PromoFixture f;
+        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+        AppContext context;
+        context.orderOpened = true;
+        context.currentPosScreen = QStringLiteral("OrderScreen");
+        Order order = Order::fromJson(test::json(QStringLiteral(R"({"id": "o-1", "orderItems": []})")));
+        order.loyalty.promotions = {promotion(QStringLiteral("Лето"), QStringLiteral("http://img.invalid/summer.png")),
+                                    promotion(QStringLiteral("Осень"), QStringLiteral("http://img.invalid/autumn.png"))};
+        context.order = order;
+        auto &contexts = registry().get<ServiceAppContext>();
+        contexts.setContext(context);
+        auto &home = registry().get<ScreenHomeModel>();
+        home.firstShown();
+        QCOMPARE(home.promoBar().entries.size(), std::size_t(2));
+        QSignalSpy rebuilt(&home, &ScreenHomeModel::changed);
+
+        home.onImageFailed(QStringLiteral("http://img.invalid/summer.png"));
+        QCOMPARE(rebuilt.count(), 1);
+        QCOMPARE(home.promoBar().entries.size(), std::size_t(1));
+        QCOMPARE(home.promoBar().entries[0].promotion->name, QStringLiteral("Осень"));
+        QVERIFY(home.promoBar().entries[0].promotion->single);
+        home.onImageFailed(QStringLiteral("http://img.invalid/summer.png"));
+        QCOMPARE(rebuilt.count(), 1);
+
+        contexts.setContext(context);
+        QCOMPARE(home.promoBar().entries.size(), std::size_t(1));
+        QCOMPARE(home.promoBar().preload, QStringList{QStringLiteral("http://img.invalid/autumn.png")});
+        home.onDispose();
+    }
+
+    // Greeting pictures: a failed one is left out of the idle carousel.
+    void failedGreetingPictureLeavesTheIdleView()
+    {
+        PromoFixture f;
+        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+        AppContext context;
+        context.orderOpened = false;
+        context.greetingPromoImages = {QStringLiteral("http://img.invalid/1.png"), QStringLiteral("http://img.invalid/2.png")};
+        registry().get<ServiceAppContext>().setContext(context);
+        auto &home = registry().get<ScreenHomeModel>();
+        home.firstShown();
+        QCOMPARE(home.idleView().images.size(), 2);
+        home.onImageFailed(QStringLiteral("http://img.invalid/1.png"));
+        QCOMPARE(home.idleView().images, QStringList{QStringLiteral("http://img.invalid/2.png")});
+        home.onImageFailed(QStringLiteral("http://img.invalid/2.png"));
+        QVERIFY(home.idleView().images.isEmpty());
+        QCOMPARE(home.choice().mode, HomeChoice::Mode::order);
+        home.onDispose();
+    }
+};
+
+QTEST_MAIN(TstPromoView)
+#include "tst_promo_view.moc"
