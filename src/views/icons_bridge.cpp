@@ -1,5 +1,7 @@
 #include "icons_bridge.h"
 
+#include "dish_image_provider.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QQmlEngine>
@@ -59,6 +61,7 @@ void IconsBridge::install(QQmlEngine &engine)
 {
     if (!engine.imageProvider(kProvider))
         engine.addImageProvider(kProvider, new TintedSvgProvider());
+    DishImageProvider::install(engine);
 }
 
 QString IconsBridge::tinted(const QString &asset, const QColor &color) const

@@ -25,7 +25,8 @@ class IconsBridge : public QObject {
 
 public:
     static IconsBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
-    // Adds the tinted-SVG provider to an engine before it loads any view.
+    // Adds the views' image providers (tinted icons, dish pictures) to an
+    // engine before it loads any view.
     static void install(QQmlEngine &engine);
 
     Q_INVOKABLE QString tinted(const QString &asset, const QColor &color) const;

@@ -69,16 +69,80 @@ const QStringList &contextStates()
     static const QStringList names{QStringLiteral("order-demo"),    QStringLiteral("order-long"),       QStringLiteral("order-points0"),
                                    QStringLiteral("client-photo"),  QStringLiteral("client-placeholder"), QStringLiteral("anonym-qr"),
                                    QStringLiteral("anonym-plain"),  QStringLiteral("pay-prompt"),       QStringLiteral("paid-anonym"),
-                                   QStringLiteral("paid-client")};
+                                   QStringLiteral("paid-client"),   QStringLiteral("promo-one"),        QStringLiteral("promo-mixed"),
+                                   QStringLiteral("promo-group-1"), QStringLiteral("promo-group-2"),    QStringLiteral("promo-group-3"),
+                                   QStringLiteral("promo-group-4"), QStringLiteral("promo-markup"),     QStringLiteral("promo-long"),
+                                   QStringLiteral("promo-failed"),  QStringLiteral("idle-eight")};
     return names;
+}
+
+// Carousel states shown at another page than their first: the idle view's
+// third picture ("3 / 8").
+int idlePageOf(const QString &show)
+{
+    return show == QLatin1String("idle-eight") ? 2 : 0;
 }
 
 // The client photo of the render contexts, as the image host would serve it.
 const QString kClientPhotoUrl = QStringLiteral("https://images.guest-screen.invalid/clients/anna.png");
 
+const QString kGalleryImages = QStringLiteral("https://images.guest-screen.invalid/");
+
+void storePicture(ImageCacheManager &cache, const QString &path, const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    if (!cache.store(QUrl(kGalleryImages + path), bytes, QByteArrayLiteral("image/png")))
+        throw AppError(QStringLiteral("cannot put a gallery picture in the image cache: ") + path);
+}
+
+// A picture of soft shapes on a gradient between two hues.
+QImage shapesPicture(QSize size, int hue, int number)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor::fromHsv(hue, 150, 230));
+    gradient.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 120));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 5; ++i) {
+        painter.setBrush(QColor::fromHsv((hue + 20 * i) % 360, 90, 250, 90));
+        const double r = size.height() * (0.12 + 0.05 * ((number + i) % 4));
+        painter.drawEllipse(QPointF(size.width() * (0.15 + 0.18 * i), size.height() * (0.3 + 0.12 * ((i * 3 + number) % 4))), r, r);
+    }
+    return image;
+}
+
+// A dish on a plate, on a background whose corners differ (left and right
+// corner colours).
+QImage dishPicture(int number)
+{
+    const QSize size(400, 300);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, size.width(), 0);
+    gradient.setColorAt(0, QColor::fromHsv((number * 55) % 360, 60, 240));
+    gradient.setColorAt(1, QColor::fromHsv((number * 55 + 30) % 360, 80, 200));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(250, 250, 248));
+    painter.drawEllipse(QPointF(200, 150), 130, 110);
+    painter.setBrush(QColor::fromHsv((number * 67 + 10) % 360, 200, 200));
+    painter.drawEllipse(QPointF(200, 150), 80, 65);
+    painter.setBrush(QColor::fromHsv((number * 67 + 100) % 360, 180, 160));
+    painter.drawEllipse(QPointF(175, 135), 28, 24);
+    return image;
+}
+
 // Pictures are drawn without any network: the image cache is a throwaway
-// folder answered offline, holding the client photo of the render contexts
-// (an address it does not hold fails, and the placeholder is drawn).
+// folder answered offline, holding the client photo and the promotion,
+// dish and greeting pictures of the render contexts (an address it does
+// not hold fails, and the placeholder or stub is drawn).
 void prepareImages()
 {
     static std::unique_ptr<QTemporaryDir> folder;
@@ -100,6 +164,12 @@ void prepareImages()
     photo.save(&buffer, "PNG");
     if (!cache.store(QUrl(kClientPhotoUrl), bytes, QByteArrayLiteral("image/png")))
         throw AppError(QStringLiteral("cannot put the client photo in the image cache ") + folder->path());
+    storePicture(cache, QStringLiteral("promos/summer.png"), shapesPicture(QSize(800, 800), 30, 1));
+    storePicture(cache, QStringLiteral("promos/coffee.png"), shapesPicture(QSize(800, 800), 20, 2).convertToFormat(QImage::Format_RGB32));
+    for (int i = 1; i <= 6; ++i)
+        storePicture(cache, QStringLiteral("dishes/dish-%1.png").arg(i), dishPicture(i));
+    for (int i = 1; i <= 8; ++i)
+        storePicture(cache, QStringLiteral("greetings/greeting-%1.png").arg(i), shapesPicture(QSize(1024, 768), (i * 45) % 360, i));
 }
 
 // Order states are a context of the gallery's own, in place before the screen
@@ -197,6 +267,11 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
     for (int i = 0; i < kSettleSteps; ++i) {
         QCoreApplication::processEvents();
         driver->step(kStepMs);
+        // Once the carousel has its pages.
+        if (const int page = idlePageOf(show); page && i == kSettleSteps / 2) {
+            if (auto *idle = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("widgetIdle")))
+                QMetaObject::invokeMethod(idle, "showPage", Q_ARG(QVariant, page));
+        }
     }
     waitForPictures(window);
     const QImage image = window->grabWindow();

@@ -24,8 +24,11 @@ void CarouselPaging::setCount(int count)
         return;
     m_count = count;
     Q_EMIT countChanged();
-    // The page stays where it is; the index follows the new count.
-    updateIndex();
+    // The page stays where it is; the index follows the new count (and the
+    // indicator with it, even when the index is unchanged).
+    if (m_count > 0)
+        m_index = indexOf(m_position, m_count);
+    Q_EMIT indexChanged();
 }
 
 void CarouselPaging::setStartFactor(int factor)

@@ -2,12 +2,12 @@ import QtQuick
 import GuestScreen as GS
 import "../widgets"
 import "../order"
+import "../promo"
 
 // The home screen: the idle view alone, or the two-panel order display
 // (identity and promotions on the left, the order on the right) with the
 // payment layer over it. What to show is decided by the home model; this
-// only draws it. The idle view and the promo bar come with their own views;
-// until then their places stay empty.
+// only draws it.
 Item {
     id: screen
     objectName: "screenHome"
@@ -17,17 +17,20 @@ Item {
     // Brings the display into service once the first frame is on screen; a
     // picture only draws the current context.
     Component.onCompleted: {
-        if (renderMode)
+        if (renderMode) {
+            GS.Promo.holdFailures = true
             GS.Home.showOnly()
+        }
         else
             GS.Home.firstShown(Window.window)
     }
 
-    Rectangle {
+    // Made anew on every return to idle, so it starts again at page 0.
+    Loader {
         objectName: "idleView"
-        visible: GS.Home.idle
+        active: GS.Home.idle
         anchors.fill: parent
-        color: GS.Home.looks.background
+        sourceComponent: WidgetIdle {}
     }
 
     WidgetAppScaffold {
@@ -55,6 +58,7 @@ Item {
                 // one. Both stay made, so the QR view lives as long as the
                 // anonymous card is shown and redraws on new data.
                 Item {
+                    id: identity
                     objectName: "identityBlock"
                     width: parent.width
                     height: GS.Home.client ? client.height : anonym.height
@@ -69,11 +73,13 @@ Item {
                         visible: !GS.Home.client && a.shown
                     }
                 }
-                Item {
-                    objectName: "promoBarPlaceholder"
-                    visible: GS.Home.promoBar
+                // Made anew when it reappears, so it opens at page 10n again.
+                Loader {
+                    objectName: "promoBarLoader"
+                    active: GS.Home.promoBar
                     width: parent.width
-                    height: 0
+                    height: Math.max(0, leftPanel.height - 40 * GS.Scale.h - parent.spacing - identity.height)
+                    sourceComponent: WidgetPromoBar { behind: leftPanel.color }
                 }
             }
         }

@@ -1,0 +1,129 @@
+#include "dish_image_provider.h"
+
+#include "app_error.h"
+#include "async.h"
+#include "registry.h"
+#include "services/service_dish_images.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QMutex>
+#include <QQmlEngine>
+#include <QThreadPool>
+#include <QUrl>
+#include <memory>
+
+namespace gs {
+
+namespace {
+
+// The response and the work that fills it meet here: the work may finish
+// on any thread after the loader has dropped the response.
+struct ResponseState {
+    QMutex mutex;
+    class DishImageResponse *response = nullptr;
+};
+
+class DishImageResponse : public QQuickImageResponse {
+public:
+    explicit DishImageResponse(std::shared_ptr<ResponseState> state) : m_state(std::move(state))
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->response = this;
+    }
+    ~DishImageResponse() override
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->response = nullptr;
+    }
+    QQuickTextureFactory *textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(m_image); }
+    QString errorString() const override { return m_error; }
+
+    // Called with the state's mutex held.
+    void finish(QImage image, QString error)
+    {
+        m_image = std::move(image);
+        m_error = std::move(error);
+        Q_EMIT finished();
+    }
+
+private:
+    std::shared_ptr<ResponseState> m_state;
+    QImage m_image;
+    QString m_error;
+};
+
+void deliver(const std::shared_ptr<ResponseState> &state, QImage image, QString error)
+{
+    QMutexLocker lock(&state->mutex);
+    if (state->response)
+        state->response->finish(std::move(image), std::move(error));
+}
+
+// Decoded at the smallest size that still covers `requested`, never larger
+// than the picture.
+QImage decode(const QByteArray &bytes, const QSize &requested)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && requested.width() > 0 && requested.height() > 0) {
+        const double factor = std::max(double(requested.width()) / full.width(), double(requested.height()) / full.height());
+        if (factor < 1)
+            reader.setScaledSize(QSize(std::max(1, int(std::ceil(full.width() * factor))), std::max(1, int(std::ceil(full.height() * factor)))));
+    }
+    return reader.read();
+}
+
+QCoro::Task<void> fetchAndDecode(QString url, QSize requested, std::shared_ptr<ResponseState> state)
+{
+    QByteArray bytes;
+    QString error;
+    try {
+        auto service = registry().getShared<ServiceDishImages>();
+        auto fetching = service->getImageFile(url);
+        bytes = co_await std::move(fetching);
+    } catch (...) {
+        error = errorText(std::current_exception());
+    }
+    if (!error.isEmpty()) {
+        deliver(state, {}, error);
+        co_return;
+    }
+    QThreadPool::globalInstance()->start([bytes, requested, state] {
+        const QImage image = decode(bytes, requested);
+        deliver(state, image, image.isNull() ? QStringLiteral("the picture cannot be decoded") : QString());
+    });
+}
+
+} // namespace
+
+QQuickImageResponse *DishImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+{
+    auto state = std::make_shared<ResponseState>();
+    auto *response = new DishImageResponse(state);
+    const QString url = QUrl::fromPercentEncoding(id.toUtf8());
+    // The loader asks on a thread of its own; the fetch belongs to the UI thread.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [url, requestedSize, state] { detach(fetchAndDecode(url, requestedSize, state)); }, Qt::QueuedConnection);
+    return response;
+}
+
+void DishImageProvider::install(QQmlEngine &engine)
+{
+    if (!engine.imageProvider(QString::fromLatin1(kName)))
+        engine.addImageProvider(QString::fromLatin1(kName), new DishImageProvider());
+}
+
+QString DishImageProvider::sourceOf(const QString &url)
+{
+    if (url.isEmpty())
+        return {};
+    return QStringLiteral("image://") + QString::fromLatin1(kName) + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(url));
+}
+
+} // namespace gs

@@ -1,0 +1,102 @@
+import QtQuick
+import GuestScreen as GS
+import "../widgets"
+
+// Between orders: the brand's greeting pictures, full screen, one after the
+// other without end, turning every 6 seconds after the last page change,
+// with the position indicator at the bottom. A picture that fails is left
+// out from the next frame on; with none left the view is empty.
+Item {
+    id: root
+    objectName: "widgetIdle"
+
+    readonly property var idle: GS.Promo.idle
+    readonly property var images: idle.images
+    readonly property int count: images.length
+
+    GS.CarouselPager {
+        id: pager
+        objectName: "idlePager"
+        count: root.count
+        pagePosition: pages.width > 0 ? (pages.contentX - pages.originX) / pages.width : 0
+        shown: root.visible
+        onJumpRequested: page => pages.positionViewAtIndex(page, ListView.Beginning)
+        onSlideRequested: page => {
+            slide.to = page * pages.width + pages.originX
+            slide.restart()
+        }
+    }
+
+    // Asked for now, so each picture is decoded before its page comes.
+    Repeater {
+        model: root.images
+        Image {
+            visible: false
+            width: 0
+            height: 0
+            source: modelData
+            asynchronous: true
+            sourceSize.width: Math.ceil(root.width)
+            sourceSize.height: Math.ceil(root.height)
+        }
+    }
+
+    WidgetAppScaffold {
+        anchors.fill: parent
+        visible: root.count > 0
+        backgroundColor: root.idle.background
+        styleStatusBar: false
+
+        ListView {
+            id: pages
+            objectName: "idlePages"
+            anchors.fill: parent
+            orientation: ListView.Horizontal
+            snapMode: ListView.SnapOneItem
+            highlightRangeMode: ListView.StrictlyEnforceRange
+            boundsBehavior: Flickable.StopAtBounds
+            // No last page: page p shows picture (p mod n). Pages exist only
+            // once the view has a width (pages of no width would never fill it).
+            model: width < 1 ? 0 : root.count > 0 ? 100000 : 0
+            delegate: Image {
+                objectName: "idlePicture"
+                readonly property string address: root.count > 0 ? root.images[index % root.count] : ""
+                width: pages.width
+                height: pages.height
+                source: address
+                fillMode: Image.PreserveAspectCrop
+                sourceSize.width: Math.ceil(width)
+                sourceSize.height: Math.ceil(height)
+                asynchronous: true
+                onStatusChanged: {
+                    if (status === Image.Error)
+                        GS.Promo.imageFailed(address, "the picture could not be loaded")
+                }
+            }
+        }
+        WidgetSliderIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: root.idle.indicatorPadding
+            count: root.count
+            index: pager.index
+            kind: pager.indicatorKind
+            text: pager.indicatorText
+            look: root.idle.slider
+        }
+    }
+    NumberAnimation {
+        id: slide
+        target: pages
+        property: "contentX"
+        duration: 500
+        easing.type: Easing.InOutQuad
+    }
+
+    // The offscreen pictures show a given page at once.
+    function showPage(page) {
+        pages.positionViewAtIndex(page, ListView.Beginning)
+    }
+
+    Component.onCompleted: pager.startAutoScroll()
+}

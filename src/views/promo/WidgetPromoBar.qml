@@ -1,0 +1,127 @@
+import QtQuick
+import GuestScreen as GS
+import "../widgets"
+import "../recommendation"
+
+// The promotion carousel of the left panel: pages of dish groups and
+// promotions without a last page, opening at page 10n so that it can be
+// swiped backwards too, turning by itself every 6 seconds after the last
+// page change. Every picture is asked for as soon as the bar is shown.
+Item {
+    id: root
+    objectName: "promoBar"
+
+    readonly property var bar: GS.Promo.bar
+    readonly property var entries: bar.entries
+    readonly property int count: entries.length
+    // The colour around the cards, for their rounded corners.
+    property color behind: "transparent"
+
+    GS.CarouselPager {
+        id: pager
+        startFactor: 10
+        count: root.count
+        pagePosition: pages.width > 0 ? (pages.contentX - pages.originX) / pages.width : 0
+        shown: root.visible
+        onJumpRequested: page => pages.positionViewAtIndex(page, ListView.Beginning)
+        onSlideRequested: page => {
+            slide.to = page * pages.width + pages.originX
+            slide.restart()
+        }
+    }
+    GS.TextSizeGroup { id: sizes }
+
+    // Asked for now, so sliding to a card does not wait for its picture.
+    Repeater {
+        model: root.bar.preload
+        Image {
+            visible: false
+            width: 0
+            height: 0
+            source: modelData
+            asynchronous: true
+            sourceSize.width: Math.ceil(root.bar.cardSide)
+        }
+    }
+
+    ListView {
+        id: pages
+        objectName: "promoPages"
+        anchors.fill: parent
+        clip: true
+        orientation: ListView.Horizontal
+        snapMode: ListView.SnapOneItem
+        highlightRangeMode: ListView.StrictlyEnforceRange
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: root.count > 1
+        // No last page: a page shows entry (page mod n). Pages exist only
+        // once the view has a width (pages of no width would never fill it).
+        model: width < 1 ? 0 : root.count > 1 ? 100000 : root.count
+        cacheBuffer: 0
+        delegate: Item {
+            id: page
+            readonly property var entry: root.count > 0 ? root.entries[index % root.count] : undefined
+            width: pages.width
+            height: pages.height
+
+            Item {
+                x: root.bar.pagePaddingX
+                y: root.bar.pagePaddingY
+                width: parent.width - 2 * x
+                height: parent.height - 2 * y
+
+                Item {
+                    id: cardArea
+                    width: Math.min(root.bar.cardSide, parent.width)
+                    height: Math.min(root.bar.cardSide, parent.height)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    clip: true
+
+                    Loader {
+                        anchors.fill: parent
+                        active: page.entry !== undefined && page.entry.kind === "promotion"
+                        sourceComponent: WidgetPromo { card: page.entry.card }
+                    }
+                    GS.CornerMask {
+                        anchors.fill: parent
+                        visible: page.entry !== undefined && page.entry.kind === "promotion"
+                        radius: root.bar.radius
+                        color: root.behind
+                    }
+                    Loader {
+                        anchors.fill: parent
+                        anchors.bottomMargin: root.bar.indicatorPadding + 20 + 20 * GS.Scale.h
+                        active: page.entry !== undefined && page.entry.kind === "group"
+                        sourceComponent: RecommendationGroup { cards: page.entry.cards; sizeGroup: sizes; behind: root.behind }
+                    }
+                }
+            }
+        }
+        onCountChanged: if (count > 1 && !opened) {
+            opened = true
+            positionViewAtIndex(pager.startPage, ListView.Beginning)
+        }
+        property bool opened: false
+    }
+    NumberAnimation {
+        id: slide
+        target: pages
+        property: "contentX"
+        duration: 500
+        easing.type: Easing.InOutQuad
+    }
+
+    WidgetSliderIndicator {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: root.bar.indicatorPadding
+        count: root.count
+        index: pager.index
+        kind: pager.indicatorKind
+        text: pager.indicatorText
+        look: root.bar.slider
+    }
+
+    Component.onCompleted: pager.startAutoScroll()
+}

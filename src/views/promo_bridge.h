@@ -1,0 +1,103 @@
+#pragma once
+
+#include "home/carousel_paging.h"
+#include "design_looks.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace gs {
+
+class ScreenHomeModel;
+
+// The paging rules as a QML element: one per carousel.
+class CarouselPager : public CarouselPaging {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using CarouselPaging::CarouselPaging;
+};
+
+// One carousel's dish names share one font size: the smallest that any of
+// them needs to fit two lines of its card. Cards report their name and
+// width; the size follows.
+class TextSizeGroup : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double size READ size NOTIFY sizeChanged)
+
+public:
+    using QObject::QObject;
+    double size() const { return m_size; }
+
+    // `look` is the name's style; `start` the size the card starts from
+    // (12 card units). A member that goes away leaves the group.
+    Q_INVOKABLE void setMember(QObject *member, const QString &text, const gs::TextLook &look, double width, double start);
+    Q_INVOKABLE void removeMember(QObject *member);
+
+    // The largest whole size from min(start, 40) down to 10 at which `text`
+    // fits two lines of `width`.
+    static double fittedSize(const QString &text, const QFont &font, double width, double start);
+
+Q_SIGNALS:
+    void sizeChanged();
+
+private:
+    void recompute();
+    struct Member {
+        double size = 0;
+    };
+    QHash<QObject *, Member> m_members;
+    double m_size = 12;
+};
+
+// The promotion and greeting carousels for QML: what the home model decided
+// for the current context, design and scale, read through notifying
+// properties. Picture failures come back here.
+class PromoBridge : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Promo)
+    QML_SINGLETON
+    // entries (kind "promotion" with card, or kind "group" with cards),
+    // radius, cardSide, indicatorPadding, pagePaddingX/Y, slider, preload.
+    Q_PROPERTY(QVariantMap bar READ bar NOTIFY changed)
+    // images, background, indicatorPadding, slider.
+    Q_PROPERTY(QVariantMap idle READ idle NOTIFY changed)
+
+public:
+    explicit PromoBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent = nullptr);
+    static PromoBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
+
+    QVariantMap bar() const;
+    QVariantMap idle() const;
+
+    // While set (offscreen pictures), failed pictures are logged and show
+    // their stub, but stay in the carousel: a picture draws one moment.
+    Q_PROPERTY(bool holdFailures MEMBER m_holdFailures NOTIFY holdFailuresChanged)
+
+public:
+    // A promotion or greeting picture failed: logged on both of the image's
+    // failure paths, then left out from the next frame on.
+    Q_INVOKABLE void imageFailed(const QString &url, const QString &error);
+    // `look` at another pixel size (line height in proportion): a card's
+    // texts are sized in its own units.
+    Q_INVOKABLE gs::TextLook sized(const gs::TextLook &look, double pixelSize) const;
+
+Q_SIGNALS:
+    void changed();
+    void holdFailuresChanged();
+
+private:
+    std::shared_ptr<ScreenHomeModel> m_model;
+    bool m_holdFailures = false;
+};
+
+} // namespace gs

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "home/promo_view.h"
+
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+Q_DECLARE_METATYPE(gs::PromoNameView)
+
+namespace gs {
+
+// A promotion name fitted into its box: the largest whole size between L/2
+// and L at which it fits in its lines, width and `fitHeight` (the item's
+// height when 0), with a rounded box in the marker colour behind every text
+// box of a colour piece. Its implicit height is the height the text takes.
+class PromoNameItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(WidgetPromoName)
+    Q_PROPERTY(QVariant view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(double fitHeight READ fitHeight WRITE setFitHeight NOTIFY fitHeightChanged)
+    Q_PROPERTY(double fontSize READ fontSize NOTIFY laidOut)
+
+public:
+    explicit PromoNameItem(QQuickItem *parent = nullptr);
+
+    QVariant view() const { return QVariant::fromValue(m_view); }
+    void setView(const QVariant &view);
+    double fitHeight() const { return m_fitHeight; }
+    void setFitHeight(double height);
+    double fontSize() const { return m_fontSize; }
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void viewChanged();
+    void fitHeightChanged();
+    void laidOut();
+
+private:
+    void relayout();
+
+    PromoNameView m_view;
+    double m_fitHeight = 0;
+    double m_fontSize = 0;
+    QSizeF m_laidOutFor;
+};
+
+} // namespace gs
