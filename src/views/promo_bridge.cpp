@@ -90,13 +90,13 @@ QVariantMap slider(const SliderLook &s)
 
 } // namespace
 
-void TextSizeGroup::setMember(QObject *member, const QString &text, const TextLook &look, double width, double start)
+void TextSizeGroup::setMember(QObject *member, const QString &text, const TextLook &look, double width, double height, double start)
 {
-    if (!member || width <= 0)
+    if (!member || width <= 0 || height <= 0)
         return;
     if (!m_members.contains(member))
         connect(member, &QObject::destroyed, this, [this, member] { removeMember(member); });
-    m_members[member] = Member{fittedSize(text, look.font, width, start)};
+    m_members[member] = Member{fittedSize(text, look.font, QSizeF(width, height), start)};
     recompute();
 }
 
@@ -106,11 +106,11 @@ void TextSizeGroup::removeMember(QObject *member)
         recompute();
 }
 
-double TextSizeGroup::fittedSize(const QString &text, const QFont &font, double width, double start)
+double TextSizeGroup::fittedSize(const QString &text, const QFont &font, const QSizeF &box, double start)
 {
     const int top = std::max(10, int(std::floor(std::min(start, 40.0))));
     for (int size = top; size > 10; --size)
-        if (textFits(text, font, size, 2, QSizeF(width, 1e9)))
+        if (textFits(text, font, size, 2, box, 7.0 / 6.0))
             return size;
     return 10;
 }

@@ -39,13 +39,15 @@ public:
     double size() const { return m_size; }
 
     // `look` is the name's style; `start` the size the card starts from
-    // (12 card units). A member that goes away leaves the group.
-    Q_INVOKABLE void setMember(QObject *member, const QString &text, const gs::TextLook &look, double width, double start);
+    // (12 card units); the name has `width` x `height`. A member that goes
+    // away leaves the group.
+    Q_INVOKABLE void setMember(QObject *member, const QString &text, const gs::TextLook &look, double width, double height,
+                               double start);
     Q_INVOKABLE void removeMember(QObject *member);
 
     // The largest whole size from min(start, 40) down to 10 at which `text`
-    // fits two lines of `width`.
-    static double fittedSize(const QString &text, const QFont &font, double width, double start);
+    // fits two lines (7/6 of the size apart) of `box`.
+    static double fittedSize(const QString &text, const QFont &font, const QSizeF &box, double start);
 
 Q_SIGNALS:
     void sizeChanged();

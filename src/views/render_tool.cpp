@@ -182,6 +182,17 @@ void prepareState(const QString &show)
         applyContext(QStringLiteral(":/render/%1.json").arg(show));
 }
 
+// Views made by loaders are found through the item tree, not the object tree.
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 bool anyPictureLoading(QQuickItem *item)
 {
     // Image.Loading, and the round pictures' status that mirrors it.
@@ -269,7 +280,7 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
         driver->step(kStepMs);
         // Once the carousel has its pages.
         if (const int page = idlePageOf(show); page && i == kSettleSteps / 2) {
-            if (auto *idle = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("widgetIdle")))
+            if (QQuickItem *idle = itemNamed(window->contentItem(), QStringLiteral("widgetIdle")))
                 QMetaObject::invokeMethod(idle, "showPage", Q_ARG(QVariant, page));
         }
     }

@@ -2,7 +2,11 @@
 // groups, the page and index rule, the indicator, the auto-scroll on the
 // virtual clock, the promotion name's fitting and marker boxes, the dish
 // card texts, and pictures that fail leaving the carousel for good.
+#include "async.h"
 #include "home/carousel_paging.h"
+#include "http_test_server.h"
+#include "services/image_cache_manager.h"
+#include "services/service_dish_images.h"
 #include "home/promo_view.h"
 #include "home/screen_home_model.h"
 #include "design_fixture.h"
@@ -14,6 +18,8 @@
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/design_font.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -338,6 +344,48 @@ private Q_SLOTS:
         contexts.setContext(context);
         QCOMPARE(home.promoBar().entries.size(), std::size_t(1));
         QCOMPARE(home.promoBar().preload, QStringList{QStringLiteral("http://img.invalid/autumn.png")});
+        home.onDispose();
+    }
+
+    // A corner colour that arrives rebuilds the cards showing that picture
+    // with it; a picture no card shows changes nothing.
+    void dishColourReachesTheCard()
+    {
+        PromoFixture f;
+        f.setGeneralDesign(QStringLiteral(R"({"background_dish": "color_left"})"));
+        const QString folder = f.dir.filePath(QStringLiteral("images"));
+        registry().registerLazySingleton<ImageCacheManager>([folder] { return std::make_shared<ImageCacheManager>(folder); });
+        registry().registerLazySingleton<ServiceDishImages>([] { return std::make_shared<ServiceDishImages>(10); });
+        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+        test::HttpTestServer server;
+        server.server.Get(R"(/\w+\.png)", [](const httplib::Request &, httplib::Response &res) {
+            QImage image(3, 2, QImage::Format_RGB32);
+            image.fill(QColor(0x12, 0x34, 0x56));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            res.set_content(bytes.toStdString(), "image/png");
+        });
+        server.start();
+        AppContext context;
+        context.orderOpened = true;
+        Order order = Order::fromJson(test::json(QStringLiteral(R"({"id": "o-1", "orderItems": []})")));
+        Recommendation soup = dish(QStringLiteral("Суп"));
+        soup.imageUrl = server.url(QStringLiteral("/soup.png"));
+        order.loyalty.recommendations = {soup};
+        context.order = order;
+        registry().get<ServiceAppContext>().setContext(context);
+        auto &home = registry().get<ScreenHomeModel>();
+        home.firstShown();
+        QCOMPARE(home.promoBar().entries.at(0).group.at(0).fill, *activeColor("plain_1"));
+        QSignalSpy rebuilt(&home, &ScreenHomeModel::changed);
+        auto &images = registry().get<ServiceDishImages>();
+        gs::waitFor(images.getImageFile(server.url(QStringLiteral("/other.png"))));
+        QCOMPARE(rebuilt.count(), 0);
+        gs::waitFor(images.getImageFile(soup.imageUrl));
+        QCOMPARE(rebuilt.count(), 1);
+        QCOMPARE(home.promoBar().entries.at(0).group.at(0).fill, QColor(0x12, 0x34, 0x56));
         home.onDispose();
     }
 

@@ -42,6 +42,14 @@ void ScreenHomeModel::firstShown()
     m_designSubscription = ScopedSubscription(bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { rebuild(); }));
     m_contextSubscription =
         ScopedSubscription(bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged &) { rebuild(); }));
+    // A dish picture's corner colour arrived: the cards showing it take it.
+    m_dishSubscription = ScopedSubscription(bus.subscribe<EventDishImageLoaded>([this](const EventDishImageLoaded &e) {
+        const auto shows = [&e](const PromoEntry &entry) {
+            return std::any_of(entry.group.begin(), entry.group.end(), [&e](const RecommendationCardView &c) { return c.imageUrl == e.url; });
+        };
+        if (std::any_of(m_promoBar.entries.begin(), m_promoBar.entries.end(), shows))
+            rebuild();
+    }));
     rebuild();
 }
 
@@ -127,6 +135,7 @@ void ScreenHomeModel::onDispose()
     m_autoHide.reset();
     m_designSubscription.reset();
     m_contextSubscription.reset();
+    m_dishSubscription.reset();
 }
 
 namespace {

@@ -81,6 +81,7 @@ private:
     std::shared_ptr<UtilsTimer> m_autoHide;
     ScopedSubscription m_designSubscription;
     ScopedSubscription m_contextSubscription;
+    ScopedSubscription m_dishSubscription;
     quint64 m_scaleListener = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -69,6 +69,7 @@ Item {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 onWidthChanged: root.joinGroup()
+                onHeightChanged: root.joinGroup()
             }
             Row {
                 id: row
@@ -109,9 +110,11 @@ Item {
     }
 
     function joinGroup() {
-        if (sizeGroup && name.width > 0)
-            sizeGroup.setMember(root, card.name, card.nameLook, name.width, 12 * u)
+        // The card's and the name's widths settle in either order.
+        if (sizeGroup && name.width > 0 && name.height > 0 && width > 0)
+            sizeGroup.setMember(root, card.name, card.nameLook, name.width, name.height, 12 * width / 176)
     }
     onCardChanged: joinGroup()
+    onWidthChanged: joinGroup()
     Component.onDestruction: if (sizeGroup) sizeGroup.removeMember(root)
 }
