@@ -16,6 +16,7 @@
 #include "test_support.h"
 #include "vorlek_core/services/build_config_source.h"
 #include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
 
 #include <QBuffer>
@@ -310,6 +311,27 @@ private Q_SLOTS:
         QCOMPARE(card.fill, *activeColor("plain_1"));
         QCOMPARE(RecommendationCardView::heightOf(427, true), 548.0);
         QCOMPARE(RecommendationCardView::heightOf(176, false), 225.0);
+    }
+
+    // Every dish text reads on its card in every preset and theme.
+    void dishTextsRead_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("theme");
+        for (const char *preset : {"basic", "classic", "modern"})
+            for (const char *theme : {"light", "dark"})
+                QTest::newRow(QByteArray(preset).append(' ').append(theme).constData()) << preset << theme;
+    }
+    void dishTextsRead()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, theme);
+        PromoFixture f;
+        f.design().setDesignConfigType(preset);
+        f.design().setDesignConfigColor(theme);
+        const RecommendationCardView card = RecommendationCardView::build(dish(QStringLiteral("Суп"), "100", "250", QStringLiteral("г")), false);
+        for (const StyledText &text : {card.nameStyle, card.sizeStyle, card.priceStyle, card.signStyle})
+            QVERIFY2(contrastRatio(text.color, card.fill) >= 4.5, qPrintable(text.color.name() + QLatin1String(" on ") + card.fill.name()));
     }
 
     // A promotion whose picture fails leaves the carousel at the next

@@ -8,6 +8,7 @@
 #include "tools/tools_mapper_decimal.h"
 #include "vorlek_core/services/service_vorlek_build_config.h"
 #include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
 #include "vorlek_core/tools/tools_rich_text.h"
 #include "vorlek_core/translate/app_translates.h"
@@ -261,6 +262,11 @@ RecommendationCardView RecommendationCardView::build(const Recommendation &recom
     view.sizeStyle = StyledText{row, presetValue(paletteColor("dark_1"), paletteColor("dark_1"), paletteColor("basic_2"))};
     view.priceStyle = StyledText{row, price};
     view.signStyle = StyledText{row, sign};
+    // Some preset pairs do not read on the card in every theme (modern dark
+    // sets basic_3 on a near-white plain_1): each text colour moves just far
+    // enough to read on the card's own fill, as on the order panel.
+    for (StyledText *text : {&view.nameStyle, &view.sizeStyle, &view.priceStyle, &view.signStyle})
+        text->color = readableVariant(text->color, view.fill);
     return view;
 }
 

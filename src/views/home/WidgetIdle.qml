@@ -34,7 +34,9 @@ Item {
             visible: false
             width: 0
             height: 0
-            source: modelData
+            // Asked for only at the size it is shown at: a load at a passing
+            // size would be left running when the view goes.
+            source: root.width > 0 && root.height > 0 ? modelData : ""
             asynchronous: true
             sourceSize.width: Math.ceil(root.width)
             sourceSize.height: Math.ceil(root.height)
@@ -63,7 +65,7 @@ Item {
                 readonly property string address: root.count > 0 ? root.images[index % root.count] : ""
                 width: pages.width
                 height: pages.height
-                source: address
+                source: width > 0 && height > 0 ? address : ""
                 fillMode: Image.PreserveAspectCrop
                 sourceSize.width: Math.ceil(width)
                 sourceSize.height: Math.ceil(height)

@@ -53,7 +53,7 @@ Item {
             objectName: "promoPicture"
             anchors.fill: parent
             visible: status === Image.Ready
-            source: root.card.imageUrl
+            source: width > 0 ? root.card.imageUrl : ""
             fillMode: Image.PreserveAspectCrop
             verticalAlignment: Image.AlignBottom
             horizontalAlignment: Image.AlignHCenter

@@ -5,7 +5,7 @@ import QtQuick
 Image {
     property var picture
 
-    source: picture ? picture.source : ""
+    source: picture && width > 0 ? picture.source : ""
     fillMode: Image.PreserveAspectCrop
     verticalAlignment: Image.AlignBottom
     horizontalAlignment: Image.AlignHCenter

@@ -34,7 +34,7 @@ Item {
                 objectName: "dishPicture"
                 anchors.fill: parent
                 visible: status === Image.Ready
-                source: root.card.imageSource
+                source: width > 0 && height > 0 ? root.card.imageSource : ""
                 fillMode: root.card.cover ? Image.PreserveAspectCrop : Image.PreserveAspectFit
                 sourceSize.width: Math.ceil(width)
                 sourceSize.height: Math.ceil(height)

@@ -9,7 +9,7 @@ Item {
 
     Image {
         anchors.fill: parent
-        source: root.picture ? root.picture.source : ""
+        source: root.picture && root.width > 0 ? root.picture.source : ""
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignHCenter
         verticalAlignment: Image.AlignVCenter
