@@ -21,7 +21,7 @@ QVariant look(const StyledText &text)
 
 QVariantMap picture(const DesignedPicture &p)
 {
-    return {{QStringLiteral("source"), p.source}, {QStringLiteral("svg"), p.svg}};
+    return {{QStringLiteral("source"), p.source}, {QStringLiteral("svg"), p.svg}, {QStringLiteral("configured"), p.configured}};
 }
 
 QVariantMap promotionCard(const PromoCardView &c)

@@ -334,6 +334,20 @@ private Q_SLOTS:
             QVERIFY2(contrastRatio(text.color, card.fill) >= 4.5, qPrintable(text.color.name() + QLatin1String(" on ") + card.fill.name()));
     }
 
+    // The packaged placeholders without a design value; the design's own
+    // from the package folder by its last path part, covering its space.
+    void designedPictures()
+    {
+        PromoFixture f;
+        QCOMPARE(DesignedPicture::of(std::nullopt, QStringLiteral("assets/images/dish_stub.svg")),
+                 (DesignedPicture{QStringLiteral("qrc:/assets/images/dish_stub.svg"), true, false}));
+        QCOMPARE(DesignedPicture::of(QStringLiteral("brand/x/dish.PNG"), QStringLiteral("assets/images/dish_stub.svg")),
+                 (DesignedPicture{QStringLiteral("qrc:/assets/images/dish.PNG"), false, true}));
+        f.design().setDesignConfigType(QStringLiteral("classic"));
+        QCOMPARE(PromoCardView::build(promotion(QStringLiteral("a")), true).stub.source,
+                 QStringLiteral("qrc:/assets/classic/image_promo.png"));
+    }
+
     // A promotion whose picture fails leaves the carousel at the next
     // rebuild and stays out of later contexts; a second report of the same
     // address changes nothing.

@@ -72,7 +72,7 @@ DesignedPicture DesignedPicture::of(const std::optional<QString> &configured, co
             source = path;
         }
     }
-    return DesignedPicture{source, path.toLower().endsWith(QLatin1String(".svg"))};
+    return DesignedPicture{source, path.toLower().endsWith(QLatin1String(".svg")), true};
 }
 
 QColor markerColor(TextItemType type)

@@ -20,6 +20,8 @@ namespace gs {
 struct DesignedPicture {
     QString source;
     bool svg = false;
+    // The design's own picture (covers its space) rather than the packaged one.
+    bool configured = false;
     bool operator==(const DesignedPicture &) const = default;
 
     // `configured` is the design value; `fallback` the packaged default.

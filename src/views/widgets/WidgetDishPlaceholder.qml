@@ -10,10 +10,12 @@ Item {
     Image {
         anchors.fill: parent
         source: root.picture && root.width > 0 ? root.picture.source : ""
-        fillMode: Image.PreserveAspectFit
+        // The packaged drawing fits the width; the design's own covers the space.
+        fillMode: root.picture && root.picture.configured ? Image.PreserveAspectCrop : Image.PreserveAspectFit
         horizontalAlignment: Image.AlignHCenter
         verticalAlignment: Image.AlignVCenter
         sourceSize.width: root.width
+        sourceSize.height: root.picture && root.picture.configured ? root.height : 0
         asynchronous: true
     }
 }
