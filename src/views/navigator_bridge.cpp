@@ -45,6 +45,13 @@ std::optional<QString> optionalText(const QVariantMap &map, const QString &key)
 NavigatorBridge::~NavigatorBridge()
 {
     unmount();
+    // Whoever still awaits a dialog would otherwise wait for ever: a signal's
+    // awaiter is never resumed once its sender is gone. They end with the
+    // disposal error, which their detached roots take as a quiet end.
+    m_ending = true;
+    const QSet<int> open = std::exchange(m_open, {});
+    for (const int id : open)
+        Q_EMIT dialogFinished(id, QVariant(), false);
 }
 
 NavigatorBridge *NavigatorBridge::create(QQmlEngine *, QJSEngine *)
@@ -81,8 +88,11 @@ QCoro::Task<AlertOutcome> NavigatorBridge::present(QPointer<NavigatorBridge> sel
     while (self) {
         auto finished = qCoro(self.data(), &NavigatorBridge::dialogFinished);
         const auto [doneId, result, byMainButton] = co_await finished;
-        if (doneId == id)
-            co_return AlertOutcome{result, byMainButton};
+        if (doneId != id)
+            continue;
+        if (self && self->m_ending)
+            throw DisposedError(QStringLiteral("dialog view ended"));
+        co_return AlertOutcome{result, byMainButton};
     }
     co_return AlertOutcome{};
 }
@@ -91,6 +101,7 @@ int NavigatorBridge::openDialog(const QVariant &content, const QVariantMap &prop
                                 bool isCancelable)
 {
     const int id = m_next++;
+    m_open.insert(id);
     Q_EMIT dialogRequested(id, content, properties, routeName, isCancelable);
     return id;
 }
@@ -108,6 +119,7 @@ void NavigatorBridge::unmount()
 
 void NavigatorBridge::finish(int id, const QVariant &result, bool byMainButton)
 {
+    m_open.remove(id);
     Q_EMIT dialogFinished(id, result, byMainButton);
 }
 

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -51,7 +52,10 @@ private:
     static QCoro::Task<AlertOutcome> present(QPointer<NavigatorBridge> self, DialogRequest dialog);
 
     bool m_mounted = false;
+    bool m_ending = false;
     int m_next = 1;
+    // Dialogs asked for and not yet finished.
+    QSet<int> m_open;
 };
 
 } // namespace gs
