@@ -12,6 +12,7 @@
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
 #include "services/service_assets.h"
+#include "services/image_cache_manager.h"
 #include "vorlek_core/services/service_vorlek_build_config.h"
 #include "vorlek_core/tools/fonts_loader.h"
 #include "support/app/support_di.h"
@@ -174,6 +175,8 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     registry().get<ServiceConnectionHealth>().init();
     // 19.
     registry().get<ToolsDevice>();
+    // 20. Every network picture shares the registry's image cache.
+    registry().get<ImageCacheManager>().makeDefault();
     logI(QStringLiteral("init done"));
 }
 
@@ -208,6 +211,9 @@ void App::setEngineSetup(std::function<void(QQmlEngine &)> setup)
 
 void App::setupEngine(QQmlEngine &engine)
 {
+    // Network pictures of the views go through the shared image cache.
+    if (registry().isReady<ImageCacheManager>() && registry().get<ImageCacheManager>().isDefault())
+        registry().get<ImageCacheManager>().install(engine);
     if (engineSetup())
         engineSetup()(engine);
 }

@@ -14,6 +14,7 @@
 #include "api/refresh_token_interceptor.h"
 #include "config/config.h"
 #include "services/service_device.h"
+#include "services/image_cache_manager.h"
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
 #include "tools/tools_mapper_decimal.h"
@@ -48,6 +49,8 @@ QCoro::Task<void> setupDI()
         return service;
     });
     r.registerLazySingleton<ServiceVorlekBaseUrl>([] { return std::make_shared<ServiceVorlekBaseUrl>(); });
+    // The one file cache of every network picture.
+    r.registerLazySingleton<ImageCacheManager>([] { return std::make_shared<ImageCacheManager>(); });
     r.registerLazySingleton<ServiceAssets>([] {
         return std::make_shared<ServiceAssets>([] { return registry().get<ServiceVorlekBuildConfig>().getBuildConfig(); });
     });

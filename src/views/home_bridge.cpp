@@ -198,6 +198,77 @@ QVariantMap HomeBridge::summary() const
     };
 }
 
+QVariantMap HomeBridge::clientCard() const
+{
+    const ClientCardView &c = m_model->identity().client;
+    const ProfileImageView &p = c.profile;
+    return QVariantMap{
+        {QStringLiteral("shown"), c.shown},
+        {QStringLiteral("height"), c.height},
+        {QStringLiteral("fill"), c.fill},
+        {QStringLiteral("greeting"), c.greeting},
+        {QStringLiteral("name"), c.name},
+        {QStringLiteral("pointsShown"), c.pointsShown},
+        {QStringLiteral("pointsLabel"), c.pointsLabel},
+        {QStringLiteral("points"), c.points},
+        {QStringLiteral("message"), c.message},
+        {QStringLiteral("greetingStyle"), look(c.greetingStyle)},
+        {QStringLiteral("nameStyle"), look(c.nameStyle)},
+        {QStringLiteral("pointsLabelStyle"), look(c.pointsLabelStyle)},
+        {QStringLiteral("pointsStyle"), look(c.pointsStyle)},
+        {QStringLiteral("messageStyle"), look(c.messageStyle)},
+        {QStringLiteral("photoUrl"), p.url},
+        {QStringLiteral("placeholderSource"), p.placeholderSource},
+        {QStringLiteral("placeholderSvg"), p.placeholderSvg},
+        // Transparent: the placeholder keeps its own colours.
+        {QStringLiteral("placeholderTint"), p.placeholderTint.isValid() ? p.placeholderTint : QColor(Qt::transparent)},
+        {QStringLiteral("placeholderFill"), p.placeholderFill},
+    };
+}
+
+QVariantMap HomeBridge::anonymCard() const
+{
+    const AnonymCardView &a = m_model->identity().anonym;
+    QVariantList runs;
+    for (const TextRun &run : a.runs)
+        runs << QVariantMap{{QStringLiteral("text"), run.text}, {QStringLiteral("accent"), run.accent}};
+    return QVariantMap{
+        {QStringLiteral("shown"), a.shown},
+        {QStringLiteral("height"), a.height},
+        {QStringLiteral("fill"), a.fill},
+        {QStringLiteral("greeting"), a.greeting},
+        {QStringLiteral("loyaltyText"), a.loyaltyText},
+        {QStringLiteral("loyaltyStyledText"), a.loyaltyStyledText},
+        {QStringLiteral("runs"), runs},
+        {QStringLiteral("accent"), a.accent},
+        {QStringLiteral("qrData"), a.qrData},
+        {QStringLiteral("qrSize"), a.qrSize},
+        {QStringLiteral("greetingStyle"), look(a.greetingStyle)},
+        {QStringLiteral("loyaltyStyle"), look(a.loyaltyStyle)},
+    };
+}
+
+QVariantMap HomeBridge::payment() const
+{
+    const PaymentView &p = m_model->identity().payment;
+    return QVariantMap{
+        {QStringLiteral("paid"), p.paid},
+        {QStringLiteral("earned"), p.earned},
+        {QStringLiteral("title"), p.title},
+        {QStringLiteral("message"), p.message},
+        {QStringLiteral("pointsNumber"), p.pointsNumber},
+        {QStringLiteral("pointsWord"), p.pointsWord},
+        {QStringLiteral("gapAfterTitle"), p.gapAfterTitle},
+        {QStringLiteral("gapAfterMessage"), p.gapAfterMessage},
+        {QStringLiteral("scrim"), p.scrim},
+        {QStringLiteral("box"), p.box},
+        {QStringLiteral("success"), p.success},
+        {QStringLiteral("titleStyle"), look(p.titleStyle)},
+        {QStringLiteral("messageStyle"), look(p.messageStyle)},
+        {QStringLiteral("pointsNumberStyle"), look(p.pointsNumberStyle)},
+    };
+}
+
 void HomeBridge::showOnly()
 {
     m_model->rebuild();

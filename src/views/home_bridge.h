@@ -37,6 +37,9 @@ class HomeBridge : public QObject {
     Q_PROPERTY(double priceWidth READ priceWidth NOTIFY changed)
     Q_PROPERTY(QVariantMap loyalty READ loyalty NOTIFY changed)
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
+    Q_PROPERTY(QVariantMap clientCard READ clientCard NOTIFY changed)
+    Q_PROPERTY(QVariantMap anonymCard READ anonymCard NOTIFY changed)
+    Q_PROPERTY(QVariantMap payment READ payment NOTIFY changed)
 
 public:
     explicit HomeBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent = nullptr);
@@ -59,6 +62,12 @@ public:
     double priceWidth() const;
     QVariantMap loyalty() const;
     QVariantMap summary() const;
+    // The client card with its photo and placeholder.
+    QVariantMap clientCard() const;
+    // The anonymous card: texts, the loyalty text's runs, the QR data.
+    QVariantMap anonymCard() const;
+    // The payment layer: prompt or thank-you, points line, gaps and colours.
+    QVariantMap payment() const;
 
     // Draws the current context without bringing the display into service
     // (offscreen pictures).

@@ -6,6 +6,7 @@
 #include "models/app_context.h"
 #include "registry.h"
 #include "services/service_app_context.h"
+#include "services/image_cache_manager.h"
 #include "tools/navigator.h"
 #include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
@@ -15,8 +16,15 @@
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTextStream>
 
 namespace gs {
@@ -55,20 +63,84 @@ void applyContext(const QString &path)
     registry().get<ServiceAppContext>().setContext(AppContext::fromJson(json));
 }
 
+// The states drawn from a context of the gallery's own (":/render/<state>.json").
+const QStringList &contextStates()
+{
+    static const QStringList names{QStringLiteral("order-demo"),    QStringLiteral("order-long"),       QStringLiteral("order-points0"),
+                                   QStringLiteral("client-photo"),  QStringLiteral("client-placeholder"), QStringLiteral("anonym-qr"),
+                                   QStringLiteral("anonym-plain"),  QStringLiteral("pay-prompt"),       QStringLiteral("paid-anonym"),
+                                   QStringLiteral("paid-client")};
+    return names;
+}
+
+// The client photo of the render contexts, as the image host would serve it.
+const QString kClientPhotoUrl = QStringLiteral("https://images.guest-screen.invalid/clients/anna.png");
+
+// Pictures are drawn without any network: the image cache is a throwaway
+// folder answered offline, holding the client photo of the render contexts
+// (an address it does not hold fails, and the placeholder is drawn).
+void prepareImages()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (folder)
+        return;
+    folder = std::make_unique<QTemporaryDir>();
+    auto &cache = registry().get<ImageCacheManager>();
+    cache.setFolder(folder->path());
+    cache.setOffline(true);
+    QSvgRenderer svg(QStringLiteral(":/render/client-photo.svg"));
+    QImage photo(256, 256, QImage::Format_ARGB32_Premultiplied);
+    photo.fill(Qt::transparent);
+    QPainter painter(&photo);
+    svg.render(&painter);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "PNG");
+    if (!cache.store(QUrl(kClientPhotoUrl), bytes, QByteArrayLiteral("image/png")))
+        throw AppError(QStringLiteral("cannot put the client photo in the image cache ") + folder->path());
+}
+
 // Order states are a context of the gallery's own, in place before the screen
 // is made, so that its counters show their amounts without counting.
 void prepareState(const QString &show)
 {
     if (show == QLatin1String("order-empty"))
         registry().get<ServiceAppContext>().clear();
-    else if (show.startsWith(QLatin1String("order-")))
+    else if (contextStates().contains(show))
         applyContext(QStringLiteral(":/render/%1.json").arg(show));
+}
+
+bool anyPictureLoading(QQuickItem *item)
+{
+    // Image.Loading, and the round pictures' status that mirrors it.
+    const QVariant status = item->property("status");
+    if (status.isValid() && status.toInt() == 2 && item->property("source").isValid())
+        return true;
+    for (QQuickItem *child : item->childItems())
+        if (anyPictureLoading(child))
+            return true;
+    return false;
+}
+
+// Pictures are read on a thread of their own: the picture waits for them
+// (a few seconds at most; a picture that never comes is drawn as it stands).
+void waitForPictures(QQuickWindow *window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (anyPictureLoading(window->contentItem()) && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
 }
 
 // Puts the state on screen; the progress entry's key when it added one.
 QString showState(const QString &show)
 {
-    if (show.startsWith(QLatin1String("order-")))
+    if (show == QLatin1String("order-empty") || contextStates().contains(show))
         return {};
     if (show == QLatin1String("progress"))
         return registry().get<ToolsProgressIndicator>().show(false);
@@ -126,7 +198,7 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
         QCoreApplication::processEvents();
         driver->step(kStepMs);
     }
-    QCoreApplication::processEvents();
+    waitForPictures(window);
     const QImage image = window->grabWindow();
     engine.reset();
     if (!progressKey.isEmpty()) {
@@ -165,9 +237,11 @@ QString indexHtml(const QStringList &states)
 
 const QStringList &RenderTool::stateNames()
 {
-    static const QStringList names{QStringLiteral("alert"),        QStringLiteral("confirm"),    QStringLiteral("progress"),
-                                   QStringLiteral("field"),        QStringLiteral("notification"), QStringLiteral("order-empty"),
-                                   QStringLiteral("order-demo"),   QStringLiteral("order-long"), QStringLiteral("order-points0")};
+    static const QStringList names = [] {
+        QStringList all{QStringLiteral("alert"), QStringLiteral("confirm"), QStringLiteral("progress"), QStringLiteral("field"),
+                        QStringLiteral("notification"), QStringLiteral("order-empty")};
+        return all + contextStates();
+    }();
     return names;
 }
 
@@ -213,6 +287,7 @@ QCoro::Task<int> RenderTool::render(std::shared_ptr<Config> config, RenderOption
     driver.install();
     try {
         co_await App::init(config);
+        prepareImages();
         if (options.contextFile)
             applyContext(*options.contextFile);
         auto drawing = drawState(options.show, options.preset, options.theme, options.size, &driver);
@@ -237,6 +312,7 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString fol
         if (!QDir().mkpath(folder))
             throw AppError(QStringLiteral("cannot create the folder ") + folder);
         co_await App::init(config);
+        prepareImages();
         for (const QSize &size : sizes()) {
             for (const QString &state : stateNames()) {
                 for (const QString &preset : presets()) {

@@ -30,7 +30,12 @@ public:
     // notification line, and orders ("order-empty", "order-demo": modifiers,
     // a split line, points 1500, rounding down; "order-long": 30 lines
     // scrolled to the end, promotions only, rounding up; "order-points0":
-    // points 0, rounding none).
+    // points 0, rounding none), the identity cards ("client-photo": photo
+    // through the image cache, greeting message, points 1 500;
+    // "client-placeholder": a photo that fails, a long name, no message, no
+    // points column; "anonym-qr", "anonym-plain": the invitation with and
+    // without its QR code) and the payment layer ("pay-prompt",
+    // "paid-anonym", "paid-client": Анна with 150 points earned).
     static const QStringList &stateNames();
     // The presets, themes and sizes every named state is drawn in.
     static const QStringList &presets();

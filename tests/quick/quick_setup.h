@@ -2,7 +2,9 @@
 
 // Start-up as the display runs it (settings from nothing, preferences in a
 // temporary folder), then helpers the QML tests call as `Testing`.
+#include "../unit/http_test_server.h"
 #include "app.h"
+#include "logger/limited_console_output.h"
 #include "async.h"
 #include "config/config.h"
 #include "home/screen_home_model.h"
@@ -16,6 +18,8 @@
 #include "vorlek_core/services/service_vorlek_build_config.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -75,6 +79,34 @@ public:
             contexts.setContext(gs::AppContext::fromJson(gs::Json::parse(json.toStdString())));
         gs::registry().get<gs::ScreenHomeModel>().rebuild();
     }
+    // Whether a message holding `fragment` was logged since start.
+    Q_INVOKABLE bool logged(const QString &fragment) const
+    {
+        for (const auto &e : gs::registry().get<gs::LimitedConsoleOutput>().getCash())
+            if (e.origin.message.contains(fragment))
+                return true;
+        return false;
+    }
+    // A loopback image host serving a 40 x 40 green PNG at "<base>/<name>.png";
+    // returns the base address. `stopImageServer` takes it away.
+    Q_INVOKABLE QString startImageServer()
+    {
+        stopImageServer();
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(QColor(0, 160, 0));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        m_imageServer = std::make_unique<gs::test::HttpTestServer>();
+        const std::string body = png.toStdString();
+        m_imageServer->server.Get(R"(/[\w-]+\.png)", [body](const httplib::Request &, httplib::Response &res) {
+            res.set_content(body, "image/png");
+        });
+        m_imageServer->start();
+        return m_imageServer->url();
+    }
+    Q_INVOKABLE void stopImageServer() { m_imageServer.reset(); }
     Q_INVOKABLE void showMessage(const QString &text) { gs::registry().get<gs::ToolsFlushbar>().showMessage(text); }
     // A service awaiting a dialog: `serviceDialogResult` holds what it got.
     Q_INVOKABLE void showServiceDialog(const QString &content, const QString &routeName, bool isCancelable)
@@ -103,6 +135,7 @@ private:
 
     QVariant m_serviceDialogResult;
     std::optional<gs::BuildConfig> m_shipped;
+    std::unique_ptr<gs::test::HttpTestServer> m_imageServer;
 };
 
 class QuickSetup : public QObject {
@@ -117,6 +150,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
+        gs::App::setupEngine(*engine);
         gs::IconsBridge::install(*engine);
         engine->rootContext()->setContextProperty(QStringLiteral("Testing"), &m_testing);
     }

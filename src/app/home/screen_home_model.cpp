@@ -65,6 +65,7 @@ void ScreenHomeModel::rebuild()
     const Order order = context && context->order ? *context->order : Order{};
     m_order = OrderView::build(order, context ? context->roundingRule : RoundingRule::down);
     m_homeLook = HomeLook::decide();
+    m_identity = IdentityView::build(context.get());
     m_orderRows.setRows(m_order.rows);
     if (m_choice.mode == HomeChoice::Mode::order) {
         const bool wide = reg.isRegistered<ServiceDisplayScale>() && reg.get<ServiceDisplayScale>().isWideScreen();

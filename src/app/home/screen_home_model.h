@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/home_choice.h"
+#include "home/identity_view.h"
 #include "home/order_rows_model.h"
 #include "home/order_view.h"
 #include "tools/tools_event_bus.h"
@@ -42,6 +43,8 @@ public:
     PanelFlex panelFlex() const;
     const OrderView &order() const { return m_order; }
     const HomeLook &homeLook() const { return m_homeLook; }
+    // The identity card (client or anonymous) and the payment layer.
+    const IdentityView &identity() const { return m_identity; }
     OrderRowsModel *orderRows() { return &m_orderRows; }
 
     // What the debug overlay shows for this screen: "terminalId", "config"
@@ -60,6 +63,7 @@ private:
     HomeChoice m_choice;
     OrderView m_order;
     HomeLook m_homeLook;
+    IdentityView m_identity;
     OrderRowsModel m_orderRows;
     bool m_shown = false;
     bool m_serviceControls = false;

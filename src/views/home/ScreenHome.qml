@@ -6,8 +6,8 @@ import "../order"
 // The home screen: the idle view alone, or the two-panel order display
 // (identity and promotions on the left, the order on the right) with the
 // payment layer over it. What to show is decided by the home model; this
-// only draws it. The idle view, identity panels, promo bar and payment
-// dialog come with their own views; until then their places stay empty.
+// only draws it. The idle view and the promo bar come with their own views;
+// until then their places stay empty.
 Item {
     id: screen
     objectName: "screenHome"
@@ -51,10 +51,23 @@ Item {
                 y: 20 * GS.Scale.h
                 width: parent.width - 40 * GS.Scale.w
                 spacing: 20 * GS.Scale.h
+                // The identity block: the client's card, else the anonymous
+                // one. Both stay made, so the QR view lives as long as the
+                // anonymous card is shown and redraws on new data.
                 Item {
-                    objectName: GS.Home.client ? "clientPlaceholder" : "anonymPlaceholder"
+                    objectName: "identityBlock"
                     width: parent.width
-                    height: 0
+                    height: GS.Home.client ? client.height : anonym.height
+                    WidgetClient {
+                        id: client
+                        width: parent.width
+                        visible: GS.Home.client && c.shown
+                    }
+                    WidgetAnonym {
+                        id: anonym
+                        width: parent.width
+                        visible: !GS.Home.client && a.shown
+                    }
                 }
                 Item {
                     objectName: "promoBarPlaceholder"
@@ -71,8 +84,7 @@ Item {
             height: scaffold.height
             serviceControls: GS.Home.serviceControls
         }
-        Item {
-            objectName: "paymentPlaceholder"
+        DialogPayment {
             visible: GS.Home.paying
             anchors.fill: parent
         }

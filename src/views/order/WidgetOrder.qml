@@ -119,8 +119,12 @@ Item {
 
     function scrollToEnd() {
         const end = Math.max(0, lines.contentHeight - lines.height)
-        if (Math.abs(end - lines.contentY) < 0.5)
+        // Already there: a scroll still running towards an older end (the
+        // list laid out before its height was known) must not carry on.
+        if (Math.abs(end - lines.contentY) < 0.5) {
+            toEnd.stop()
             return
+        }
         toEnd.from = lines.contentY
         toEnd.to = end
         toEnd.restart()

@@ -1,0 +1,237 @@
+#include "identity_view.h"
+
+#include "registry.h"
+#include "services/service_display_scale.h"
+#include "tools/global_link.h"
+#include "tools/tools_mapper.h"
+#include "vorlek_core/services/service_vorlek_build_config.h"
+#include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/tools/color_contrast.h"
+#include "vorlek_core/tools/design_font.h"
+#include "vorlek_core/translate/app_translates.h"
+
+#include <QRegularExpression>
+
+namespace gs {
+
+namespace {
+
+const QString kDefaultPlaceholder = QStringLiteral("assets/images/profile_male.svg");
+
+QColor color(const char *key)
+{
+    return activeColor(key).value_or(QColor(Qt::transparent));
+}
+
+TextStyle style(const char *key)
+{
+    return scaledTextStyle(activeTextStyle(key).value_or(TextStyle{}));
+}
+
+template<class T>
+T byPreset(T basic, T classic, T modern)
+{
+    return configSwitch([&](const DesignConfigBasic &) { return basic; }, [&](const DesignConfigClassic &) { return classic; },
+                        [&](const DesignConfigModern &) { return modern; });
+}
+
+QColor byPresetColor(const char *basic, const char *classic, const char *modern)
+{
+    return color(byPreset(basic, classic, modern));
+}
+
+// A text drawn on `background` in the preset's colour: some preset pairs do
+// not read in every theme (modern light puts basic_3 #202020 on the black
+// card), so the colour moves just far enough to read, as on the order panel.
+StyledText readable(TextStyle s, const QColor &text, const QColor &background)
+{
+    return StyledText{std::move(s), readableVariant(text, background)};
+}
+
+TextStyle withVariation(TextStyle s, const QString &axis, double value)
+{
+    std::erase_if(s.fontVariations, [&](const FontVariation &v) { return v.axis == axis; });
+    s.fontVariations.push_back(FontVariation{axis, value});
+    return s;
+}
+
+QString upperByDesign(const QString &text)
+{
+    return toUpperCaseIfDefault(text);
+}
+
+} // namespace
+
+QColor identityTextColor()
+{
+    return byPresetColor("plain_2", "basic_1", "basic_1");
+}
+
+ProfileImageView ProfileImageView::decide(const Order *order)
+{
+    ProfileImageView view;
+    if (order && order->client)
+        view.url = order->client->imageUrl.trimmed();
+    const DesignConfig &config = designService().designConfig();
+    const bool own = config.avatar_placeholder_female || config.avatar_placeholder_male || config.avatar_placeholder_neutral;
+    if (!own) {
+        view.placeholderSource = QStringLiteral("qrc:/") + kDefaultPlaceholder;
+        view.placeholderSvg = true;
+        view.placeholderTint = color("basic_1");
+        view.placeholderFill = color("general");
+        return view;
+    }
+    const std::optional<QString> &neutral = config.avatar_placeholder_neutral;
+    QString path = neutral ? QStringLiteral("assets/images/") + neutral->section(QLatin1Char('/'), -1) : kDefaultPlaceholder;
+    QString source = QStringLiteral("qrc:/") + path;
+    auto &reg = registry();
+    if (neutral && reg.isRegistered<ServiceVorlekBuildConfig>()) {
+        if (const auto base = reg.get<ServiceVorlekBuildConfig>().placeholderImageBase()) {
+            path = useGlobalLinkIfNeed(*neutral, *base);
+            source = path;
+        }
+    }
+    view.placeholderSource = source;
+    view.placeholderSvg = path.toLower().endsWith(QLatin1String(".svg"));
+    view.placeholderTint = QColor();
+    view.placeholderFill = color("basic_1");
+    return view;
+}
+
+ClientCardView clientCardView(const Order &order)
+{
+    ClientCardView view;
+    if (!order.client)
+        return view;
+    const Loyalty &loyalty = order.loyalty;
+    view.shown = true;
+    view.fill = color("plain_1");
+    view.greeting = toString(AppTranslates::profileGreeting);
+    view.name = upperByDesign(order.client->name);
+    view.pointsShown = loyalty.bonusEarnEnabled;
+    view.pointsLabel = toString(AppTranslates::pluralBonusZero);
+    view.points = ToolsMapper::roundPrice_optionalDot(double(loyalty.clientPointsTotal));
+    const bool recommend = !loyalty.recommendations.empty() && loyalty.promotions.empty();
+    view.message = upperByDesign(recommend ? toString(AppTranslates::recommendationsTitle) : loyalty.clientGreetingMessage);
+    view.height = scale::h(view.message.isEmpty() ? 200 : 416);
+
+    const QColor small = byPresetColor("basic_3", "basic_1", "basic_3");
+    view.greetingStyle = readable(style("small"), small, view.fill);
+    view.pointsLabelStyle = view.greetingStyle;
+    view.nameStyle = readable(style("name"), small, view.fill);
+    view.pointsStyle = view.nameStyle;
+    view.messageStyle = readable(style("medium"), identityTextColor(), view.fill);
+    view.profile = ProfileImageView::decide(&order);
+    return view;
+}
+
+std::vector<TextRun> loyaltyRuns(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    std::vector<TextRun> runs;
+    qsizetype at = 0;
+    for (auto it = digits.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        if (match.capturedStart() > at)
+            runs.push_back(TextRun{text.mid(at, match.capturedStart() - at), false});
+        runs.push_back(TextRun{match.captured(), true});
+        at = match.capturedEnd();
+    }
+    if (at < text.size())
+        runs.push_back(TextRun{text.mid(at), false});
+    return runs;
+}
+
+QString styledTextOf(const std::vector<TextRun> &runs, const QColor &plain, const QColor &accent)
+{
+    QString out;
+    for (const TextRun &run : runs) {
+        QString piece = run.text.toHtmlEscaped();
+        piece.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+        piece.replace(QChar(0x2028), QLatin1String("<br>"));
+        out += QStringLiteral("<font color=\"%1\">%2</font>").arg((run.accent ? accent : plain).name(QColor::HexArgb), piece);
+    }
+    return out;
+}
+
+AnonymCardView anonymCardView(const AppContext *context)
+{
+    AnonymCardView view;
+    const Loyalty loyalty = context && context->order ? context->order->loyalty : Loyalty{};
+    view.greeting = upperByDesign(loyalty.anonymousGreetingText);
+    view.loyaltyText = upperByDesign(loyalty.anonymousLoyaltyText);
+    view.shown = context && !(view.greeting.isEmpty() && view.loyaltyText.isEmpty());
+    view.fill = color("plain_1");
+    view.height = view.shown ? scale::h(208) : 0;
+    view.qrData = loyalty.anonymousQrData;
+    view.qrSize = scale::f(168);
+    view.greetingStyle = readable(style("medium"), identityTextColor(), view.fill);
+    view.loyaltyStyle = readable(style("name"), identityTextColor(), view.fill);
+    // The brand's accent stays itself wherever it reads as large text.
+    view.accent = readableVariant(color("general"), view.fill, 3.0);
+    view.runs = loyaltyRuns(view.loyaltyText);
+    view.loyaltyStyledText = styledTextOf(view.runs, view.loyaltyStyle.color, view.accent);
+    return view;
+}
+
+PaymentView paymentView(const Order &order)
+{
+    PaymentView view;
+    const bool dark = isDark();
+    view.paid = order.isPayed();
+    view.earned = view.paid && order.loyalty.orderPointsEarned >= 1 && order.client.has_value();
+    view.title = toUpperCaseIfDefault(view.paid ? AppTranslates::dialogPaymentSuccessTitle : AppTranslates::dialogPaymentTitle);
+    if (!view.paid) {
+        view.message = toString(AppTranslates::dialogPaymentMessage);
+    } else if (order.client && !order.client->name.isEmpty()) {
+        // Only the first "%s"; a text without one is shown as it is.
+        view.message = fillPlaceholders(toString(AppTranslates::dialogPaymentSuccessMessageClientName), {order.client->name});
+    } else {
+        view.message = toString(AppTranslates::dialogPaymentSuccessMessageAnonym);
+    }
+    if (view.earned) {
+        view.pointsNumber = QLatin1Char('+') + QString::number(order.loyalty.orderPointsEarned);
+        view.pointsWord = QLatin1Char(' ') + pluralBonus(order.loyalty.orderPointsEarned).toLower();
+    }
+    view.gapAfterTitle = scale::h(view.earned ? 18 : 10);
+    view.gapAfterMessage = scale::h(view.earned ? 26 : 40);
+
+    const QColor plain2 = color("plain_2");
+    const QColor superdark = color("superdark");
+    const QColor plain1 = color("plain_1");
+    view.scrim = byPreset(QColor(plain2.red(), plain2.green(), plain2.blue(), 102),
+                          QColor(superdark.red(), superdark.green(), superdark.blue(), 204),
+                          QColor(plain1.red(), plain1.green(), plain1.blue(), 102));
+    view.box = byPreset(color("plain_1"), color("basic_3"), dark ? color("basic_1") : color("basic_3"));
+    view.success = color("success");
+
+    TextStyle title = style("name");
+    TextStyle message = style("medium");
+    if (isBasic()) {
+        title.height = 1.0;
+        message = withVariation(withVariation(withWeight(message, 500), QStringLiteral("wdth"), 80), QStringLiteral("wght"), 500);
+    } else if (isModern()) {
+        title = withWeight(title, 800);
+    }
+    const QColor titleColor = byPreset(color("basic_3"), color("basic_2"), dark ? color("basic_3") : color("basic_1"));
+    view.titleStyle = readable(title, titleColor, view.box);
+    view.messageStyle = readable(message, titleColor, view.box);
+    // The number: 24/20 of the message's size, line height 1.1, the accent.
+    TextStyle number = message;
+    number.fontSize = message.fontSize.value_or(20) * 24.0 / 20.0;
+    number.height = 1.1;
+    view.pointsNumberStyle = StyledText{number, color("general")};
+    return view;
+}
+
+IdentityView IdentityView::build(const AppContext *context)
+{
+    IdentityView view;
+    const Order order = context && context->order ? *context->order : Order{};
+    view.client = clientCardView(order);
+    view.anonym = anonymCardView(context);
+    view.payment = paymentView(order);
+    return view;
+}
+
+} // namespace gs

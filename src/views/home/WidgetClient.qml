@@ -1,0 +1,154 @@
+import QtQuick
+import GuestScreen as GS
+import "../widgets/designed"
+
+// The client card: photo, greeting, name, the points column when
+// the loyalty earns points, and the message below a divider when there is
+// one. 416h high with a message, 200h without; nothing without a client.
+Rectangle {
+    id: card
+    objectName: "widgetClient"
+
+    readonly property var c: GS.Home.clientCard
+    readonly property bool hasMessage: c.message.length > 0
+
+    visible: c.shown
+    height: c.shown ? c.height : 0
+    radius: 10
+    color: c.fill
+    clip: true
+
+    Item {
+        id: content
+        x: 20 * GS.Scale.w
+        y: 20 * GS.Scale.h
+        width: card.width - 40 * GS.Scale.w
+        height: card.height - 40 * GS.Scale.h
+
+        Item {
+            id: topRow
+            objectName: "clientTopRow"
+            width: content.width
+            height: Math.max(identity.implicitHeight, points.implicitHeight)
+
+            Item {
+                id: identity
+                objectName: "clientIdentity"
+                readonly property real bottomPadding: card.hasMessage ? 20 * GS.Scale.h : 0
+                width: topRow.width - (card.c.pointsShown ? points.width + 60 * GS.Scale.w + divider.width : 0)
+                height: topRow.height
+                implicitHeight: Math.max(profile.height, texts.implicitHeight) + bottomPadding
+
+                WidgetProfileImage {
+                    id: profile
+                    objectName: "profileImage"
+                    x: 5 * GS.Scale.w
+                    y: (identity.height - identity.bottomPadding - height) / 2
+                    width: 50 * GS.Scale.f
+                    height: 50 * GS.Scale.f
+                }
+                Column {
+                    id: texts
+                    x: profile.x + profile.width + 20 * GS.Scale.w
+                    y: (identity.height - identity.bottomPadding - implicitHeight) / 2
+                    width: identity.width - x
+                    Item { width: 1; height: 3 * GS.Scale.h }
+                    DesignedText {
+                        objectName: "clientGreeting"
+                        width: texts.width
+                        horizontalAlignment: Text.AlignLeft
+                        textStyle: card.c.greetingStyle
+                        label: card.c.greeting
+                    }
+                    Item { width: 1; height: 6 * GS.Scale.h }
+                    DesignedText {
+                        objectName: "clientName"
+                        width: texts.width
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        // A long name on a narrow panel shrinks (to half
+                        // size at most) before it is cut.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: Math.round(card.c.nameStyle.font.pixelSize / 2)
+                        textStyle: card.c.nameStyle
+                        label: card.c.name
+                    }
+                }
+            }
+            WidgetAppDivider {
+                id: divider
+                objectName: "clientPointsDivider"
+                visible: card.c.pointsShown
+                vertical: true
+                x: identity.width + 30 * GS.Scale.w
+                width: implicitWidth
+                height: topRow.height
+            }
+            Item {
+                id: points
+                objectName: "clientPoints"
+                visible: card.c.pointsShown
+                x: divider.x + divider.width + 30 * GS.Scale.w
+                // At least 100w, else as wide as its texts, but never more
+                // than 40 % of the row (a narrow panel): the balance then
+                // shrinks to fit before it is cut with an ellipsis.
+                width: Math.min(topRow.width * 0.4, Math.max(100 * GS.Scale.w, pointsLabel.implicitWidth, pointsTotal.implicitWidth))
+                height: topRow.height
+                implicitHeight: visible ? pointsColumn.implicitHeight : 0
+                Column {
+                    id: pointsColumn
+                    width: points.width
+                    y: (points.height - implicitHeight) / 2
+                    Item { width: 1; height: 3 * GS.Scale.h }
+                    DesignedText {
+                        id: pointsLabel
+                        objectName: "clientPointsLabel"
+                        width: pointsColumn.width
+                        horizontalAlignment: Text.AlignHCenter
+                        textStyle: card.c.pointsLabelStyle
+                        label: card.c.pointsLabel
+                    }
+                    Item { width: 1; height: 6 * GS.Scale.h }
+                    DesignedText {
+                        id: pointsTotal
+                        objectName: "clientPointsTotal"
+                        width: pointsColumn.width
+                        horizontalAlignment: Text.AlignHCenter
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: Math.round(card.c.pointsStyle.font.pixelSize / 2)
+                        textStyle: card.c.pointsStyle
+                        label: card.c.points
+                    }
+                }
+            }
+        }
+
+        Item {
+            objectName: "clientMessageBlock"
+            visible: card.hasMessage
+            y: topRow.height
+            width: content.width
+            height: content.height - topRow.height
+            WidgetAppDivider {
+                id: messageDivider
+                objectName: "clientMessageDivider"
+                width: parent.width
+            }
+            DesignedText {
+                objectName: "clientMessage"
+                anchors.top: messageDivider.bottom
+                anchors.topMargin: 20 * GS.Scale.h
+                anchors.bottom: parent.bottom
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                textStyle: card.c.messageStyle
+                label: card.c.message
+            }
+        }
+    }
+}
