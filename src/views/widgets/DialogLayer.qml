@@ -51,6 +51,14 @@ Item {
 
     Connections {
         target: GS.Navigator
+        // Newest first, as a navigator pops them.
+        function onBackStackClearRequested() {
+            for (let i = root.children.length - 1; i >= 0; --i) {
+                const child = root.children[i]
+                if (child.requestId !== undefined && child.visible)
+                    root.finish(child, null, false)
+            }
+        }
         function onDialogRequested(id, content, properties, routeName, isCancelable) {
             const dialog = frame.createObject(root, { requestId: id, source: content, properties: properties,
                                                       routeName: routeName, isCancelable: isCancelable })
