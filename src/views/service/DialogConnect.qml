@@ -91,6 +91,14 @@ Item {
         }
     }
 
+    // A wrong code is typed again: the field has the keys.
+    Connections {
+        target: connectModel
+        function onWrongCodeChanged() {
+            if (connectModel.wrongCode)
+                field.inputItem.forceActiveFocus()
+        }
+    }
     // Enter submits, so a scanner that types the code and Enter pairs alone.
     Connections {
         target: field.inputItem

@@ -45,6 +45,14 @@ Item {
         if (!dialog.visible)
             return
         dialog.visible = false
+        // The dialog beneath takes the keys again.
+        for (let i = root.children.length - 1; i >= 0; --i) {
+            const below = root.children[i]
+            if (below !== dialog && below.requestId !== undefined && below.visible) {
+                below.forceActiveFocus()
+                break
+            }
+        }
         GS.Navigator.finish(dialog.requestId, result === undefined ? null : result, byMainButton)
         dialog.destroy()
     }
