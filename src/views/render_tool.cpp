@@ -88,6 +88,10 @@ RootPayload samplePayload()
 // a timer of its own, so it is hidden for the picture.
 void actInState(QQuickWindow &window, const QString &show)
 {
+    if (!show.startsWith(QLatin1String("connect")) && !show.startsWith(QLatin1String("pin")))
+        return;
+    // The dialog is made once its request has reached the root view.
+    QCoreApplication::processEvents();
     // Views of the root window are its children, not its content item's.
     QObject *root = &window;
     if (show.startsWith(QLatin1String("connect"))) {
@@ -182,7 +186,6 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
     if (!window)
         throw AppError(QStringLiteral("the root view could not be loaded"));
     const QString progressKey = showState(show);
-    QCoreApplication::processEvents();
     actInState(*window, show);
     for (int i = 0; i < kSettleSteps; ++i) {
         QCoreApplication::processEvents();
