@@ -160,7 +160,9 @@ Item {
             mouseClick(findChild(shown.dialog, "pinButton"))
             tryCompare(error, "text", GS.Tr.texts.settingsPinErrorCode)
             compare(shown.result(), "open")
-            // The tap on the cells gives the input its focus back; an edit clears the error.
+            // The keys still reach the input after a wrong PIN.
+            verify(findChild(shown.dialog, "code_input").activeFocus)
+            // A tap on the cells gives the input its focus (back); an edit clears the error.
             mouseClick(findChild(shown.dialog, "pinCode"))
             tryVerify(function () { return findChild(shown.dialog, "code_input").activeFocus })
             keyClick(Qt.Key_8)

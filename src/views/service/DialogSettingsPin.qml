@@ -22,8 +22,9 @@ Item {
         id: pinModel
     }
 
+    // The input keeps the keys: this display has no on-screen keyboard to
+    // put away, and a wrong PIN is typed again at once.
     function submit() {
-        input.focus = false
         if (pinModel.submit())
             root.finished("true")
     }
