@@ -3,6 +3,7 @@
 #include "app_error.h"
 #include "home/screen_home_model.h"
 #include "registry.h"
+#include "service/service_dialogs.h"
 #include "services/service_display_scale.h"
 #include "tools/navigator.h"
 #include "tools/tools_flushbar.h"
@@ -31,7 +32,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("missing");
         for (const char *name : {"", "ServiceVorlekDesign", "ServiceDisplayScale", "ScreenHomeModel", "ToolsProgressIndicator",
-                                 "ToolsFlushbar", "Navigator"})
+                                 "ToolsFlushbar", "Navigator", "ServiceDialogs"})
             QTest::newRow(*name ? name : "none") << QString::fromLatin1(name);
     }
     void missingServiceFailsTheStart()
@@ -44,6 +45,7 @@ private Q_SLOTS:
         registerUnless<gs::ToolsProgressIndicator>(missing, "ToolsProgressIndicator");
         registerUnless<gs::ToolsFlushbar>(missing, "ToolsFlushbar");
         registerUnless<gs::Navigator>(missing, "Navigator");
+        registerUnless<gs::ServiceDialogs>(missing, "ServiceDialogs");
         if (missing.isEmpty()) {
             gs::requireViewServices();
             gs::registry().reset();
