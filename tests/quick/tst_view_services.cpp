@@ -4,6 +4,7 @@
 #include "async.h"
 #include "home/screen_home_model.h"
 #include "registry.h"
+#include "service/service_dialogs.h"
 #include "services/service_display_scale.h"
 #include "tools/navigator.h"
 #include "tools/tools_flushbar.h"
@@ -34,7 +35,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("missing");
         for (const char *name : {"", "ServiceVorlekDesign", "ServiceDisplayScale", "ScreenHomeModel", "ToolsProgressIndicator",
-                                 "ToolsFlushbar", "Navigator"})
+                                 "ToolsFlushbar", "Navigator", "ServiceDialogs"})
             QTest::newRow(*name ? name : "none") << QString::fromLatin1(name);
     }
     void missingServiceFailsTheStart()
@@ -47,6 +48,7 @@ private Q_SLOTS:
         registerUnless<gs::ToolsProgressIndicator>(missing, "ToolsProgressIndicator");
         registerUnless<gs::ToolsFlushbar>(missing, "ToolsFlushbar");
         registerUnless<gs::Navigator>(missing, "Navigator");
+        registerUnless<gs::ServiceDialogs>(missing, "ServiceDialogs");
         if (missing.isEmpty()) {
             gs::requireViewServices();
             gs::registry().reset();
