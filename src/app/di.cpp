@@ -8,6 +8,8 @@
 #include "services/service_auth.h"
 #include "services/service_connection_health.h"
 #include "home/screen_home_model.h"
+#include "service/service_dialogs.h"
+#include "service/settings_pin_guard.h"
 #include "services/service_display_scale.h"
 #include "services/service_rabbit.h"
 #include "api/terminals_rest_client.h"
@@ -71,6 +73,8 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
     r.registerLazySingleton<ToolsMapperDecimal>([] { return std::make_shared<ToolsMapperDecimal>(); });
     r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+    r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(); });
+    r.registerLazySingleton<SettingsPinGuard>([] { return std::make_shared<SettingsPinGuard>(); });
     r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
     r.registerLazySingleton<ServiceTerminals>([] {
         return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(), []() -> std::optional<ServiceTerminals::PluginConnection> {

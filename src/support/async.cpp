@@ -2,6 +2,7 @@
 
 #include "app_error.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace gs {
@@ -12,7 +13,18 @@ UnhandledErrorHook &hook()
     static UnhandledErrorHook h;
     return h;
 }
+std::atomic<int> g_detached{0};
 } // namespace
+
+int detachedInFlight()
+{
+    return g_detached.load();
+}
+
+void detail::countDetached(int delta)
+{
+    g_detached += delta;
+}
 
 void setUnhandledErrorHook(UnhandledErrorHook h)
 {

@@ -16,10 +16,25 @@ using UnhandledErrorHook = std::function<void(std::exception_ptr, const QString 
 void setUnhandledErrorHook(UnhandledErrorHook hook);
 void reportUnhandled(std::exception_ptr error);
 
+// Detached tasks started and not yet ended: the roots of every coroutine
+// frame nobody awaits. A count that keeps growing is a leak.
+int detachedInFlight();
+
 namespace detail {
+void countDetached(int delta);
+
+struct DetachedCount {
+    DetachedCount() { countDetached(1); }
+    ~DetachedCount() { countDetached(-1); }
+    DetachedCount(const DetachedCount &) = delete;
+    DetachedCount &operator=(const DetachedCount &) = delete;
+};
+
 template<class T>
 QCoro::Task<void> runDetached(QCoro::Task<T> task)
 {
+    // Lives in the frame: a frame destroyed without ending is counted down too.
+    DetachedCount counted;
     try {
         co_await std::move(task);
     } catch (const DisposedError &) {

@@ -30,7 +30,11 @@ QtObject {
         stack.pop()
         entry.resolve(result)
     }
+    // Closes every dialog too, as the services' clearBackStack does.
     function clearBackStack() {
+        GS.Navigator.clearBackStack()
+    }
+    function popAll() {
         while (canPop())
             pop(undefined)
     }
@@ -52,6 +56,7 @@ QtObject {
 
     readonly property Connections dialogResults: Connections {
         target: GS.Navigator
+        function onBackStackClearRequested() { navigator.popAll() }
         function onDialogFinished(id, result, byMainButton) {
             const resolve = navigator.dialogs[id]
             if (resolve === undefined)

@@ -2,6 +2,7 @@
 
 #include "app_error.h"
 #include "home/screen_home_model.h"
+#include "service/service_dialogs.h"
 #include "services/service_display_scale.h"
 #include "tools/navigator.h"
 #include "tools/tools_flushbar.h"
@@ -32,6 +33,7 @@ void requireViewServices()
     collectMissing<ToolsProgressIndicator>(missing, "ToolsProgressIndicator");
     collectMissing<ToolsFlushbar>(missing, "ToolsFlushbar");
     collectMissing<Navigator>(missing, "Navigator");
+    collectMissing<ServiceDialogs>(missing, "ServiceDialogs");
     if (!missing.isEmpty())
         throw AppError(QStringLiteral("the views need %1, which start-up did not register").arg(missing.join(QStringLiteral(", "))));
 }

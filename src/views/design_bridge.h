@@ -40,6 +40,7 @@ class DesignBridge : public QObject {
     Q_PROPERTY(gs::AlertLook alert READ alert NOTIFY changed)
     Q_PROPERTY(gs::FieldLook field READ field NOTIFY changed)
     Q_PROPERTY(gs::ControlsLook controls READ controls NOTIFY changed)
+    Q_PROPERTY(gs::ServiceLook service READ service NOTIFY changed)
 
 public:
     DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::shared_ptr<ServiceDisplayScale> scale,
@@ -67,6 +68,7 @@ public:
     AlertLook alert() const { return m_looks.alert; }
     FieldLook field() const { return m_looks.field; }
     ControlsLook controls() const { return m_looks.controls; }
+    ServiceLook service() const { return m_looks.service; }
 
     // Dark icons beside `color` (a status bar's, a screen's background).
     Q_INVOKABLE bool wantsDarkIcons(const QColor &color) const;

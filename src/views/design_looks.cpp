@@ -168,6 +168,27 @@ DesignLooks DesignLooks::decide()
     field.underline = c("basic_2");
     field.underlineError = c("error");
     field.focus = pick(c("basic_3"), c("dark_1"), c("dark_1"));
+
+    ServiceLook &serviceLook = looks.service;
+    if (preset == Preset::Basic) {
+        // Basic sets the connect message narrower and lighter, 44 px between
+        // lines at the design's size (20 when the style names none).
+        TextStyle message = c.style("medium");
+        const double designSize = c.block.textStyle("medium").value_or(TextStyle{}).fontSize.value_or(20);
+        message = withWeight(std::move(message), 500);
+        std::erase_if(message.fontVariations, [](const FontVariation &v) { return v.axis == QLatin1String("wdth"); });
+        message.fontVariations.push_back(FontVariation{QStringLiteral("wdth"), 80});
+        message.height = 44.0 / designSize;
+        serviceLook.connectMessageStyle = TextLook::of(message, dialog.text);
+    } else {
+        serviceLook.connectMessageStyle = alert.messageStyle;
+    }
+    serviceLook.pinLabelStyle = c.look(preset == Preset::Modern ? "small_2" : "small",
+                                   readableVariant(pick(c("error"), c("general"), c("secondary")), dialog.panel));
+    serviceLook.pinCellStyle = c.look("basic", dialog.text);
+    serviceLook.pinEntered = readableVariant(button.fill, dialog.panel, 3.0);
+    serviceLook.pinNext = field.focus;
+    serviceLook.pinRest = c("basic_2");
     return looks;
 }
 

@@ -133,6 +133,25 @@ public:
     bool operator==(const ControlsLook &) const = default;
 };
 
+// The service dialogs: the connect dialog's message and the settings PIN
+// entry (its error label, digit cells and the three underline colours:
+// entered, next to fill, still to fill).
+struct ServiceLook {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(gs::TextLook connectMessageStyle MEMBER connectMessageStyle)
+    Q_PROPERTY(gs::TextLook pinLabelStyle MEMBER pinLabelStyle)
+    Q_PROPERTY(gs::TextLook pinCellStyle MEMBER pinCellStyle)
+    Q_PROPERTY(QColor pinEntered MEMBER pinEntered)
+    Q_PROPERTY(QColor pinNext MEMBER pinNext)
+    Q_PROPERTY(QColor pinRest MEMBER pinRest)
+
+public:
+    TextLook connectMessageStyle, pinLabelStyle, pinCellStyle;
+    QColor pinEntered, pinNext, pinRest;
+    bool operator==(const ServiceLook &) const = default;
+};
+
 // Everything the designed controls draw, decided in one place from the
 // active preset (the design's switch: an unknown preset text is basic), the
 // colour theme, the brand's settings and the display scale.
@@ -149,6 +168,7 @@ struct DesignLooks {
     AlertLook alert;
     FieldLook field;
     ControlsLook controls;
+    ServiceLook service;
 
     static DesignLooks decide();
 };

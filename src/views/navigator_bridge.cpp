@@ -6,7 +6,6 @@
 #include "registry.h"
 #include "tools/navigator.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 namespace gs {
@@ -45,6 +44,13 @@ std::optional<QString> optionalText(const QVariantMap &map, const QString &key)
 NavigatorBridge::~NavigatorBridge()
 {
     unmount();
+    // Whoever still waits on a dialog learns it is gone: the wait ends with
+    // the disposal error, which detached roots take as a quiet end, instead
+    // of an answer nobody gave.
+    for (auto &[id, waiting] : m_waiting)
+        waiting.outcome->viewEnded = true;
+    while (!m_waiting.empty())
+        resumeWaiting(m_waiting.begin()->first);
 }
 
 NavigatorBridge *NavigatorBridge::create(QQmlEngine *, QJSEngine *)
@@ -62,8 +68,7 @@ void NavigatorBridge::mount()
     QPointer<NavigatorBridge> self(this);
     auto &navigator = registry().get<Navigator>();
     navigator.setPresenter([self](AlertRequest alert) -> QCoro::Task<AlertOutcome> {
-        auto shown = present(self, DialogRequest{QString::fromLatin1(kAlertContent), toMap(alert), QStringLiteral("alert"),
-                                                 alert.isCancelable});
+        auto shown = present(self, DialogRequest{QString::fromLatin1(kAlertContent), toMap(alert), alert.routeName, alert.isCancelable});
         co_return co_await shown;
     });
     navigator.setDialogPresenter([self](DialogRequest dialog) -> QCoro::Task<QVariant> {
@@ -71,20 +76,46 @@ void NavigatorBridge::mount()
         const AlertOutcome outcome = co_await shown;
         co_return outcome.result;
     });
+    navigator.setBackStackClearer([self] {
+        if (self)
+            self->clearBackStack();
+    });
 }
+
+// Suspends a presenter until its dialog is finished; the bridge resumes it
+// from the event loop, never from inside the view's own close handler.
+struct NavigatorBridge::DialogAwaiter {
+    NavigatorBridge *bridge;
+    int id;
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { bridge->m_waiting[id].handle = handle; }
+    AlertOutcome await_resume() const
+    {
+        if (outcome->viewEnded)
+            throw DisposedError(QStringLiteral("dialog view ended"));
+        return outcome->outcome;
+    }
+    std::shared_ptr<Ending> outcome = std::make_shared<Ending>();
+};
 
 QCoro::Task<AlertOutcome> NavigatorBridge::present(QPointer<NavigatorBridge> self, DialogRequest dialog)
 {
     if (!self)
         co_return AlertOutcome{};
     const int id = self->openDialog(dialog.content, dialog.properties, dialog.routeName, dialog.isCancelable);
-    while (self) {
-        auto finished = qCoro(self.data(), &NavigatorBridge::dialogFinished);
-        const auto [doneId, result, byMainButton] = co_await finished;
-        if (doneId == id)
-            co_return AlertOutcome{result, byMainButton};
-    }
-    co_return AlertOutcome{};
+    DialogAwaiter awaiter{self.data(), id};
+    self->m_waiting[id].outcome = awaiter.outcome;
+    co_return co_await awaiter;
+}
+
+void NavigatorBridge::resumeWaiting(int id)
+{
+    const auto it = m_waiting.find(id);
+    if (it == m_waiting.end() || !it->second.handle)
+        return;
+    const std::coroutine_handle<> handle = it->second.handle;
+    m_waiting.erase(it);
+    handle.resume();
 }
 
 int NavigatorBridge::openDialog(const QVariant &content, const QVariantMap &properties, const QString &routeName,
@@ -103,12 +134,23 @@ void NavigatorBridge::unmount()
     if (registry().isReady<Navigator>()) {
         registry().get<Navigator>().setPresenter({});
         registry().get<Navigator>().setDialogPresenter({});
+        registry().get<Navigator>().setBackStackClearer({});
     }
 }
 
 void NavigatorBridge::finish(int id, const QVariant &result, bool byMainButton)
 {
+    const auto it = m_waiting.find(id);
+    if (it != m_waiting.end()) {
+        it->second.outcome->outcome = AlertOutcome{result, byMainButton};
+        QMetaObject::invokeMethod(this, [this, id] { resumeWaiting(id); }, Qt::QueuedConnection);
+    }
     Q_EMIT dialogFinished(id, result, byMainButton);
+}
+
+void NavigatorBridge::clearBackStack()
+{
+    Q_EMIT backStackClearRequested();
 }
 
 void NavigatorBridge::alertCreated(const QString &title, const QVariant &message, const QString &debugMessage)

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
+#include <coroutine>
+#include <map>
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -37,6 +40,9 @@ public:
     Q_INVOKABLE int openDialog(const QVariant &content, const QVariantMap &properties, const QString &routeName,
                                bool isCancelable);
     Q_INVOKABLE void finish(int id, const QVariant &result, bool byMainButton);
+    // Every dialog closes with no result and every page above the home
+    // screen is popped (the root view's dialog layer and page navigation).
+    Q_INVOKABLE void clearBackStack();
     // Shows an alert from QML (the render tool, service screens), logged like any other.
     Q_INVOKABLE void showAlert(const QVariantMap &alert);
     // The alert view's one log line, written when it is built.
@@ -46,10 +52,24 @@ Q_SIGNALS:
     void dialogRequested(int id, const QVariant &content, const QVariantMap &properties, const QString &routeName,
                          bool isCancelable);
     void dialogFinished(int id, const QVariant &result, bool byMainButton);
+    void backStackClearRequested();
 
 private:
-    static QCoro::Task<AlertOutcome> present(QPointer<NavigatorBridge> self, DialogRequest dialog);
+    struct DialogAwaiter;
+    // How a dialog's wait ends: its outcome, or the root view going first.
+    struct Ending {
+        AlertOutcome outcome;
+        bool viewEnded = false;
+    };
+    struct Waiting {
+        std::coroutine_handle<> handle;
+        std::shared_ptr<Ending> outcome;
+    };
 
+    static QCoro::Task<AlertOutcome> present(QPointer<NavigatorBridge> self, DialogRequest dialog);
+    void resumeWaiting(int id);
+
+    std::map<int, Waiting> m_waiting;
     bool m_mounted = false;
     int m_next = 1;
 };

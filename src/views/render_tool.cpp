@@ -5,6 +5,11 @@
 #include "logger/logger.h"
 #include "models/app_context.h"
 #include "registry.h"
+#include "models/payload.h"
+#include "service/dialog_connect_model.h"
+#include "service/dialog_settings_pin_model.h"
+#include "service/service_dialogs.h"
+#include "service/settings_pin_guard.h"
 #include "services/service_app_context.h"
 #include "services/image_cache_manager.h"
 #include "tools/navigator.h"
@@ -218,6 +223,56 @@ void waitForPictures(QQuickWindow *window)
     QCoreApplication::processEvents();
 }
 
+RootPayload samplePayload()
+{
+    return RootPayload::fromJson(Json{
+        {"seconds_left", 300},
+        {"payload",
+         {{"connection", {{"terminal_id", "demo-terminal-1"}, {"component_name", "pos-plugin"}}},
+          {"terminal_info",
+           {{"terminal", {{"id", "demo-terminal-1"}, {"name", "Касса 1"}}},
+            {"terminal_group", {{"id", "demo-group-1"}, {"name", "Основной зал"}}},
+            {"restaurant", {{"name", "Демо-ресторан"}, {"company_name", "ООО «Демо»"}, {"address", "ул. Примерная, 1"}}}}}}}});
+}
+
+// What the operator did in a dialog state once it is on screen: a code typed
+// and refused, a wrong PIN, five of them. A focused field's cursor blinks on
+// a timer of its own, so it is hidden for the picture.
+void actInState(QQuickWindow &window, const QString &show)
+{
+    if (!show.startsWith(QLatin1String("connect")) && !show.startsWith(QLatin1String("pin")))
+        return;
+    // The dialog is made once its request has reached the root view.
+    QCoreApplication::processEvents();
+    // Views of the root window are its children, not its content item's.
+    QObject *root = &window;
+    if (show.startsWith(QLatin1String("connect"))) {
+        auto *input = root->findChild<QObject *>(QStringLiteral("fieldInput"));
+        if (input)
+            input->setProperty("cursorVisible", false);
+        if (show == QLatin1String("connect-error")) {
+            auto *model = root->findChild<DialogConnectModel *>();
+            if (input && model) {
+                input->setProperty("text", QStringLiteral("K7Q2-19"));
+                model->setCode(QStringLiteral("K7Q2-19"));
+                model->setWrongCode(true);
+            }
+        }
+    } else if (show == QLatin1String("pin-error") || show == QLatin1String("pin-locked")) {
+        auto *model = root->findChild<DialogSettingsPinModel *>();
+        auto *input = root->findChild<QObject *>(QStringLiteral("code_input"));
+        if (!model || !input)
+            return;
+        if (show == QLatin1String("pin-locked")) {
+            for (int i = 0; i < SettingsPinGuard::kFreeAttempts; ++i)
+                model->submit();
+        }
+        const QVariantMap shown = model->edit(QString(), 0, 0, QStringLiteral("12"), 2, 2);
+        input->setProperty("text", shown.value(QStringLiteral("text")));
+        model->submit();
+    }
+}
+
 // Puts the state on screen; the progress entry's key when it added one.
 QString showState(const QString &show)
 {
@@ -246,6 +301,14 @@ QString showState(const QString &show)
                 DialogRequest{QStringLiteral("widgets/WidgetFieldSample.qml"), {}, QStringLiteral("field"), true});
             co_await std::move(shown);
         }());
+    } else if (show.startsWith(QLatin1String("connect"))) {
+        detach(registry().get<ServiceDialogs>().showConnect(false));
+    } else if (show.startsWith(QLatin1String("pin"))) {
+        // Every picture starts from no wrong attempt.
+        registry().get<SettingsPinGuard>() = SettingsPinGuard();
+        detach(registry().get<ServiceDialogs>().showSettingsPin());
+    } else if (show == QLatin1String("status")) {
+        registry().get<Navigator>().showAlertDetached(ServiceDialogs::statusAlert(samplePayload()));
     } else if (show == QLatin1String("notification")) {
         registry().get<ToolsFlushbar>().showMessage(QStringLiteral("Экран подключён к кассе «Касса 1»"));
     } else if (!show.isEmpty()) {
@@ -275,6 +338,7 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
     if (!window)
         throw AppError(QStringLiteral("the root view could not be loaded"));
     const QString progressKey = showState(show);
+    actInState(*window, show);
     for (int i = 0; i < kSettleSteps; ++i) {
         QCoreApplication::processEvents();
         driver->step(kStepMs);
@@ -326,7 +390,10 @@ const QStringList &RenderTool::stateNames()
     static const QStringList names = [] {
         QStringList all{QStringLiteral("alert"), QStringLiteral("confirm"), QStringLiteral("progress"), QStringLiteral("field"),
                         QStringLiteral("notification"), QStringLiteral("order-empty")};
-        return all + contextStates();
+        all += contextStates();
+        all += QStringList{QStringLiteral("connect"), QStringLiteral("connect-error"), QStringLiteral("pin"),
+                           QStringLiteral("pin-error"), QStringLiteral("pin-locked"), QStringLiteral("status")};
+        return all;
     }();
     return names;
 }

@@ -38,14 +38,6 @@ QString payloadJson(const QString &terminalId)
 
 using gs::test::brokerPort;
 
-bool writeJson(const QString &path, const Json &json)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QByteArray::fromStdString(json.dump(2)));
-    return true;
-}
 
 // The number a health summary gives for `name`, or -1.
 int counter(const QByteArray &summary, const QByteArray &name)
@@ -186,7 +178,7 @@ class TstLiveSession : public QObject {
               {"subscribeStatus", 3},
               {"scenario", GS_SOURCE_DIR "/tools/pos-sim/scenarios/demo.json"},
               {"images", GS_SOURCE_DIR "/tools/pos-sim/images"}}}};
-        if (!writeJson(simConfig, sim))
+        if (!gs::test::writeJsonFile(simConfig, sim))
             return QStringLiteral("cannot write the pos-sim settings");
         if (!m_sim.start(QString::fromLatin1(kPassword), {QStringLiteral("--config"), simConfig}))
             return QStringLiteral("pos-sim did not start");
@@ -201,7 +193,7 @@ class TstLiveSession : public QObject {
                                {"errorReportingDsn", m_reports.dsn().toStdString()},
                                {"defaultSettingsPin", "0000"}};
         m_settings = m_dir.filePath(QStringLiteral("display.json"));
-        if (!writeJson(m_settings, settings))
+        if (!gs::test::writeJsonFile(m_settings, settings))
             return QStringLiteral("cannot write the display settings");
         return QString();
     }

@@ -11,6 +11,9 @@
 #include "services/service_app_context.h"
 #include "models/events.h"
 #include "registry.h"
+#include "service/settings_pin_guard.h"
+#include "services/service_payloads.h"
+#include "services/service_terminals.h"
 #include "tools/navigator.h"
 #include "tools/tools_event_bus.h"
 #include "tools/tools_flushbar.h"
@@ -119,6 +122,19 @@ public:
             Q_EMIT self->serviceDialogDone();
         }(this, gs::DialogRequest{content, {}, routeName, isCancelable}));
     }
+
+    // The terminal's settings PIN as a connect answer brings it; empty: none.
+    Q_INVOKABLE void setSettingsPin(const QString &pin)
+    {
+        gs::ConnectResponse answer;
+        answer.id = QStringLiteral("quick");
+        answer.config.data = gs::TerminalConfigData{30, pin};
+        gs::registry().get<gs::ServiceTerminals>().setData(answer);
+    }
+    // No wrong PIN so far, as after a restart.
+    Q_INVOKABLE void resetPinGuard() { gs::registry().get<gs::SettingsPinGuard>() = gs::SettingsPinGuard(); }
+    Q_INVOKABLE int wrongPins() const { return gs::registry().get<gs::SettingsPinGuard>().wrongInARow(); }
+    Q_INVOKABLE bool isPaired() const { return gs::registry().get<gs::ServicePayloads>().data().has_value(); }
 
 Q_SIGNALS:
     void serviceDialogDone();

@@ -8,9 +8,15 @@
 
 #include "api/auth_rest_client.h"
 #include "api/payloads_rest_client.h"
+#include "api/refresh_token_interceptor.h"
+#include "api/terminals_rest_client.h"
 #include "config/config.h"
+#include "services/service_app_context.h"
 #include "services/service_auth.h"
+#include "services/service_connection_health.h"
+#include "services/service_device.h"
 #include "services/service_payloads.h"
+#include "services/service_terminals.h"
 
 #include <QTcpServer>
 
@@ -37,6 +43,28 @@ inline void registerBackEnd(std::shared_ptr<Config> config)
     r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); });
     r.registerLazySingleton<AuthRestClient>([] { return std::make_shared<AuthRestClient>(); });
     r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(); });
+}
+
+// The terminals service and what it needs, paired through ServicePayloads
+// as start-up pairs it.
+inline void registerTerminals()
+{
+    auto &r = registry();
+    r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+    r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+    r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
+    r.registerLazySingleton<TerminalsRestClient>([] {
+        return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
+                                                     RefreshTokenInterceptor::instanceClient(RefreshTokenInterceptor::Placement::AfterLog));
+    });
+    r.registerLazySingleton<ServiceTerminals>([] {
+        return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(), []() -> std::optional<ServiceTerminals::PluginConnection> {
+            const auto &payload = registry().get<ServicePayloads>().data();
+            if (!payload)
+                return std::nullopt;
+            return ServiceTerminals::PluginConnection{payload->payload.connection.terminal_id, payload->payload.connection.component_name};
+        });
+    });
 }
 
 // A loopback address where nothing listens: connections are refused.

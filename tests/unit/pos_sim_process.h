@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -13,6 +14,16 @@
 #include <QTest>
 
 namespace gs::test {
+
+// A settings file for pos-sim or the display.
+inline bool writeJsonFile(const QString &path, const nlohmann::ordered_json &json)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QByteArray::fromStdString(json.dump(2)));
+    return true;
+}
 
 class PosSimProcess {
 public:

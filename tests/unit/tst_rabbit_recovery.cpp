@@ -7,6 +7,7 @@
 #include "services/service_connection_health.h"
 #include "services/service_rabbit.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
@@ -25,6 +26,33 @@ QList<int> plannedDelays(const QStringList &messages)
             out << match.captured(2).toInt();
     }
     return out;
+}
+
+// The number of the newest planned recovery, 0 before the first. Read from
+// the newest end of the log history, which keeps only the recent lines.
+int lastPlannedAttempt(const QStringList &messages)
+{
+    static const QRegularExpression re(QStringLiteral("планируем повтор attempt\\[(\\d+)\\]"));
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        const auto match = re.match(*it);
+        if (match.hasMatch())
+            return match.captured(1).toInt();
+    }
+    return 0;
+}
+
+// Serves events until `done` holds, without the 50 ms steps of QTRY_*, so a
+// loop of a thousand rounds stays short.
+template<class Predicate>
+bool serveUntil(Predicate done, int timeoutMs = 10000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(1);
+    }
+    return true;
 }
 
 } // namespace
@@ -113,6 +141,65 @@ private Q_SLOTS:
         rabbit.reset();
         QVERIFY(AmqpClient::finishAll(Millis(1500)));
         QCOMPARE(AmqpClient::runningWorkers(), 0);
+    }
+
+    // A display whose broker stays away retries all day long, and every
+    // recovery replaces its client. Nothing of the replaced clients may stay:
+    // no client, no worker thread, no detached task, no waiting delay.
+    void thousandRecoveriesLeaveNothingBehind()
+    {
+        // What the earlier cases left winding down ends first.
+        QVERIFY(serveUntil([] { return detachedInFlight() == 0; }));
+        QVERIFY(AmqpClient::finishAll(Millis(2000)));
+        {
+            test::Fixture f;
+            registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+            auto rabbit = std::make_unique<ServiceRabbit>();
+            rabbit->setLinks({[] { return QStringLiteral("display-1"); }, {}, {}, {}});
+            rabbit->setClientAttemptPolicy(1, Millis(0));
+            bool refused = false;
+            detach([](ServiceRabbit &r, RabbitMQConfig c, bool &flag) -> QCoro::Task<void> {
+                try {
+                    co_await r.startListen(c);
+                } catch (...) {
+                    flag = true;
+                }
+            }(*rabbit, RabbitMQConfig{"guest", "guest", "/", "127.0.0.1", test::closedPort()}, refused));
+            QTRY_VERIFY(refused);
+            detach(rabbit->recoverConnection());
+
+            struct Live {
+                int clients, detached;
+                std::size_t delays;
+            };
+            auto settledCounts = [&f]() -> std::optional<Live> {
+                // Refused workers end by themselves; wait for them first.
+                if (!serveUntil([] { return AmqpClient::runningWorkers() <= 1 && AmqpClient::liveClients() <= 1; }))
+                    return std::nullopt;
+                return Live{AmqpClient::liveClients(), detachedInFlight(), f.clock->pendingDelays()};
+            };
+            std::optional<Live> early;
+            for (int round = 1; round <= 1000; ++round) {
+                QVERIFY2(serveUntil([&f, round] { return lastPlannedAttempt(f.messages()) >= round; }), qPrintable(QString::number(round)));
+                if (round == 20)
+                    QVERIFY((early = settledCounts()));
+                f.clock->advance(std::chrono::seconds(60));
+            }
+            const auto late = settledCounts();
+            QVERIFY(late);
+            QCOMPARE(late->clients, early->clients);
+            // Flat within the one round that may be on its way at either end.
+            QVERIFY2(late->detached <= early->detached + 2, qPrintable(QStringLiteral("%1 -> %2").arg(early->detached).arg(late->detached)));
+            QVERIFY2(late->delays <= early->delays + 2, qPrintable(QStringLiteral("%1 -> %2").arg(early->delays).arg(late->delays)));
+
+            rabbit->onDispose();
+            rabbit.reset();
+        }
+        QVERIFY(AmqpClient::finishAll(Millis(2000)));
+        QCOMPARE(AmqpClient::runningWorkers(), 0);
+        QCOMPARE(AmqpClient::liveClients(), 0);
+        serveUntil([] { return detachedInFlight() == 0; });
+        QCOMPARE(detachedInFlight(), 0);
     }
 
     void reconnectSeriesPausesAfterFiveRequests()

@@ -12,6 +12,7 @@
 #include "services/service_connection_health.h"
 #include "services/service_device.h"
 #include "services/service_terminals.h"
+#include "service/service_dialogs.h"
 #include "tools/navigator.h"
 #include "tools/tools_progress_indicator.h"
 
@@ -25,22 +26,8 @@ const QString kPassword = QStringLiteral("home-test-password");
 
 void registerTerminals()
 {
-    auto &r = registry();
-    r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
-    r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
-    r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
-    r.registerLazySingleton<TerminalsRestClient>([] {
-        return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
-                                                     RefreshTokenInterceptor::instanceClient(RefreshTokenInterceptor::Placement::AfterLog));
-    });
-    r.registerLazySingleton<ServiceTerminals>([] {
-        return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(), []() -> std::optional<ServiceTerminals::PluginConnection> {
-            const auto &payload = registry().get<ServicePayloads>().data();
-            if (!payload)
-                return std::nullopt;
-            return ServiceTerminals::PluginConnection{payload->payload.connection.terminal_id, payload->payload.connection.component_name};
-        });
-    });
+    registry().registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(); });
+    test::registerTerminals();
 }
 
 } // namespace
@@ -88,12 +75,21 @@ private Q_SLOTS:
             // The button once; then the alert is closed some other way.
             co_return AlertOutcome{QVariant(), alerts.size() == 1};
         });
+        QList<DialogRequest> dialogs;
+        registry().get<Navigator>().setDialogPresenter([&dialogs](DialogRequest dialog) -> QCoro::Task<QVariant> {
+            dialogs << dialog;
+            co_return QVariant();
+        });
         QSignalSpy progress(&registry().get<ToolsProgressIndicator>(), &ToolsProgressIndicator::entriesChanged);
         ScreenHomeModel home;
         home.firstShown();
         gs::waitFor(home.checkConfig());
 
         if (logText.isEmpty()) {
+            // Pairing goes on in the connect dialog, which only a code closes.
+            QCOMPARE(dialogs.size(), 1);
+            QCOMPARE(dialogs.first().routeName, QStringLiteral("connect"));
+            QVERIFY(!dialogs.first().isCancelable);
             QVERIFY(alerts.isEmpty());
             QCOMPARE(m_sim.tokenRequests(), 0);
             QCOMPARE(progress.size(), 0);

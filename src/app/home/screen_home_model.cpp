@@ -2,6 +2,7 @@
 
 #include "api/request_texts.h"
 #include "app.h"
+#include "service/service_dialogs.h"
 #include "services/service_app_context.h"
 #include "async.h"
 #include "error_reporting/error_reporter.h"
@@ -165,6 +166,7 @@ QCoro::Task<void> ScreenHomeModel::checkConfig()
     if (!registry().get<ServicePayloads>().data()) {
         // Pairing goes on from the connect dialog; no request is made without it.
         logI(QStringLiteral("Нет данных сопряжения: ожидаем код подключения"));
+        detach(registry().get<ServiceDialogs>().showConnect(false));
         co_return;
     }
     auto &auth = registry().get<ServiceAuth>();

@@ -33,6 +33,9 @@ public:
     QCoro::Task<void> checkConfig();
     void onDoubleTap();
     void onDispose();
+    // Ends the subscriptions while the event bus still exists: the bus may
+    // have been made after this model and so be destroyed before it.
+    void dispose() { onDispose(); }
 
     bool isShown() const { return m_shown; }
     bool serviceControls() const { return m_serviceControls; }

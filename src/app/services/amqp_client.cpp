@@ -493,6 +493,9 @@ struct WorkerAwaiter {
     void await_resume() const noexcept {}
 };
 
+// Clients are made and destroyed on the UI thread only.
+int g_liveClients = 0;
+
 } // namespace
 
 AmqpClient::AmqpClient(AmqpSettings settings)
@@ -513,6 +516,7 @@ AmqpClient::AmqpClient(AmqpSettings settings)
     m_thread->start();
     pruneRunningWorkers();
     runningWorkerList().push_back({m_thread, m_control});
+    ++g_liveClients;
 }
 
 AmqpClient::~AmqpClient()
@@ -520,6 +524,7 @@ AmqpClient::~AmqpClient()
     // No waiting here: the worker may be inside a connection attempt to a
     // peer that never answers. It closes, ends its thread, and the thread's
     // end deletes the worker, the relay and the thread.
+    --g_liveClients;
     m_control->retire(false);
     QThread *thread = m_thread;
     QMetaObject::invokeMethod(
@@ -544,6 +549,11 @@ bool AmqpClient::finishAll(Millis bound)
     }
     pruneRunningWorkers();
     return allEnded;
+}
+
+int AmqpClient::liveClients()
+{
+    return g_liveClients;
 }
 
 int AmqpClient::runningWorkers()

@@ -72,6 +72,8 @@ public:
     static bool finishAll(Millis bound);
     // Workers not yet ended (each retired or live client has one).
     static int runningWorkers();
+    // Clients not yet destroyed.
+    static int liveClients();
 
     const AmqpSettings &settings() const { return m_settings; }
     int hash() const { return m_hash; }

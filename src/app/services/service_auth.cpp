@@ -47,7 +47,7 @@ std::optional<QByteArray> ServiceAuth::bearerHeader() const
     return QByteArrayLiteral("Bearer ") + m_authData->access_token.toUtf8();
 }
 
-QCoro::Task<AuthData> ServiceAuth::getNewToken(bool withProgress)
+QCoro::Task<AuthData> ServiceAuth::getNewToken(bool withProgress, bool isShowDefaultErrors)
 {
     const Config &config = registry().get<Config>();
     const QString password = config.setting(QStringLiteral("authPassword")).value_or(QString());
@@ -61,7 +61,7 @@ QCoro::Task<AuthData> ServiceAuth::getNewToken(bool withProgress)
                 throw SettingsError(QStringLiteral("authPassword is not configured"));
             return client->getToken(password, realm, username);
         },
-        RequestOptions{.isAutoCatchTokenError = false, .isShowDefaultErrors = false});
+        RequestOptions{.isAutoCatchTokenError = false, .isShowDefaultErrors = isShowDefaultErrors});
     if (withProgress)
         request->withProgressDialog();
     const AuthData data = co_await sendForResult(request, QStringLiteral("Failed auth.getToken"));

@@ -24,8 +24,9 @@ public:
     void clearApp() override;
     bool isContainsToken() const override;
     // Asks the token service for a new record and makes it current. Fails
-    // with the request's error; shows no alert (callers decide).
-    QCoro::Task<AuthData> getNewToken(bool withProgress);
+    // with the request's error; shows no alert unless `isShowDefaultErrors`
+    // (then the pipeline's alert for that failure, as any request shows it).
+    QCoro::Task<AuthData> getNewToken(bool withProgress, bool isShowDefaultErrors = false);
     // What the screens do before their first back-end call: a new token only
     // when none is held.
     QCoro::Task<void> ensureToken(bool withProgress);

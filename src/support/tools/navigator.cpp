@@ -31,6 +31,12 @@ QCoro::Task<QVariant> Navigator::showDialog(DialogRequest dialog)
     co_return co_await shown;
 }
 
+void Navigator::clearBackStack()
+{
+    if (m_backStackClearer)
+        m_backStackClearer();
+}
+
 void Navigator::showAlertDetached(AlertRequest alert)
 {
     detach([](Navigator *self, AlertRequest a) -> QCoro::Task<void> {

@@ -18,6 +18,8 @@ struct AlertRequest {
     bool isError = false;
     QString debugMessage;
     bool isCancelable = true;
+    // Alerts that stand for a dialog of their own (the pairing status) show under its name.
+    QString routeName = QStringLiteral("alert");
     // The main button closes the alert with this result, then runs the action.
     std::optional<QString> onButtonTapResult;
     std::function<void()> onButtonTap;
@@ -53,6 +55,7 @@ public:
     bool hasMountedView() const { return bool(m_presenter); }
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
     void setDialogPresenter(DialogPresenter presenter) { m_dialogPresenter = std::move(presenter); }
+    void setBackStackClearer(std::function<void()> clearer) { m_backStackClearer = std::move(clearer); }
     // Shows the alert and completes with its result (null when dismissed);
     // a main-button close runs the alert's button action first.
     QCoro::Task<QVariant> showAlert(AlertRequest alert);
@@ -62,12 +65,16 @@ public:
     // the view closed it with, true for a tap outside or on the close icon,
     // null for the back action (or when no view is mounted).
     QCoro::Task<QVariant> showDialog(DialogRequest dialog);
+    // Closes every page and dialog above the home screen; each awaited
+    // dialog completes with null.
+    void clearBackStack();
     // The confirmation convention: only the main button's text "true" confirms.
     static bool isConfirmed(const QVariant &result) { return result.typeId() == QMetaType::QString && result.toString() == QLatin1String("true"); }
 
 private:
     Presenter m_presenter;
     DialogPresenter m_dialogPresenter;
+    std::function<void()> m_backStackClearer;
 };
 
 } // namespace gs

@@ -61,6 +61,7 @@ Item {
                 asset: "assets/icons/settings.32.svg"
                 iconWidth: 32 * GS.Scale.w
                 iconColor: root.looks.serviceIcon
+                onTapped: GS.Service.onTapSettings()
             }
         }
     }

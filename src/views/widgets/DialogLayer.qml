@@ -45,12 +45,28 @@ Item {
         if (!dialog.visible)
             return
         dialog.visible = false
+        // The dialog beneath takes the keys again.
+        for (let i = root.children.length - 1; i >= 0; --i) {
+            const below = root.children[i]
+            if (below !== dialog && below.requestId !== undefined && below.visible) {
+                below.forceActiveFocus()
+                break
+            }
+        }
         GS.Navigator.finish(dialog.requestId, result === undefined ? null : result, byMainButton)
         dialog.destroy()
     }
 
     Connections {
         target: GS.Navigator
+        // Newest first, as a navigator pops them.
+        function onBackStackClearRequested() {
+            for (let i = root.children.length - 1; i >= 0; --i) {
+                const child = root.children[i]
+                if (child.requestId !== undefined && child.visible)
+                    root.finish(child, null, false)
+            }
+        }
         function onDialogRequested(id, content, properties, routeName, isCancelable) {
             const dialog = frame.createObject(root, { requestId: id, source: content, properties: properties,
                                                       routeName: routeName, isCancelable: isCancelable })

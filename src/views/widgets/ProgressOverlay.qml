@@ -15,7 +15,18 @@ FocusScope {
     visible: GS.Overlays.progressVisible
     opacity: visible ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 500 } }
-    onVisibleChanged: if (visible) forceActiveFocus()
+    // Keys come back to where they went before (a dialog's field, which a
+    // scanner types into), not to nothing.
+    property Item returnFocus: null
+    onVisibleChanged: {
+        if (visible) {
+            returnFocus = Window.activeFocusItem
+            forceActiveFocus()
+        } else if (returnFocus !== null && returnFocus.visible) {
+            returnFocus.forceActiveFocus()
+            returnFocus = null
+        }
+    }
     Keys.onBackPressed: GS.Overlays.progressBack()
     Keys.onEscapePressed: GS.Overlays.progressBack()
 

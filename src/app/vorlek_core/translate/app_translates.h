@@ -34,6 +34,7 @@
     X(settingsPinTitle, u"Введите пинкод")                                                                            \
     X(settingsPinAction, u"Принять")                                                                                  \
     X(settingsPinErrorCode, u"Неверный код")                                                                          \
+    X(settingsPinLocked, u"Много попыток,\nповторите через %s")                                             \
     X(orderTitle, u"Заказ")                                                                                           \
     X(orderPromotions, u"Акций сработало")                                                                            \
     X(orderFutureBonuses, u"Начислится баллов")                                                                       \

@@ -17,6 +17,8 @@ Column {
     property var textStyle: GS.Design.field.textStyle
     property var hintStyle: GS.Design.field.hintStyle
     property real underlinePadding: 0
+    // Space between the text and its underline.
+    property real underlineGap: 0
     property alias inputItem: input
     signal edited(string text)
 
@@ -69,6 +71,10 @@ Column {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
+    }
+    Item {
+        width: 1
+        height: root.underlineGap
     }
     WidgetAppDivider {
         objectName: "underline"
