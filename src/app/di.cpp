@@ -18,6 +18,7 @@
 #include "services/service_device.h"
 #include "services/image_cache_manager.h"
 #include "services/service_dish_images.h"
+#include "services/service_log_sender.h"
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
 #include "tools/tools_mapper_decimal.h"
@@ -31,9 +32,46 @@
 
 namespace gs {
 
+namespace {
+
+LokiSettings lokiSettings()
+{
+    LokiSettings loki;
+    if (!registry().isRegistered<Config>())
+        return loki;
+    const Config &config = registry().get<Config>();
+    loki.url = config.setting(QStringLiteral("lokiUrl")).value_or(QString());
+    loki.user = config.setting(QStringLiteral("lokiUser")).value_or(QString());
+    loki.password = config.setting(QStringLiteral("lokiPassword")).value_or(QString());
+    loki.tenant = config.setting(QStringLiteral("lokiTenant")).value_or(loki.tenant);
+    bool ok = false;
+    const int seconds = config.setting(QStringLiteral("lokiPushSeconds")).value_or(QString()).toInt(&ok);
+    if (ok && seconds > 0)
+        loki.pushPeriod = std::chrono::seconds(seconds);
+    return loki;
+}
+
+// The display's own id and the order on screen, read when a push leaves.
+ServiceLogSender::Labels currentLogLabels()
+{
+    auto &reg = registry();
+    const QString guestId = reg.isReady<ServiceTerminals>() ? reg.get<ServiceTerminals>().terminalId() : QString();
+    std::shared_ptr<const AppContext> context;
+    if (reg.isReady<ServiceAppContext>())
+        context = reg.get<ServiceAppContext>().context();
+    return ServiceLogSender::labelsOf(guestId, context.get());
+}
+
+} // namespace
+
 QCoro::Task<void> setupDI()
 {
-    co_await setupSupportDI({});
+    // Made before the logger, which hands it every event from the first on.
+    auto sender = std::make_shared<ServiceLogSender>(lokiSettings(), &currentLogLabels);
+    registry().registerSingleton<ServiceLogSender>(sender);
+    LogOutputs outputs;
+    outputs.push_back(std::make_shared<LogSenderOutput>(sender));
+    co_await setupSupportDI(std::move(outputs));
     auto &r = registry();
     // Branding: texts and design. The design service finds the build
     // configuration through BuildConfigSource, registered with its owner.

@@ -75,6 +75,10 @@ public:
     void failNext(int count, int status, const std::string &path) { post("/__sim/fail", Json{{"count", count}, {"status", status}, {"path", path}}); }
     void delay(int ms, const std::string &path) { post("/__sim/delay", Json{{"ms", ms}, {"path", path}}); }
     void addCodes(const Json &codes) { post("/__sim/codes", codes); }
+    // The log server's push endpoint: what it was sent and how it answers.
+    void lokiAnswer(int status, const std::string &body = {}) { post("/__sim/loki/answer", Json{{"status", status}, {"body", body}}); }
+    Json lokiPushes() { return get("/__sim/loki/pushes")["pushes"]; }
+    void lokiReset() { post("/__sim/loki/reset"); }
 
 private:
     Json get(const char *path)

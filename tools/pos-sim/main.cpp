@@ -10,6 +10,7 @@
 // "pos-sim listening on http://HOST:PORT" on standard output; every request
 // then gives one line on standard error. SIGTERM or SIGINT stops it.
 
+#include "loki.h"
 #include "simulator.h"
 #include "terminals.h"
 
@@ -136,6 +137,8 @@ int main(int argc, char **argv)
     httplib::Server server;
     server.set_keep_alive_timeout(2);
     simulator.install(server);
+    possim::LokiSink loki;
+    loki.install(server);
     const int port = settings.port == 0 ? server.bind_to_any_port(settings.host) : (server.bind_to_port(settings.host, settings.port) ? settings.port : -1);
     if (port < 0) {
         std::fprintf(stderr, "pos-sim: cannot listen on %s:%d\n", settings.host.c_str(), settings.port);

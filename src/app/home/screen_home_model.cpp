@@ -11,6 +11,7 @@
 #include "registry.h"
 #include "services/service_auth.h"
 #include "services/service_display_scale.h"
+#include "services/service_log_sender.h"
 #include "services/service_payloads.h"
 #include "services/service_terminals.h"
 #include "vorlek_core/services/service_vorlek_design.h"
@@ -37,6 +38,9 @@ void ScreenHomeModel::firstShown()
         return;
     m_shown = true;
     auto &reg = registry();
+    // The first log push leaves a few minutes after the guest first sees the display.
+    if (reg.isRegistered<ServiceLogSender>())
+        reg.get<ServiceLogSender>().init();
     if (reg.isRegistered<ServiceDisplayScale>())
         m_scaleListener = reg.get<ServiceDisplayScale>().addListener([this] { rebuild(); });
     auto &bus = reg.get<ToolsEventBus>();
