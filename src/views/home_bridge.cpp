@@ -4,6 +4,7 @@
 #include "async.h"
 #include "design_looks.h"
 #include "home/screen_home_model.h"
+#include "services/log_file_preference.h"
 #include "services/service_display_scale.h"
 #include "tools/tools_mapper.h"
 #include "registry.h"
@@ -43,12 +44,15 @@ void HomeBridge::firstShown(QQuickWindow *window)
     m_model->firstShown();
     if (!window) {
         checkConfig();
+        detach(followLogFilePreference());
         return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(window, &QQuickWindow::frameSwapped, this, [this, connection] {
         disconnect(*connection);
         checkConfig();
+        // File logging follows its stored preference from the first frame on.
+        detach(followLogFilePreference());
     }, Qt::QueuedConnection);
 }
 

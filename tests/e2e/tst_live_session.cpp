@@ -27,6 +27,8 @@ const char kBrokerPassword[] = "e2e-broker-pw-Vq83";
 // Longer than a real PIN so it cannot turn up by chance among logged numbers.
 const char kSettingsPin[] = "90817263";
 const char kChangedPin[] = "55501234";
+const char kLokiUser[] = "e2e-loki-user";
+const char kLokiPassword[] = "e2e-loki-pw-Hs72";
 
 QString payloadJson(const QString &terminalId)
 {
@@ -191,6 +193,10 @@ class TstLiveSession : public QObject {
                                {"payloadServiceUrl", url},
                                {"terminalsServiceUrl", url},
                                {"errorReportingDsn", m_reports.dsn().toStdString()},
+                               {"lokiUrl", url},
+                               {"lokiUser", kLokiUser},
+                               {"lokiPassword", kLokiPassword},
+                               {"lokiPushSeconds", "2"},
                                {"defaultSettingsPin", "0000"}};
         m_settings = m_dir.filePath(QStringLiteral("display.json"));
         if (!gs::test::writeJsonFile(m_settings, settings))
@@ -328,6 +334,7 @@ private Q_SLOTS:
     // display writes or sends.
     void secretsStayOutOfEverythingWritten()
     {
+        m_sim.lokiReset();
         QTemporaryDir home;
         DisplayProcess display;
         QVERIFY(display.start(home, m_settings, QStringLiteral("T-e2e-3")));
@@ -348,16 +355,25 @@ private Q_SLOTS:
         QVERIFY(publishConfig(Json{{"session_timeout_minutes", "soon"}, {"settings_pin", kChangedPin}}));
         QTRY_VERIFY_WITH_TIMEOUT(display.count("Failed decode payload [") == 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(int(m_reports.bodies().size()) > reportsBefore, 10000);
+        // The log server gets the run's lines too, the failed decode among them.
+        const auto pushedDecodeFailure = [this] {
+            for (const auto &push : m_sim.lokiPushes())
+                if (push["body"].get<std::string>().find("Failed decode payload [") != std::string::npos)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pushedDecodeFailure(), 20000);
         QVERIFY(display.stop());
 
         httplib::Client client("127.0.0.1", m_sim.port());
         const auto issued = client.Get("/__sim/issued-tokens");
         QVERIFY(issued && issued->status == 200);
-        QList<QByteArray> secrets{kPassword, kBrokerPassword, kSettingsPin, kChangedPin};
+        QList<QByteArray> secrets{kPassword, kBrokerPassword, kSettingsPin, kChangedPin, kLokiPassword,
+                                  (QByteArray(kLokiUser) + ':' + kLokiPassword).toBase64()};
         const Json tokens = Json::parse(issued->body)["tokens"];
         for (const auto &token : tokens)
             secrets << QByteArray::fromStdString(token.get<std::string>());
-        QVERIFY(secrets.size() > 4);
+        QVERIFY(secrets.size() > 6);
 
         QList<QPair<QString, QByteArray>> outputs{{QStringLiteral("stderr"), display.log()}};
         const auto files = filesUnder(home.path());
@@ -367,6 +383,8 @@ private Q_SLOTS:
         outputs << files;
         for (const QByteArray &report : m_reports.bodies())
             outputs.append({QStringLiteral("error report"), report});
+        for (const auto &push : m_sim.lokiPushes())
+            outputs.append({QStringLiteral("log push"), QByteArray::fromStdString(push["body"].get<std::string>())});
         QVERIFY(outputs.size() > 2);
         for (const auto &[where, text] : outputs) {
             for (const QByteArray &secret : secrets)
