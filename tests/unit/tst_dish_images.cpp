@@ -249,7 +249,8 @@ private Q_SLOTS:
         QCOMPARE(service.downloadsRunning(), 0);
     }
 
-    // Fetches still queued when the service goes end instead of waiting.
+    // Fetches still queued or on the wire when the service goes end instead
+    // of waiting for ever.
     void queuedFetchesEndWithTheService()
     {
         DishFixture f;
@@ -274,6 +275,7 @@ private Q_SLOTS:
         waiting(*service, server.url(QStringLiteral("/slow.png")), disposed);
         service.reset();
         QVERIFY(disposed);
+        QVERIFY(first);
         gate.open(1);
     }
 

@@ -12,11 +12,11 @@
 
 #include <QAbstractNetworkCache>
 #include <QBuffer>
-#include <QCoroNetworkReply>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QNetworkReply>
 #include <memory>
+#include <utility>
 
 namespace gs {
 
@@ -50,6 +50,42 @@ ServiceDishImages::~ServiceDishImages()
     for (Waiter &w : waiting) {
         *w.disposed = true;
         w.handle.resume();
+    }
+    // A download still on the wire is aborted and its fetch ends with a
+    // DisposedError. Left running, the reply would go with the shared network
+    // manager without ever finishing, and the fetch with everything awaiting
+    // it would stay suspended for good.
+    for (const Running &running : std::exchange(m_running, {})) {
+        if (running.reply) {
+            QObject::disconnect(running.reply, nullptr, nullptr, nullptr);
+            running.reply->abort();
+            running.reply->deleteLater();
+        }
+        running.handle.resume();
+    }
+}
+
+bool ServiceDishImages::ReplyAwaiter::await_ready() const
+{
+    return reply->isFinished();
+}
+
+void ServiceDishImages::ReplyAwaiter::await_suspend(std::coroutine_handle<> handle)
+{
+    service->m_running.append(Running{reply, handle});
+    ServiceDishImages *owner = service;
+    QObject::connect(reply, &QNetworkReply::finished, reply, [owner, reply = reply] { owner->replyFinished(reply); });
+}
+
+void ServiceDishImages::replyFinished(QNetworkReply *reply)
+{
+    for (qsizetype i = 0; i < m_running.size(); ++i) {
+        if (m_running[i].reply == reply) {
+            const std::coroutine_handle<> handle = m_running[i].handle;
+            m_running.removeAt(i);
+            handle.resume();
+            return;
+        }
     }
 }
 
@@ -177,7 +213,9 @@ QCoro::Task<QByteArray> ServiceDishImages::download(QString url)
     request.setRawHeader(QByteArrayLiteral("Accept"), acceptHeader());
     auto &cache = registry().get<ImageCacheManager>();
     QPointer<QNetworkReply> reply = cache.manager().get(request);
-    co_await qCoro(reply.data()).waitForFinished(std::chrono::milliseconds(-1));
+    co_await ReplyAwaiter{this, reply.data()};
+    if (!*alive)
+        throw DisposedError(QStringLiteral("ServiceDishImages disposed"));
     if (!reply)
         throw AppError(QStringLiteral("the picture request was dropped"));
     reply->deleteLater();

@@ -3,13 +3,17 @@
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <coroutine>
 #include <deque>
 #include <optional>
 
 #include <QCoro/QCoroTask>
+
+class QNetworkReply;
 
 namespace gs {
 
@@ -82,6 +86,24 @@ private:
     int m_downloads = 0;
     int m_fetchLimit = kDefaultFetchLimit;
     std::deque<Waiter> m_waiting;
+    // Suspends until the reply has finished, or until the service goes:
+    // QCoro's own wait is not resumed once the reply is aborted or deleted
+    // with its network manager.
+    struct ReplyAwaiter {
+        ServiceDishImages *service;
+        QNetworkReply *reply;
+        bool await_ready() const;
+        void await_suspend(std::coroutine_handle<> handle);
+        void await_resume() const {}
+    };
+    struct Running {
+        QPointer<QNetworkReply> reply;
+        std::coroutine_handle<> handle;
+    };
+    void replyFinished(QNetworkReply *reply);
+    // Downloads on the wire; the service aborts them and resumes their
+    // fetches when it goes.
+    QList<Running> m_running;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
