@@ -84,6 +84,12 @@ public:
     // While set (offscreen pictures), failed pictures are logged and show
     // their stub, but stay in the carousel: a picture draws one moment.
     Q_PROPERTY(bool holdFailures MEMBER m_holdFailures NOTIFY holdFailuresChanged)
+    // Cleared where every state is drawn by an engine of its own: Qt 6.4's
+    // shared picture store hands a load still running for a destroyed
+    // engine to the next engine that asks for the same picture, which then
+    // crashes on the gone request. The one engine of a running display
+    // shares its pictures (the carousels preload through that store).
+    Q_PROPERTY(bool sharedPictures MEMBER m_sharedPictures NOTIFY sharedPicturesChanged)
 
 public:
     // A promotion or greeting picture failed: logged on both of the image's
@@ -96,10 +102,12 @@ public:
 Q_SIGNALS:
     void changed();
     void holdFailuresChanged();
+    void sharedPicturesChanged();
 
 private:
     std::shared_ptr<ScreenHomeModel> m_model;
     bool m_holdFailures = false;
+    bool m_sharedPictures = true;
 };
 
 } // namespace gs

@@ -19,6 +19,7 @@ Item {
     Component.onCompleted: {
         if (renderMode) {
             GS.Promo.holdFailures = true
+            GS.Promo.sharedPictures = false
             GS.Home.showOnly()
         }
         else

@@ -38,6 +38,7 @@ Item {
             // size would be left running when the view goes.
             source: root.width > 0 && root.height > 0 ? modelData : ""
             asynchronous: true
+            cache: GS.Promo.sharedPictures
             sourceSize.width: Math.ceil(root.width)
             sourceSize.height: Math.ceil(root.height)
         }
@@ -70,6 +71,7 @@ Item {
                 sourceSize.width: Math.ceil(width)
                 sourceSize.height: Math.ceil(height)
                 asynchronous: true
+                cache: GS.Promo.sharedPictures
                 onStatusChanged: {
                     if (status === Image.Error)
                         GS.Promo.imageFailed(address, "the picture could not be loaded")

@@ -59,6 +59,7 @@ Item {
             horizontalAlignment: Image.AlignHCenter
             sourceSize.width: width
             asynchronous: true
+            cache: GS.Promo.sharedPictures
             onStatusChanged: {
                 if (status === Image.Error)
                     GS.Promo.imageFailed(root.card.imageUrl, "the picture could not be loaded")

@@ -40,6 +40,7 @@ Item {
             height: 0
             source: modelData
             asynchronous: true
+            cache: GS.Promo.sharedPictures
             sourceSize.width: Math.ceil(root.bar.cardSide)
         }
     }

@@ -39,6 +39,7 @@ Item {
                 sourceSize.width: Math.ceil(width)
                 sourceSize.height: Math.ceil(height)
                 asynchronous: true
+                cache: GS.Promo.sharedPictures
             }
             WidgetShimmerPlaceholder {
                 visible: picture.status === Image.Loading

@@ -1,4 +1,5 @@
 import QtQuick
+import GuestScreen as GS
 
 // The picture of a dish without one: the packaged dish drawing at the given
 // width, or the design's own placeholder covering the space.
@@ -17,5 +18,6 @@ Item {
         sourceSize.width: root.width
         sourceSize.height: root.picture && root.picture.configured ? root.height : 0
         asynchronous: true
+        cache: GS.Promo.sharedPictures
     }
 }
