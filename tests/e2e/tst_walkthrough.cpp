@@ -12,6 +12,8 @@
 #include "picture_comparison.h"
 #include "pos_sim_process.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -134,7 +136,13 @@ private Q_SLOTS:
         cashier.setProcessChannelMode(QProcess::MergedChannels);
         cashier.start(QStringLiteral(GS_SOURCE_DIR "/scripts/walkthrough"),
                       {m_sim.url(), raw, m_out, QStringLiteral("demo"), QStringLiteral("anonymous")});
-        QVERIFY(cashier.waitForFinished(540000));
+        // The display's log is read meanwhile: a full pipe would stop it mid-step.
+        QDeadlineTimer deadline(540000);
+        while (!cashier.waitForFinished(100) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            m_display.log();
+        }
+        QVERIFY(cashier.state() == QProcess::NotRunning);
         const bool walked = cashier.exitStatus() == QProcess::NormalExit && cashier.exitCode() == 0;
         QVERIFY(m_display.stop());
         // What the display said, beside its pictures.
