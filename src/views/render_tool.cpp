@@ -1,7 +1,5 @@
 #include "render_tool.h"
 
-#include "stepped_animation_driver.h"
-
 #include "app.h"
 #include "async.h"
 #include "logger/logger.h"
@@ -19,6 +17,7 @@
 #include "tools/tools_progress_indicator.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 
+#include <QAbstractAnimation>
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -26,14 +25,36 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextStream>
 
 namespace gs {
 
 namespace {
+
+// Animations advance only when told, so a picture shows every view at the
+// same moment of its animations on any machine and under any load.
+class SteppedAnimationDriver : public QAnimationDriver {
+public:
+    void step(qint64 ms)
+    {
+        m_elapsed += ms;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+// Long enough for every fade-in (the progress overlay's 500 ms is the
+// longest); a whole number of the preloader's turns, so it stands upright.
+constexpr int kSettleSteps = 50;
+constexpr int kStepMs = 20;
 
 void applyContext(const QString &path)
 {
@@ -166,6 +187,42 @@ void prepareState(const QString &show)
         applyContext(QStringLiteral(":/render/%1.json").arg(show));
 }
 
+// Views made by loaders are found through the item tree, not the object tree.
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+bool anyPictureLoading(QQuickItem *item)
+{
+    // Image.Loading, and the round pictures' status that mirrors it.
+    const QVariant status = item->property("status");
+    if (status.isValid() && status.toInt() == 2 && item->property("source").isValid())
+        return true;
+    for (QQuickItem *child : item->childItems())
+        if (anyPictureLoading(child))
+            return true;
+    return false;
+}
+
+// Pictures are read on a thread of their own: the picture waits for them
+// (a few seconds at most; a picture that never comes is drawn as it stands).
+void waitForPictures(QQuickWindow *window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (anyPictureLoading(window->contentItem()) && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
+}
+
 RootPayload samplePayload()
 {
     return RootPayload::fromJson(Json{
@@ -282,13 +339,15 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
         throw AppError(QStringLiteral("the root view could not be loaded"));
     const QString progressKey = showState(show);
     actInState(*window, show);
-    driver->settle(SteppedAnimationDriver::kSettleSteps, [&](int i) {
+    for (int i = 0; i < kSettleSteps; ++i) {
+        QCoreApplication::processEvents();
+        driver->step(kStepMs);
         // Once the carousel has its pages.
-        if (const int page = idlePageOf(show); page && i == SteppedAnimationDriver::kSettleSteps / 2) {
+        if (const int page = idlePageOf(show); page && i == kSettleSteps / 2) {
             if (QQuickItem *idle = itemNamed(window->contentItem(), QStringLiteral("widgetIdle")))
                 QMetaObject::invokeMethod(idle, "showPage", Q_ARG(QVariant, page));
         }
-    });
+    }
     waitForPictures(window);
     const QImage image = window->grabWindow();
     engine.reset();

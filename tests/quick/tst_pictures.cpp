@@ -17,6 +17,15 @@
 class TstPictures : public QObject {
     Q_OBJECT
 
+    // The pictures of named states in `folder`; the walkthrough's steps
+    // ("walkthrough-…") beside them belong to its own test.
+    static QStringList namedStates(const QDir &folder)
+    {
+        QStringList names = folder.entryList({QStringLiteral("*.png")});
+        names.removeIf([](const QString &name) { return name.startsWith(QLatin1String("walkthrough-")); });
+        return names;
+    }
+
     QTemporaryDir m_home;
     QString m_actual;
     const QString m_references = QStringLiteral(GS_SOURCE_DIR "/tests/pictures");
@@ -64,7 +73,7 @@ private Q_SLOTS:
         if (!m_refresh)
             QDir(m_actual).removeRecursively();
         else
-            for (const QString &old : QDir(m_actual).entryList({QStringLiteral("*.png")}))
+            for (const QString &old : namedStates(QDir(m_actual)))
                 QFile::remove(QDir(m_actual).filePath(old));
         QVERIFY(QDir().mkpath(m_actual));
         draw({QStringLiteral("--gallery"), m_actual});
@@ -93,7 +102,7 @@ private Q_SLOTS:
     void everyReferenceIsDrawn()
     {
         const QStringList drawn = QDir(m_actual).entryList({QStringLiteral("*.png")});
-        for (const QString &reference : QDir(m_references).entryList({QStringLiteral("*.png")}))
+        for (const QString &reference : namedStates(QDir(m_references)))
             QVERIFY2(drawn.contains(reference), qPrintable(reference + QStringLiteral(" is no longer drawn: run ./dev render --refresh")));
     }
 
