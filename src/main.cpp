@@ -2,11 +2,15 @@
 #include "views/bridge_services.h"
 #include "views/icons_bridge.h"
 #include "views/render_tool.h"
+#include "views/walkthrough_recorder.h"
 #include "async.h"
 #include "config/config.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -102,8 +106,13 @@ int main(int argc, char *argv[])
                                      QStringLiteral("DIR"));
     QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("PNG file written by --render."),
                                     QStringLiteral("file"));
+    QCommandLineOption recordOption(QStringLiteral("record"),
+                                    QStringLiteral("Write a PNG and a description of every order context once it is on screen into DIR "
+                                                   "(the cashier's walkthrough); animations advance only for these pictures."),
+                                    QStringLiteral("DIR"));
     parser.addOption(settingsOption);
     parser.addOption(windowedOption);
+    parser.addOption(recordOption);
     for (const auto *option : {&renderOption, &contextOption, &presetOption, &themeOption, &sizeOption, &showOption, &outputOption, &galleryOption})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("payload"), QStringLiteral("Optional pairing payload (JSON object)."),
@@ -114,6 +123,7 @@ int main(int argc, char *argv[])
     gs::AppOptions options;
     std::optional<gs::RenderOptions> render;
     std::optional<QString> gallery;
+    std::optional<QString> recordFolder;
     {
         QCoreApplication probe(argc, argv);
         parser.process(probe);
@@ -121,6 +131,8 @@ int main(int argc, char *argv[])
         options.windowed = parser.isSet(windowedOption);
         if (parser.isSet(galleryOption))
             gallery = parser.value(galleryOption);
+        if (parser.isSet(recordOption))
+            recordFolder = parser.value(recordOption);
         if (parser.isSet(renderOption)) {
             gs::RenderOptions r;
             if (parser.isSet(contextOption))
@@ -167,6 +179,7 @@ int main(int argc, char *argv[])
     installQuitOnSignals(app);
 
     auto config = std::make_shared<gs::ConfigProduct>(std::move(settings));
+    std::unique_ptr<gs::WalkthroughRecorder> recorder;
     gs::App::setEngineSetup([](QQmlEngine &engine) {
         gs::requireViewServices();
         gs::IconsBridge::install(engine);
@@ -181,10 +194,25 @@ int main(int argc, char *argv[])
             auto rendering = gs::RenderTool::render(std::move(c), std::move(r));
             quitWhenRunning(co_await rendering);
         }(config, *render));
+    } else if (recordFolder) {
+        // Before any view is made, so that every animation steps with it.
+        recorder = std::make_unique<gs::WalkthroughRecorder>(*recordFolder);
+        gs::detach([](std::shared_ptr<gs::Config> c, QStringList args, gs::AppOptions o,
+                      QPointer<gs::WalkthroughRecorder> r) -> QCoro::Task<void> {
+            auto starting = gs::App::start(std::move(c), std::move(args), o);
+            co_await std::move(starting);
+            auto *engine = gs::App::engine();
+            if (r && engine && !engine->rootObjects().isEmpty())
+                r->start(qobject_cast<QQuickWindow *>(engine->rootObjects().first()));
+        }(config, positional, options, recorder.get()));
     } else {
         gs::detach(gs::App::start(config, positional, options));
     }
     const int code = app.exec();
+    // Its subscription ends while the event bus still exists.
+    if (recorder)
+        recorder->stop();
     gs::App::shutdown();
+    recorder.reset();
     return code;
 }

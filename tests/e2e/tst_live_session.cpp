@@ -3,6 +3,7 @@
 // through a real broker, survives the broker's restart and catches up on
 // what was published meanwhile, and keeps every secret out of what it writes.
 #include "broker_script.h"
+#include "display_process.h"
 #include "pos_sim_process.h"
 
 #include <QDir>
@@ -30,13 +31,6 @@ const char kChangedPin[] = "55501234";
 const char kLokiUser[] = "e2e-loki-user";
 const char kLokiPassword[] = "e2e-loki-pw-Hs72";
 
-QString payloadJson(const QString &terminalId)
-{
-    return QStringLiteral(R"({"connection":{"terminal_id":")") + terminalId
-        + QStringLiteral(R"(","component_name":"pos-plugin"},"terminal_info":{"terminal":{"id":")") + terminalId
-        + QStringLiteral(R"(","name":"Касса"},"terminal_group":{"id":"g","name":"Зал"},)"
-                         R"("restaurant":{"name":"Ресторан","company_name":"ООО","address":"ул. 1"}}})");
-}
 
 using gs::test::brokerPort;
 
@@ -99,62 +93,6 @@ private:
     QList<QByteArray> m_bodies;
 };
 
-// The display's standard error, read as it comes.
-class DisplayProcess {
-public:
-    ~DisplayProcess() { stop(); }
-
-    bool start(const QTemporaryDir &home, const QString &settings, const QString &terminalId)
-    {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.remove(QStringLiteral("GUEST_SCREEN_SETTINGS"));
-        m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(GS_BINARY),
-                        {QStringLiteral("--settings"), settings, QStringLiteral("--windowed"), payloadJson(terminalId)});
-        return m_process.waitForStarted(10000);
-    }
-
-    // The log so far.
-    const QByteArray &log()
-    {
-        m_log += m_process.readAllStandardError();
-        return m_log;
-    }
-    int count(const QByteArray &text) { return int(log().count(text)); }
-    // Lines of the log that hold `text`, in order.
-    QList<QByteArray> lines(const QByteArray &text)
-    {
-        QList<QByteArray> found;
-        for (const QByteArray &line : log().split('\n'))
-            if (line.contains(text))
-                found << line;
-        return found;
-    }
-
-    bool stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return true;
-        m_process.terminate();
-        const bool finished = m_process.waitForFinished(20000);
-        log();
-        if (!finished)
-            m_process.kill();
-        return finished && m_process.exitCode() == 0;
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_log;
-};
-
 } // namespace
 
 class TstLiveSession : public QObject {
@@ -168,36 +106,18 @@ class TstLiveSession : public QObject {
     QString startSimAndSettings()
     {
         const QString simConfig = m_dir.filePath(QStringLiteral("pos-sim.json"));
-        const Json sim = {
-            {"realm", "master"},
-            {"clientId", "services-cli"},
-            {"userName", "virur-iziriv-idu"},
-            {"tokenTtlSeconds", 300},
-            {"terminals",
-             {{"broker", {{"host", "127.0.0.1"}, {"port", brokerPort()}, {"user", kBrokerUser}, {"password", kBrokerPassword}, {"vhost", "/"}}},
-              {"sessionTimeoutMinutes", 30},
-              {"settingsPin", kSettingsPin},
-              {"subscribeStatus", 3},
-              {"scenario", GS_SOURCE_DIR "/tools/pos-sim/scenarios/demo.json"},
-              {"images", GS_SOURCE_DIR "/tools/pos-sim/images"}}}};
+        const Json sim = gs::test::simSettings(GS_SOURCE_DIR, brokerPort(), kBrokerUser, kBrokerPassword, kSettingsPin);
         if (!gs::test::writeJsonFile(simConfig, sim))
             return QStringLiteral("cannot write the pos-sim settings");
         if (!m_sim.start(QString::fromLatin1(kPassword), {QStringLiteral("--config"), simConfig}))
             return QStringLiteral("pos-sim did not start");
         const std::string url = m_sim.url().toStdString();
-        const Json settings = {{"componentKey", "virur-iziriv-idu"},
-                               {"tokenServiceUrl", url},
-                               {"authRealm", "master"},
-                               {"authClientId", "services-cli"},
-                               {"authPassword", kPassword},
-                               {"payloadServiceUrl", url},
-                               {"terminalsServiceUrl", url},
-                               {"errorReportingDsn", m_reports.dsn().toStdString()},
-                               {"lokiUrl", url},
-                               {"lokiUser", kLokiUser},
-                               {"lokiPassword", kLokiPassword},
-                               {"lokiPushSeconds", "2"},
-                               {"defaultSettingsPin", "0000"}};
+        Json settings = gs::test::displaySettings(url, kPassword);
+        settings["errorReportingDsn"] = m_reports.dsn().toStdString();
+        settings["lokiUrl"] = url;
+        settings["lokiUser"] = kLokiUser;
+        settings["lokiPassword"] = kLokiPassword;
+        settings["lokiPushSeconds"] = "2";
         m_settings = m_dir.filePath(QStringLiteral("display.json"));
         if (!gs::test::writeJsonFile(m_settings, settings))
             return QStringLiteral("cannot write the display settings");
@@ -244,7 +164,7 @@ private Q_SLOTS:
     void followsTheCashierAndIgnoresWhatIsNotForIt()
     {
         QTemporaryDir home;
-        DisplayProcess display;
+        gs::test::DisplayProcess display;
         QVERIFY(display.start(home, m_settings, QStringLiteral("T-e2e-1")));
 
         // Token, connect, subscribe: the subscribe answer's context is applied.
@@ -298,7 +218,7 @@ private Q_SLOTS:
     void survivesABrokerRestart()
     {
         QTemporaryDir home;
-        DisplayProcess display;
+        gs::test::DisplayProcess display;
         QVERIFY(display.start(home, m_settings, QStringLiteral("T-e2e-2")));
         QTRY_VERIFY_WITH_TIMEOUT(display.count("onConsumer Channel ") == 1, 40000);
         QVERIFY(publish(QStringLiteral("before")));
@@ -336,7 +256,7 @@ private Q_SLOTS:
     {
         m_sim.lokiReset();
         QTemporaryDir home;
-        DisplayProcess display;
+        gs::test::DisplayProcess display;
         QVERIFY(display.start(home, m_settings, QStringLiteral("T-e2e-3")));
         QTRY_VERIFY_WITH_TIMEOUT(display.count("onConsumer Channel ") == 1, 40000);
         QTRY_VERIFY_WITH_TIMEOUT(display.count("контекст применен") == 1, 20000);

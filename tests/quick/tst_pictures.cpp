@@ -5,65 +5,26 @@
 //
 // GS_PICTURES_REFRESH=1 (./dev render --refresh) writes the references
 // instead, drawn exactly as this test draws them.
+#include "picture_comparison.h"
+
 #include <QDir>
-#include <algorithm>
-#include <cstdlib>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-// A pixel differs when one of its channels moved more than this...
-constexpr int kChannelTolerance = 16;
-// ...and a picture differs when more than this share of its pixels did. The
-// pictures are drawn from the bundled fonts alone with stepped animations, so
-// the allowance is for rasteriser noise only: a recoloured label, a moved
-// button or a resized panel changes far more pixels.
-constexpr double kPixelShare = 1.0 / 5000;
-
-struct Comparison {
-    bool sameSize = false;
-    qsizetype differing = 0;
-    qsizetype allowed = 0;
-    QImage difference;
-};
-
-// The difference picture: the actual picture dimmed, differing pixels in red.
-Comparison compareImages(const QImage &actualIn, const QImage &expectedIn)
-{
-    Comparison c;
-    const QImage actual = actualIn.convertToFormat(QImage::Format_ARGB32);
-    const QImage expected = expectedIn.convertToFormat(QImage::Format_ARGB32);
-    c.sameSize = actual.size() == expected.size();
-    if (!c.sameSize)
-        return c;
-    c.allowed = qsizetype(double(actual.width()) * actual.height() * kPixelShare);
-    c.difference = QImage(actual.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < actual.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
-        const auto *e = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
-        auto *d = reinterpret_cast<QRgb *>(c.difference.scanLine(y));
-        for (int x = 0; x < actual.width(); ++x) {
-            const int delta = std::max({std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
-                                        std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
-            if (delta > kChannelTolerance) {
-                ++c.differing;
-                d[x] = qRgb(255, 0, 0);
-            } else {
-                const int grey = qGray(a[x]) / 4;
-                d[x] = qRgb(grey, grey, grey);
-            }
-        }
-    }
-    return c;
-}
-
-} // namespace
 
 class TstPictures : public QObject {
     Q_OBJECT
+
+    // The pictures of named states in `folder`; the walkthrough's steps
+    // ("walkthrough-…") beside them belong to its own test.
+    static QStringList namedStates(const QDir &folder)
+    {
+        QStringList names = folder.entryList({QStringLiteral("*.png")});
+        names.removeIf([](const QString &name) { return name.startsWith(QLatin1String("walkthrough-")); });
+        return names;
+    }
 
     QTemporaryDir m_home;
     QString m_actual;
@@ -99,39 +60,20 @@ class TstPictures : public QObject {
 
     void compareWithReference(const QString &actualPath, const QString &referenceName)
     {
-        const QImage expected(QDir(m_references).filePath(referenceName));
-        QVERIFY2(!expected.isNull(), qPrintable(QStringLiteral("no reference %1: run ./dev render --refresh").arg(referenceName)));
-        const QImage actual(actualPath);
-        QVERIFY2(!actual.isNull(), qPrintable(QStringLiteral("not drawn: ") + actualPath));
-        const Comparison c = compareImages(actual, expected);
-        QVERIFY2(c.sameSize, qPrintable(QStringLiteral("%1 is %2x%3, the reference %4x%5")
-                                            .arg(actualPath).arg(actual.width()).arg(actual.height())
-                                            .arg(expected.width()).arg(expected.height())));
-        if (c.differing > c.allowed) {
-            const QString diffPath = QFileInfo(actualPath).path() + QLatin1Char('/') + QFileInfo(actualPath).completeBaseName()
-                                     + QStringLiteral(".diff.png");
-            c.difference.save(diffPath, "PNG");
-            QFAIL(qPrintable(QStringLiteral("%1 pixels differ from %2 (%3 allowed); see %4 and %5")
-                                 .arg(c.differing).arg(referenceName).arg(c.allowed).arg(actualPath, diffPath)));
-        }
+        const QString failure = gs::test::mismatch(actualPath, QDir(m_references).filePath(referenceName), QStringLiteral("run ./dev render --refresh"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        QFile fonts(m_home.filePath(QStringLiteral("fonts.conf")));
-        QVERIFY(fonts.open(QIODevice::WriteOnly));
-        fonts.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                                   "<fontconfig><cachedir>%1</cachedir></fontconfig>\n")
-                        .arg(m_home.filePath(QStringLiteral("fontconfig")))
-                        .toUtf8());
-        fonts.close();
+        QVERIFY(!gs::test::bundledFontsOnly(m_home.path()).isEmpty());
         m_actual = m_refresh ? m_references : QStringLiteral(GS_PICTURES_OUT);
         if (!m_refresh)
             QDir(m_actual).removeRecursively();
         else
-            for (const QString &old : QDir(m_actual).entryList({QStringLiteral("*.png")}))
+            for (const QString &old : namedStates(QDir(m_actual)))
                 QFile::remove(QDir(m_actual).filePath(old));
         QVERIFY(QDir().mkpath(m_actual));
         draw({QStringLiteral("--gallery"), m_actual});
@@ -160,7 +102,7 @@ private Q_SLOTS:
     void everyReferenceIsDrawn()
     {
         const QStringList drawn = QDir(m_actual).entryList({QStringLiteral("*.png")});
-        for (const QString &reference : QDir(m_references).entryList({QStringLiteral("*.png")}))
+        for (const QString &reference : namedStates(QDir(m_references)))
             QVERIFY2(drawn.contains(reference), qPrintable(reference + QStringLiteral(" is no longer drawn: run ./dev render --refresh")));
     }
 

@@ -25,6 +25,33 @@ inline bool writeJsonFile(const QString &path, const nlohmann::ordered_json &jso
     return true;
 }
 
+// pos-sim's settings for a display that connects to the test broker as
+// `brokerUser` and is played the cashier's scenarios with their pictures
+// (from the checkout at `sourceDir`).
+inline nlohmann::ordered_json simSettings(const std::string &sourceDir, int brokerPort, const std::string &brokerUser,
+                                          const std::string &brokerPassword, const std::string &settingsPin)
+{
+    return {{"realm", "master"},
+            {"clientId", "services-cli"},
+            {"userName", "virur-iziriv-idu"},
+            {"tokenTtlSeconds", 300},
+            {"terminals",
+             {{"broker", {{"host", "127.0.0.1"}, {"port", brokerPort}, {"user", brokerUser}, {"password", brokerPassword}, {"vhost", "/"}}},
+              {"sessionTimeoutMinutes", 30},
+              {"settingsPin", settingsPin},
+              {"subscribeStatus", 3},
+              {"scenario", sourceDir + "/tools/pos-sim/scenarios/demo.json"},
+              {"images", sourceDir + "/tools/pos-sim/images"}}}};
+}
+
+// The display's deployment settings against pos-sim at `url`.
+inline nlohmann::ordered_json displaySettings(const std::string &url, const std::string &password)
+{
+    return {{"componentKey", "virur-iziriv-idu"}, {"tokenServiceUrl", url},   {"authRealm", "master"},
+            {"authClientId", "services-cli"},     {"authPassword", password}, {"payloadServiceUrl", url},
+            {"terminalsServiceUrl", url},         {"defaultSettingsPin", "0000"}};
+}
+
 class PosSimProcess {
 public:
     using Json = nlohmann::ordered_json;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 using gs::AppContext;
 using gs::Json;
 
@@ -29,6 +31,34 @@ const char *const kDefaultLoyalty = R"({
   "orderPointsSpent": 0.0, "orderPointsEarned": 0, "promotionsApplied": 0, "bonusEarnEnabled": false,
   "loyaltyEnabled": false
 })";
+
+// The cashier's walkthroughs pos-sim plays (the demo and the end-to-end test).
+Json scenario(const QString &name)
+{
+    QFile file(QStringLiteral(GS_TEST_DATA_DIR "/../../tools/pos-sim/scenarios/%1.json").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing scenario %s", qPrintable(file.fileName()));
+    return Json::parse(file.readAll().toStdString());
+}
+
+const QStringList kScenarios{QStringLiteral("demo"), QStringLiteral("anonymous")};
+
+// pos-sim's placeholders, filled in as it fills them when it plays.
+Json played(const Json &value)
+{
+    if (value.is_string()) {
+        std::string s = value.get<std::string>();
+        for (const auto &[from, to] : {std::pair<std::string, std::string>{"{base}", "http://127.0.0.1:18480"}, {"{terminal}", "T-1"}})
+            for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+                s.replace(at, from.size(), to);
+        return s;
+    }
+    Json out = value;
+    if (value.is_structured())
+        for (auto it = out.begin(); it != out.end(); ++it)
+            *it = played(*it);
+    return out;
+}
 
 } // namespace
 
@@ -256,6 +286,72 @@ private Q_SLOTS:
         QFETCH(QByteArray, order);
         QFETCH(QString, total);
         QCOMPARE(gs::Order::fromJson(Json::parse(order.constData())).getTotalPrice().toString(), total);
+    }
+
+    void walkthroughStepDecodes_data()
+    {
+        QTest::addColumn<QByteArray>("step");
+        for (const QString &name : kScenarios) {
+            const Json steps = scenario(name)["steps"];
+            QVERIFY(!steps.empty());
+            for (std::size_t i = 0; i < steps.size(); ++i)
+                QTest::addRow("%s %02d %s", qPrintable(name), int(i + 1), steps[i].value("label", "").c_str())
+                    << QByteArray::fromStdString(played(steps[i]["context"]).dump());
+        }
+    }
+
+    // Every step is a context the display accepts whole and writes back unchanged.
+    void walkthroughStepDecodes()
+    {
+        QFETCH(QByteArray, step);
+        const AppContext context = decodeContext(step);
+        QVERIFY(AppContext::fromJson(context.toJson()) == context);
+        QVERIFY(context.currentPosScreen.has_value());
+    }
+
+    // The walkthroughs together show every state a guest meets, from idle
+    // back to idle.
+    void walkthroughsShowEveryGuestState()
+    {
+        QStringList seen;
+        for (const QString &name : kScenarios) {
+            std::vector<AppContext> steps;
+            const Json walk = scenario(name);
+            for (const Json &step : walk["steps"])
+                steps.push_back(AppContext::fromJson(played(step["context"])));
+            QVERIFY2(!steps.front().order && !steps.back().order, qPrintable(name + QStringLiteral(" starts and ends idle")));
+            QVERIFY(!steps.front().greetingPromoImages.isEmpty());
+            for (const AppContext &c : steps) {
+                if (!c.order)
+                    continue;
+                const gs::Order &o = *c.order;
+                auto note = [&seen](bool when, const char *what) {
+                    if (when)
+                        seen << QString::fromLatin1(what);
+                };
+                for (const gs::OrderItem &item : o.orderItems) {
+                    note(item.secondary.has_value(), "split line");
+                    note(item.primary.quantity.toString() == QLatin1String("2"), "quantity 2");
+                    note(!item.primary.modifiers.empty(), "modifiers");
+                    note(item.primary.name.size() > 60, "long name");
+                }
+                note(o.client && !o.client->imageUrl.isEmpty() && !o.loyalty.clientGreetingMessage.isEmpty()
+                         && o.loyalty.clientPointsTotal > 0, "client with photo, message and points");
+                note(!o.client && !o.loyalty.anonymousQrData.isEmpty(), "anonymous with QR");
+                note(o.loyalty.recommendations.size() == 3, "group of 3");
+                note(o.loyalty.recommendations.size() == 1, "group of 1");
+                note(std::count_if(o.loyalty.promotions.begin(), o.loyalty.promotions.end(),
+                                   [](const gs::Promotion &p) { return p.name.contains(QLatin1Char('@')); })
+                         >= 2, "two promotions with markup");
+                note(o.discountAmount.toString() != QLatin1String("0") && o.loyalty.orderPointsSpent > 0, "discount and points spent");
+                note(c.isPaymentScreen() && !o.isPayed(), "payment screen");
+                note(c.isPaymentScreen() && o.isPayed() && o.client && o.loyalty.orderPointsEarned > 0, "paid with points earned");
+            }
+        }
+        for (const char *state : {"split line", "quantity 2", "modifiers", "long name", "client with photo, message and points",
+                                  "anonymous with QR", "group of 3", "group of 1", "two promotions with markup",
+                                  "discount and points spent", "payment screen", "paid with points earned"})
+            QVERIFY2(seen.contains(QString::fromLatin1(state)), state);
     }
 };
 

@@ -96,9 +96,18 @@ void Terminals::install(httplib::Server &server)
         std::optional<int> stepDelayMs;
         if (body.is_object() && body.contains("delayMs") && body["delayMs"].is_number_integer())
             stepDelayMs = std::clamp(body["delayMs"].get<int>(), 0, 60000);
-        play(stepDelayMs);
+        try {
+            play(stepDelayMs, body.is_object() ? body.value("name", std::string()) : std::string());
+        } catch (const std::exception &e) {
+            reply(res, 404, Json{{"detail", e.what()}});
+            return;
+        }
         reply(res, 202, Json{{"playing", true}});
     });
+    // A walkthrough steps through a scenario itself, one step when it is
+    // ready for it: the labels as plain lines (for a shell), then each step.
+    server.Get("/__sim/scenario/labels", [this](const httplib::Request &req, httplib::Response &res) { onScenarioLabels(req, res); });
+    server.Post("/__sim/scenario/step", [this](const httplib::Request &req, httplib::Response &res) { onScenarioStep(req, res); });
     server.Get("/__sim/terminals", [this](const httplib::Request &, httplib::Response &res) { reply(res, 200, state()); });
 }
 
@@ -213,40 +222,111 @@ void Terminals::onPublish(const httplib::Request &req, httplib::Response &res)
     }
 }
 
-void Terminals::play(std::optional<int> stepDelayMs)
+Json Terminals::scenario(const std::string &name) const
 {
+    if (name.empty())
+        return m_scenario;
+    const auto slash = m_settings.scenarioPath.rfind('/');
+    if (!safeName(name) || m_settings.scenarioPath.empty())
+        throw std::runtime_error("no such scenario: " + name);
+    const std::string path = (slash == std::string::npos ? std::string(".") : m_settings.scenarioPath.substr(0, slash)) + "/" + name + ".json";
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("no such scenario: " + name);
+    const Json loaded = Json::parse(in, nullptr, false);
+    if (!loaded.is_object() || !loaded.contains("steps") || !loaded["steps"].is_array())
+        throw std::runtime_error("scenario " + name + " has no steps");
+    return loaded;
+}
+
+std::string Terminals::publishStep(Publisher &publisher, const Json &step)
+{
+    std::string displayId;
+    std::string key;
+    Json context;
+    {
+        std::lock_guard lock(m_mutex);
+        displayId = m_displayId;
+        key = m_componentKey;
+        context = substitute(step.value("context", Json::object()));
+        m_current = context;
+    }
+    publisher.publish(displayId, key, Publisher::contextEnvelope(displayId, key, context, Publisher::nowIso()));
+    std::lock_guard lock(m_mutex);
+    ++m_published;
+    const std::string label = step.value("label", std::string("step"));
+    std::cerr << "pos-sim scenario: " << label << std::endl;
+    return label;
+}
+
+void Terminals::onScenarioLabels(const httplib::Request &req, httplib::Response &res)
+{
+    try {
+        std::string lines;
+        for (const Json &step : scenario(req.get_param_value("name")).value("steps", Json::array()))
+            lines += step.value("label", std::string("step")) + "\n";
+        res.set_content(lines, "text/plain; charset=utf-8");
+    } catch (const std::exception &e) {
+        reply(res, 404, Json{{"detail", e.what()}});
+    }
+}
+
+// Body: {"name": scenario (empty: the configured one), "index": step from 0}.
+// Answers once the broker has the step.
+void Terminals::onScenarioStep(const httplib::Request &req, httplib::Response &res)
+{
+    const Json body = Json::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
+    if (!body.is_object() || !body.contains("index") || !body["index"].is_number_integer()) {
+        reply(res, 400, Json{{"detail", "expected {\"name\": ..., \"index\": N}"}});
+        return;
+    }
+    Json steps;
+    try {
+        steps = scenario(body.value("name", std::string())).value("steps", Json::array());
+    } catch (const std::exception &e) {
+        reply(res, 404, Json{{"detail", e.what()}});
+        return;
+    }
+    const auto index = body["index"].get<long long>();
+    if (index < 0 || index >= static_cast<long long>(steps.size())) {
+        reply(res, 404, Json{{"detail", "no such step"}});
+        return;
+    }
+    if (state().value("display_id", std::string()).empty()) {
+        reply(res, 409, Json{{"detail", "no display has connected yet"}});
+        return;
+    }
+    try {
+        Publisher publisher(m_settings.broker);
+        const std::string label = publishStep(publisher, steps[static_cast<std::size_t>(index)]);
+        reply(res, 200, Json{{"published", true}, {"label", label}});
+    } catch (const std::exception &e) {
+        reply(res, 502, Json{{"detail", e.what()}});
+    }
+}
+
+void Terminals::play(std::optional<int> stepDelayMs, const std::string &name)
+{
+    Json steps = scenario(name).value("steps", Json::array());
     // One session at a time; a finished one may be played again.
     if (m_playing.exchange(true))
         return;
     if (m_player.joinable())
         m_player.join();
-    m_player = std::thread([this, stepDelayMs] {
+    m_player = std::thread([this, stepDelayMs, steps = std::move(steps)] {
         struct Done {
             std::atomic<bool> &flag;
             ~Done() { flag = false; }
         } done{m_playing};
         Publisher publisher(m_settings.broker);
-        for (const Json &step : m_scenario.value("steps", Json::array())) {
+        for (const Json &step : steps) {
             const int delayMs = stepDelayMs.value_or(step.value("delayMs", 2000));
             for (int waited = 0; waited < delayMs && !m_stop; waited += 50)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (m_stop)
                 return;
-            std::string displayId;
-            std::string key;
-            Json context;
-            {
-                std::lock_guard lock(m_mutex);
-                displayId = m_displayId;
-                key = m_componentKey;
-                context = substitute(step.value("context", Json::object()));
-                m_current = context;
-            }
             try {
-                publisher.publish(displayId, key, Publisher::contextEnvelope(displayId, key, context, Publisher::nowIso()));
-                std::lock_guard lock(m_mutex);
-                ++m_published;
-                std::cerr << "pos-sim scenario: " << step.value("label", std::string("step")) << std::endl;
+                publishStep(publisher, step);
             } catch (const std::exception &e) {
                 std::cerr << "pos-sim scenario: publish failed: " << e.what() << std::endl;
             }

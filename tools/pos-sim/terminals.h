@@ -38,10 +38,13 @@ public:
 
     void install(httplib::Server &server);
 
-    // Plays the scenario on its own thread, one step after another.
     // Plays the scenario once on its own thread; stepDelayMs replaces the
-    // scenario's pauses (tests play it quickly).
-    void play(std::optional<int> stepDelayMs = std::nullopt);
+    // scenario's pauses (tests play it quickly). `name` picks another
+    // scenario beside the configured one ("<name>.json" in its folder).
+    void play(std::optional<int> stepDelayMs = std::nullopt, const std::string &name = {});
+    // The scenario of that name (empty: the configured one); throws
+    // std::runtime_error when there is none.
+    nlohmann::ordered_json scenario(const std::string &name) const;
     nlohmann::ordered_json state();
 
 private:
@@ -49,6 +52,11 @@ private:
     void onTask(const httplib::Request &req, httplib::Response &res);
     void onImage(const httplib::Request &req, httplib::Response &res);
     void onPublish(const httplib::Request &req, httplib::Response &res);
+    void onScenarioLabels(const httplib::Request &req, httplib::Response &res);
+    void onScenarioStep(const httplib::Request &req, httplib::Response &res);
+    // Sends one step's context to the connected display (throws when the
+    // broker cannot take it); the step's label.
+    std::string publishStep(Publisher &publisher, const nlohmann::ordered_json &step);
     nlohmann::ordered_json substitute(const nlohmann::ordered_json &value) const;
     nlohmann::ordered_json idleContext() const;
 

@@ -8,6 +8,12 @@ namespace gs {
 
 namespace {
 constexpr Millis kAutoScrollPeriod{6000};
+bool g_heldStill = false;
+} // namespace
+
+void CarouselPaging::holdStill(bool held)
+{
+    g_heldStill = held;
 }
 
 CarouselPaging::CarouselPaging(QObject *parent) : QObject(parent) {}
@@ -122,7 +128,7 @@ void CarouselPaging::stopAutoScroll()
 
 void CarouselPaging::tick()
 {
-    if (!m_shown || m_count <= 0)
+    if (!m_shown || m_count <= 0 || g_heldStill)
         return;
     int page = int(std::trunc(m_position));
     if (page > m_count) {

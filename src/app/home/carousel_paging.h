@@ -51,6 +51,9 @@ public:
     // Starts (or restarts) the auto-scroll period.
     Q_INVOKABLE void startAutoScroll();
     Q_INVOKABLE void stopAutoScroll();
+    // Walkthrough pictures show every carousel at its first page however
+    // long the walk took on the wall clock: the recorder holds them still.
+    static void holdStill(bool held);
 
     // The page a position stands for: rounded toward zero, one more when
     // the rest is above one half (exactly one half rounds down).

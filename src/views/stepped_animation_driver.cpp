@@ -1,0 +1,58 @@
+#include "stepped_animation_driver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QThread>
+
+namespace gs {
+
+namespace {
+
+bool anyPictureLoading(QQuickItem *item)
+{
+    // Image.Loading, and the round pictures' status that mirrors it.
+    const QVariant status = item->property("status");
+    if (status.isValid() && status.toInt() == 2 && item->property("source").isValid())
+        return true;
+    for (QQuickItem *child : item->childItems())
+        if (anyPictureLoading(child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void SteppedAnimationDriver::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+bool picturesLoading(QQuickWindow *window)
+{
+    return anyPictureLoading(window->contentItem());
+}
+
+void waitForPictures(QQuickWindow *window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (picturesLoading(window) && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
+}
+
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace gs
