@@ -5,6 +5,9 @@
 #include "views/walkthrough_recorder.h"
 #include "async.h"
 #include "config/config.h"
+#include "kiosk/start_guard.h"
+#include "kiosk/systemd_notifier.h"
+#include "registry.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -70,6 +73,20 @@ void installQuitOnSignals(QCoreApplication &app)
 void quitWhenRunning(int code)
 {
     QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+// Once the root window has drawn its first frame, `then` runs (on the UI thread).
+void afterFirstFrame(std::function<void()> then)
+{
+    auto *engine = gs::App::engine();
+    auto *window = engine && !engine->rootObjects().isEmpty() ? qobject_cast<QQuickWindow *>(engine->rootObjects().first()) : nullptr;
+    if (!window)
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [connection, then = std::move(then)] {
+        QObject::disconnect(*connection);
+        then();
+    }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -178,6 +195,23 @@ int main(int argc, char *argv[])
     GuestScreenApplication app(argc, argv);
     installQuitOnSignals(app);
 
+    // A real run is counted against crash loops and tells the service manager
+    // (when there is one) that it is up and that its UI thread turns.
+    std::shared_ptr<gs::StartGuard> startGuard;
+    gs::SystemdNotifier notifier;
+    std::function<void()> onFirstFrame;
+    if (!render && !gallery) {
+        startGuard = std::make_shared<gs::StartGuard>(gs::StartGuard::defaultFolder());
+        startGuard->begin();
+        gs::registry().registerSingleton<gs::StartGuard>(startGuard);
+        notifier.startWatchdog(gs::SystemdNotifier::watchdogInterval());
+        onFirstFrame = [&notifier, guard = std::weak_ptr<gs::StartGuard>(startGuard)] {
+            notifier.notifyReady();
+            if (auto g = guard.lock())
+                g->onFirstFrame();
+        };
+    }
+
     auto config = std::make_shared<gs::ConfigProduct>(std::move(settings));
     std::unique_ptr<gs::WalkthroughRecorder> recorder;
     gs::App::setEngineSetup([](QQmlEngine &engine) {
@@ -198,17 +232,28 @@ int main(int argc, char *argv[])
         // Before any view is made, so that every animation steps with it.
         recorder = std::make_unique<gs::WalkthroughRecorder>(*recordFolder);
         gs::detach([](std::shared_ptr<gs::Config> c, QStringList args, gs::AppOptions o,
-                      QPointer<gs::WalkthroughRecorder> r) -> QCoro::Task<void> {
+                      QPointer<gs::WalkthroughRecorder> r, std::function<void()> firstFrame) -> QCoro::Task<void> {
             auto starting = gs::App::start(std::move(c), std::move(args), o);
             co_await std::move(starting);
+            afterFirstFrame(std::move(firstFrame));
             auto *engine = gs::App::engine();
             if (r && engine && !engine->rootObjects().isEmpty())
                 r->start(qobject_cast<QQuickWindow *>(engine->rootObjects().first()));
-        }(config, positional, options, recorder.get()));
+        }(config, positional, options, recorder.get(), onFirstFrame));
     } else {
-        gs::detach(gs::App::start(config, positional, options));
+        gs::detach([](std::shared_ptr<gs::Config> c, QStringList args, gs::AppOptions o, std::function<void()> firstFrame) -> QCoro::Task<void> {
+            auto starting = gs::App::start(std::move(c), std::move(args), o);
+            co_await std::move(starting);
+            afterFirstFrame(std::move(firstFrame));
+        }(config, positional, options, onFirstFrame));
     }
     const int code = app.exec();
+    // A clean quit (the service manager's stop, the operator) is no crash.
+    if (startGuard) {
+        notifier.notifyStopping();
+        if (code == 0)
+            startGuard->finish();
+    }
     // Its subscription ends while the event bus still exists.
     if (recorder)
         recorder->stop();

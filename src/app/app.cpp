@@ -14,6 +14,7 @@
 #include "services/service_assets.h"
 #include "services/image_cache_manager.h"
 #include "vorlek_core/services/service_vorlek_build_config.h"
+#include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/tools/fonts_loader.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
@@ -173,6 +174,10 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     registry().get<ServiceAppContext>();
     // 17. The first health summary comes 30 minutes from here.
     registry().get<ServiceConnectionHealth>().init();
+    // 18. The developer tools are on through start-up; the home screen turns
+    // them off when it is first shown.
+    registry().get<ServiceVorlekDebug>().setDebugEnabled(true);
+    registry().get<ServiceVorlekDebug>().clearForceOff();
     // 19.
     registry().get<ToolsDevice>();
     // 20. Every network picture shares the registry's image cache.

@@ -2,6 +2,7 @@
 #include "async.h"
 
 #include "registry.h"
+#include "kiosk/start_guard.h"
 #include "api/auth_rest_client.h"
 #include "api/payloads_rest_client.h"
 #include "services/service_app_context.h"
@@ -29,6 +30,7 @@
 #include "vorlek_core/translate/translator_service.h"
 #include "services/service_assets.h"
 #include "vorlek_core/services/service_vorlek_build_config.h"
+#include "vorlek_core/services/service_vorlek_debug.h"
 
 namespace gs {
 
@@ -71,6 +73,9 @@ QCoro::Task<void> setupDI()
     registry().registerSingleton<ServiceLogSender>(sender);
     LogOutputs outputs;
     outputs.push_back(std::make_shared<LogSenderOutput>(sender));
+    // The errors of a start that never gets over are what safe mode shows.
+    if (registry().isRegistered<StartGuard>())
+        outputs.push_back(StartGuard::errorOutput(registry().getShared<StartGuard>()));
     co_await setupSupportDI(std::move(outputs));
     auto &r = registry();
     // Branding: texts and design. The design service finds the build
@@ -78,6 +83,7 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<TranslatorService>([] { return std::make_shared<TranslatorService>(); });
     r.registerLazySingleton<Translate>([] { return std::make_shared<Translate>(); });
     r.registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
+    r.registerLazySingleton<ServiceVorlekDebug>([] { return std::make_shared<ServiceVorlekDebug>(); });
     // Brand configuration and packaged assets; the design service subscribes
     // to new build configurations through setOnBuildConfigUpdate.
     r.registerLazySingleton<ServiceVorlekBuildConfig>([] {

@@ -38,6 +38,18 @@ QtObject {
         while (canPop())
             pop(undefined)
     }
+    // The developer pages. The payload viewer for a payload
+    // (DebugTools.homePayload()…); the log viewer with its filter chips.
+    function openDebugData(payload) {
+        return push(Qt.resolvedUrl("debug/ScreenDebugData.qml"), { payload: payload })
+    }
+    function openLogs(chips) {
+        return pushCupertino(Qt.resolvedUrl("debug/ScreenLogs.qml"), { chips: chips })
+    }
+    // The bug icon's long press: the debug settings screen, still to come.
+    function openDebugSettings() {
+        GS.DebugTools.openSettings()
+    }
     function canPop() {
         return stack !== null && stack.depth > 1 && pending.length > 0
     }

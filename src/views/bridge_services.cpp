@@ -7,6 +7,7 @@
 #include "tools/navigator.h"
 #include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
+#include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 
 #include <QStringList>
@@ -34,6 +35,7 @@ void requireViewServices()
     collectMissing<ToolsFlushbar>(missing, "ToolsFlushbar");
     collectMissing<Navigator>(missing, "Navigator");
     collectMissing<ServiceDialogs>(missing, "ServiceDialogs");
+    collectMissing<ServiceVorlekDebug>(missing, "ServiceVorlekDebug");
     if (!missing.isEmpty())
         throw AppError(QStringLiteral("the views need %1, which start-up did not register").arg(missing.join(QStringLiteral(", "))));
 }

@@ -41,6 +41,7 @@ class DesignBridge : public QObject {
     Q_PROPERTY(gs::FieldLook field READ field NOTIFY changed)
     Q_PROPERTY(gs::ControlsLook controls READ controls NOTIFY changed)
     Q_PROPERTY(gs::ServiceLook service READ service NOTIFY changed)
+    Q_PROPERTY(gs::DebugOverlayLook debugOverlay READ debugOverlay NOTIFY changed)
 
 public:
     DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::shared_ptr<ServiceDisplayScale> scale,
@@ -69,6 +70,7 @@ public:
     FieldLook field() const { return m_looks.field; }
     ControlsLook controls() const { return m_looks.controls; }
     ServiceLook service() const { return m_looks.service; }
+    DebugOverlayLook debugOverlay() const { return m_looks.debugOverlay; }
 
     // Dark icons beside `color` (a status bar's, a screen's background).
     Q_INVOKABLE bool wantsDarkIcons(const QColor &color) const;

@@ -1,5 +1,7 @@
 #include "design_looks.h"
 
+#include "home/order_view.h"
+
 #include "registry.h"
 #include "services/service_assets.h"
 #include "vorlek_core/services/service_vorlek_design.h"
@@ -189,6 +191,16 @@ DesignLooks DesignLooks::decide()
     serviceLook.pinEntered = readableVariant(button.fill, dialog.panel, 3.0);
     serviceLook.pinNext = field.focus;
     serviceLook.pinRest = c("basic_2");
+
+    // Black for basic, white for classic and modern, unless it would vanish
+    // into the screen behind it (basic's dark theme, classic's light one).
+    const QColor behind = HomeLook::decide().background;
+    QColor bug = pick(QColor(Qt::black), QColor(Qt::white), QColor(Qt::white));
+    const QColor other = bug == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+    if (contrastRatio(bug, behind) < 3.0 && contrastRatio(other, behind) > contrastRatio(bug, behind))
+        bug = other;
+    looks.debugOverlay.icon = bug;
+    looks.debugOverlay.background = withAlpha(bug, 31);
     return looks;
 }
 

@@ -152,6 +152,19 @@ public:
     bool operator==(const ServiceLook &) const = default;
 };
 
+// The developer tools' bug icon over the screens: the symbol's colour and
+// the round background behind it.
+struct DebugOverlayLook {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QColor icon MEMBER icon)
+    Q_PROPERTY(QColor background MEMBER background)
+
+public:
+    QColor icon, background;
+    bool operator==(const DebugOverlayLook &) const = default;
+};
+
 // Everything the designed controls draw, decided in one place from the
 // active preset (the design's switch: an unknown preset text is basic), the
 // colour theme, the brand's settings and the display scale.
@@ -169,6 +182,7 @@ struct DesignLooks {
     FieldLook field;
     ControlsLook controls;
     ServiceLook service;
+    DebugOverlayLook debugOverlay;
 
     static DesignLooks decide();
 };

@@ -284,9 +284,4 @@ QString HomeBridge::counterText(double value, int precision, const QString &sepa
     return ToolsMapper::counterText(value, precision, separator, prefix, suffix);
 }
 
-QString HomeBridge::debugPayload() const
-{
-    return QString::fromStdString(m_model->onDebugTap().dump(2));
-}
-
 } // namespace gs

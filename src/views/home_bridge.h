@@ -75,8 +75,6 @@ public:
     // A counter's frame; the counters animate reals, the text is made here.
     Q_INVOKABLE QString counterText(double value, int precision, const QString &separator, const QString &prefix,
                                     const QString &suffix) const;
-    // The debug overlay's payload for this screen, as JSON text.
-    Q_INVOKABLE QString debugPayload() const;
 
     Q_INVOKABLE void firstShown(QQuickWindow *window);
     Q_INVOKABLE void checkConfig();

@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "async.h"
+#include "logger/limited_console_output.h"
 #include "logger/logger.h"
 #include "models/app_context.h"
 #include "registry.h"
@@ -15,12 +16,18 @@
 #include "tools/navigator.h"
 #include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
+#include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
+#include "debug/debug_data_model.h"
+#include "home/screen_home_model.h"
+#include "logger/screen_logs_model.h"
 
 #include <QAbstractAnimation>
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -183,6 +190,8 @@ void prepareState(const QString &show)
 {
     if (show == QLatin1String("order-empty"))
         registry().get<ServiceAppContext>().clear();
+    else if (show.startsWith(QLatin1String("debug-")))
+        applyContext(QStringLiteral(":/render/order-demo.json"));
     else if (contextStates().contains(show))
         applyContext(QStringLiteral(":/render/%1.json").arg(show));
 }
@@ -273,6 +282,81 @@ void actInState(QQuickWindow &window, const QString &show)
     }
 }
 
+// The log lines the log viewer's picture shows: requests with a 404 and a
+// 200 answer, preference lines, a warning and an error.
+QList<LogEntry> sampleLogEntries()
+{
+    const QString day = QStringLiteral("2026-03-14 ");
+    const QStringList lines{
+        day + QStringLiteral("12:04:31.120457 [I] Request <= [GET https://terminals.guest-screen.invalid/api/v1/payload/K7Q2-19] code[404] "
+                             "headers[{\"content-type\":\"application/json\"}] data[{\"detail\":\"Payload not found\",\"code\":\"K7Q2-19\"}]"),
+        day + QStringLiteral("12:04:31.002311 [I] Request => [GET https://terminals.guest-screen.invalid/api/v1/payload/K7Q2-19] headers[{}] data[]"),
+        day + QStringLiteral("12:04:30.877002 [I] ToolsStorage getString[ServiceTerminals.keyTerminalId][display-7]"),
+        day + QStringLiteral("12:04:29.410033 [W] [ServiceRabbit] Нет ответа от брокера 10 секунд, переподключаемся"),
+        day + QStringLiteral("12:04:12.300870 [I] Request <= [POST https://terminals.guest-screen.invalid/api/v1/terminals/connect] code[200] "
+                             "headers[{\"content-type\":\"application/json\"}] data[{\"id\":\"c1\",\"number\":7}]"),
+        day + QStringLiteral("12:04:12.104410 [I] Request => [POST https://terminals.guest-screen.invalid/api/v1/terminals/connect] "
+                             "headers[{\"Content-Type\":\"application/json\"}] data[{\"terminal_id\":\"demo-terminal-1\"}]"),
+        day + QStringLiteral("12:04:11.980025 [I] ToolsStorage putString[ServicePayloads.keyStorage]"),
+        day + QStringLiteral("12:04:10.500000 [E] [ScreenHomeModel] Failed get new token RequestException displayText[Сервер недоступен]"),
+    };
+    QList<LogEntry> entries = mapLogs(lines, false);
+    entries << LogEntry::title(QStringLiteral("Logs End\nLines count[%1]\nMax Cash Size[%2]").arg(entries.size()).arg(LimitedConsoleOutput::kLimit));
+    return entries;
+}
+
+// The developer pages over the home screen: the bug icon, the payload
+// viewer searching "order" with the context's order open, the log viewer
+// with its chips at work and the failed request open.
+void actInDebugState(QQuickWindow &window, const QString &show)
+{
+    if (!show.startsWith(QLatin1String("debug-")) || show == QLatin1String("debug-overlay"))
+        return;
+    // The page navigator as the root view sees it.
+    QQmlExpression expression(qmlContext(&window), &window, QStringLiteral("ToolsNavigator"));
+    auto *navigator = expression.evaluate().value<QObject *>();
+    if (!navigator)
+        throw AppError(QStringLiteral("the page navigator is missing"));
+    QCoreApplication::processEvents();
+    if (show == QLatin1String("debug-payload")) {
+        DebugPayload home = registry().get<ScreenHomeModel>().onDebugTap();
+        // The display's own id is made anew on every first start: the picture shows a fixed one.
+        home.put(QStringLiteral("terminalId"), Json("display-demo-1"));
+        const QVariant payload = QVariant::fromValue(DebugPayloadRef::of(std::move(home)));
+        QMetaObject::invokeMethod(navigator, "openDebugData", Q_ARG(QVariant, payload));
+        QCoreApplication::processEvents();
+        QQuickItem *page = itemNamed(window.contentItem(), QStringLiteral("screenDebugData"));
+        QQuickItem *input = page ? itemNamed(page, QStringLiteral("debugSearchInput")) : nullptr;
+        auto *tree = page ? page->findChild<DebugDataModel *>() : nullptr;
+        if (!input || !tree)
+            throw AppError(QStringLiteral("the payload viewer did not open"));
+        input->setProperty("text", QStringLiteral("order"));
+        input->setProperty("cursorVisible", false);
+        // The context's own order, opened.
+        const QVariantList context = tree->items().value(2).toMap().value(QStringLiteral("children")).toList();
+        for (const QVariant &value : context) {
+            const QVariantMap node = value.toMap();
+            if (node.value(QStringLiteral("kind")) == QLatin1String("list") && node.value(QStringLiteral("html")).toString().contains(QLatin1String("order</span> &nbsp;{")))
+                tree->toggle(node.value(QStringLiteral("path")).toString());
+        }
+    } else if (show == QLatin1String("debug-logs")) {
+        const QVariantMap properties{{QStringLiteral("chips"), QStringList{QStringLiteral("Request"), QStringLiteral("ToolsStorage"), QString()}},
+                                     {QStringLiteral("readLogs"), false}};
+        QMetaObject::invokeMethod(navigator, "pushCupertino", Q_ARG(QVariant, QUrl(QStringLiteral("qrc:/GuestScreen/debug/ScreenLogs.qml"))),
+                                  Q_ARG(QVariant, properties));
+        QCoreApplication::processEvents();
+        QQuickItem *page = itemNamed(window.contentItem(), QStringLiteral("screenLogs"));
+        auto *logs = page ? page->findChild<ScreenLogsModel *>() : nullptr;
+        if (!logs)
+            throw AppError(QStringLiteral("the log viewer did not open"));
+        logs->load(sampleLogEntries(), properties.value(QStringLiteral("chips")).toStringList());
+        logs->longPressChip(QStringLiteral("ToolsStorage"));
+        logs->toggle(0);
+    } else {
+        throw AppError(QStringLiteral("unknown state to show: ") + show);
+    }
+}
+
 // Puts the state on screen; the progress entry's key when it added one.
 QString showState(const QString &show)
 {
@@ -311,6 +395,8 @@ QString showState(const QString &show)
         registry().get<Navigator>().showAlertDetached(ServiceDialogs::statusAlert(samplePayload()));
     } else if (show == QLatin1String("notification")) {
         registry().get<ToolsFlushbar>().showMessage(QStringLiteral("Экран подключён к кассе «Касса 1»"));
+    } else if (show.startsWith(QLatin1String("debug-"))) {
+        // Acted on in the window (actInDebugState).
     } else if (!show.isEmpty()) {
         throw AppError(QStringLiteral("unknown state to show: ") + show + QStringLiteral(" (") + RenderTool::stateNames().join(QStringLiteral(", "))
                        + QLatin1Char(')'));
@@ -327,6 +413,8 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
     design.setDesignConfigColor(theme);
 
     prepareState(show);
+    // The bug icon only where it is the point of the picture.
+    registry().get<ServiceVorlekDebug>().setDebugEnabled(show == QLatin1String("debug-overlay"));
     auto engine = std::make_unique<QQmlApplicationEngine>();
     App::setupEngine(*engine);
     engine->setInitialProperties({{QStringLiteral("fullScreen"), false},
@@ -339,6 +427,7 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
         throw AppError(QStringLiteral("the root view could not be loaded"));
     const QString progressKey = showState(show);
     actInState(*window, show);
+    actInDebugState(*window, show);
     for (int i = 0; i < kSettleSteps; ++i) {
         QCoreApplication::processEvents();
         driver->step(kStepMs);
@@ -371,6 +460,8 @@ QString indexHtml(const QStringList &states)
             out << "<h2>" << state << " " << size.width() << "x" << size.height() << "</h2>\n<div>\n";
             for (const QString &preset : RenderTool::presets()) {
                 for (const QString &theme : RenderTool::themes()) {
+                    if (!RenderTool::followsDesign(state) && (preset != RenderTool::presets().first() || theme != RenderTool::themes().first()))
+                        continue;
                     const QString name = RenderTool::pictureName(state, preset, theme, size);
                     out << "<figure><a href=\"" << name << "\"><img src=\"" << name << "\" alt=\"" << name << "\"></a><figcaption>"
                         << preset << " " << theme << "</figcaption></figure>\n";
@@ -393,9 +484,15 @@ const QStringList &RenderTool::stateNames()
         all += contextStates();
         all += QStringList{QStringLiteral("connect"), QStringLiteral("connect-error"), QStringLiteral("pin"),
                            QStringLiteral("pin-error"), QStringLiteral("pin-locked"), QStringLiteral("status")};
+        all += QStringList{QStringLiteral("debug-overlay"), QStringLiteral("debug-payload"), QStringLiteral("debug-logs")};
         return all;
     }();
     return names;
+}
+
+bool RenderTool::followsDesign(const QString &state)
+{
+    return state != QLatin1String("debug-payload") && state != QLatin1String("debug-logs");
 }
 
 const QStringList &RenderTool::presets()
@@ -470,6 +567,8 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString fol
             for (const QString &state : stateNames()) {
                 for (const QString &preset : presets()) {
                     for (const QString &theme : themes()) {
+                        if (!RenderTool::followsDesign(state) && (preset != presets().first() || theme != themes().first()))
+                            continue;
                         // Every state starts from no context: the empty order.
                         registry().get<ServiceAppContext>().clear();
                         auto drawing = drawState(state, preset, theme, size, &driver);

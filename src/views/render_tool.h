@@ -37,6 +37,10 @@ public:
     // without its QR code) and the payment layer ("pay-prompt",
     // "paid-anonym", "paid-client": Анна with 150 points earned).
     static const QStringList &stateNames();
+    // The developer pages ("debug-payload", "debug-logs") look the same in
+    // every design: drawn in the first preset and theme only. The bug icon
+    // ("debug-overlay") follows the design.
+    static bool followsDesign(const QString &state);
     // The presets, themes and sizes every named state is drawn in.
     static const QStringList &presets();
     static const QStringList &themes();

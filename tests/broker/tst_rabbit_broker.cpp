@@ -110,6 +110,10 @@ class TstRabbitBroker : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // As the display does at exit: the workers of the clients the cases
+    // replaced end, and whatever still awaited them ends with them.
+    void cleanupTestCase() { QVERIFY(AmqpClient::finishAll(Millis(2000))); }
+
     void listensAndRecovers()
     {
         test::Fixture f;

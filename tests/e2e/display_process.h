@@ -51,6 +51,7 @@ public:
         return m_log;
     }
     int count(const QByteArray &text) { return int(log().count(text)); }
+    QProcess &process() { return m_process; }
     // Lines of the log that hold `text`, in order.
     QList<QByteArray> lines(const QByteArray &text)
     {

@@ -19,9 +19,15 @@
 #include "tools/tools_flushbar.h"
 #include "views/icons_bridge.h"
 #include "vorlek_core/services/service_vorlek_build_config.h"
+#include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
+#include "debug/desktop_share.h"
+#include "logger/logger.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -136,6 +142,22 @@ public:
     Q_INVOKABLE int wrongPins() const { return gs::registry().get<gs::SettingsPinGuard>().wrongInARow(); }
     Q_INVOKABLE bool isPaired() const { return gs::registry().get<gs::ServicePayloads>().data().has_value(); }
 
+    // The developer tools: the bug icon's switch, a line logged as the
+    // request log prints it (no caller prefix), what copy and share left.
+    Q_INVOKABLE void setDebugEnabled(bool on) { gs::registry().get<gs::ServiceVorlekDebug>().setDebugEnabled(on); }
+    Q_INVOKABLE void log(const QString &message) { gs::logger().log(gs::LogLevel::Info, message); }
+    Q_INVOKABLE QString clipboard() const { return QGuiApplication::clipboard()->text(); }
+    Q_INVOKABLE void clearClipboard() const { QGuiApplication::clipboard()->clear(); }
+    Q_INVOKABLE QString lastNotification() const { return gs::registry().get<gs::ToolsFlushbar>().lastText(); }
+    // Where sharing and the export dialog write (a temporary folder).
+    Q_INVOKABLE QString shareFolder() const { return gs::DesktopShare::folder(); }
+    Q_INVOKABLE bool fileExists(const QString &path) const { return QFile::exists(path); }
+    Q_INVOKABLE QString fileText(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
 Q_SIGNALS:
     void serviceDialogDone();
 
@@ -161,7 +183,10 @@ public Q_SLOTS:
     void applicationAvailable()
     {
         QStandardPaths::setTestModeEnabled(true);
+        gs::DesktopShare::setFolderOverride(m_documents.path());
         gs::waitFor(gs::App::init(std::make_shared<gs::ConfigProduct>(gs::DeploymentSettings())));
+        // As once the home screen has shown: the developer tools are off.
+        gs::registry().get<gs::ServiceVorlekDebug>().setDebugEnabled(false);
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
@@ -173,5 +198,6 @@ public Q_SLOTS:
     void cleanupTestCase() { gs::App::shutdown(); }
 
 private:
+    QTemporaryDir m_documents;
     Testing m_testing;
 };

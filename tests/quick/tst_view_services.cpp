@@ -11,6 +11,7 @@
 #include "tools/tools_progress_indicator.h"
 #include "views/bridge_services.h"
 #include "views/navigator_bridge.h"
+#include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 
 #include <QTest>
@@ -35,7 +36,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("missing");
         for (const char *name : {"", "ServiceVorlekDesign", "ServiceDisplayScale", "ScreenHomeModel", "ToolsProgressIndicator",
-                                 "ToolsFlushbar", "Navigator", "ServiceDialogs"})
+                                 "ToolsFlushbar", "Navigator", "ServiceDialogs", "ServiceVorlekDebug"})
             QTest::newRow(*name ? name : "none") << QString::fromLatin1(name);
     }
     void missingServiceFailsTheStart()
@@ -49,6 +50,7 @@ private Q_SLOTS:
         registerUnless<gs::ToolsFlushbar>(missing, "ToolsFlushbar");
         registerUnless<gs::Navigator>(missing, "Navigator");
         registerUnless<gs::ServiceDialogs>(missing, "ServiceDialogs");
+        registerUnless<gs::ServiceVorlekDebug>(missing, "ServiceVorlekDebug");
         if (missing.isEmpty()) {
             gs::requireViewServices();
             gs::registry().reset();

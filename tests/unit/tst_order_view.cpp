@@ -419,10 +419,31 @@ private Q_SLOTS:
     {
         ViewFixture f;
         ScreenHomeModel home;
-        const Json empty = home.onDebugTap();
-        QCOMPARE(test::text(empty), QString::fromUtf8("{\"terminalId\":\"\",\"config\":null,\"context\":null,\"startPayloadData\":null}"));
-        registry().get<ServiceAppContext>().setContext(AppContext::fromJson(Json{{"terminalId", "T-1"}}));
-        QCOMPARE(QString::fromStdString(home.onDebugTap()["context"]["terminalId"].get<std::string>()), QStringLiteral("T-1"));
+        const auto names = [](const DebugPayload &p) {
+            QStringList out;
+            for (const DebugItem &item : p.getItems())
+                out << item.name();
+            return out;
+        };
+        // Nothing known yet: every item is there, each with its plain value.
+        const DebugPayload empty = home.onDebugTap();
+        QCOMPARE(empty.title(), QStringLiteral("ScreenHome"));
+        QCOMPARE(names(empty), (QStringList{"terminalId", "config", "context", "startPayloadData"}));
+        QCOMPARE(empty.toFilteredText({}), QStringLiteral("\nScreenHome:\nterminalId: \nScreenHome:\nconfig: null"
+                                                          "\nScreenHome:\ncontext: null\nScreenHome:\nstartPayloadData: null"));
+
+        // The context's fields are the item's values, lists folded under their count.
+        registry().get<ServiceAppContext>().setContext(AppContext::fromJson(
+            Json{{"terminalId", "T-1"}, {"orderOpened", true}, {"order", orderOf(Json::array({line(product("A", "1", "10"))})).toJson()}}));
+        const DebugPayload withContext = home.onDebugTap();
+        QCOMPARE(names(withContext), names(empty));
+        const DebugItem &context = withContext.getItems().at(2);
+        const auto terminal = std::find_if(context.values().begin(), context.values().end(),
+                                           [](const DebugValue &v) { return v.name() == QLatin1String("terminalId"); });
+        QVERIFY(terminal != context.values().end());
+        QCOMPARE(terminal->value(), QStringLiteral("T-1"));
+        QVERIFY(context.containsText(QStringLiteral("order")));
+        QVERIFY(withContext.toFilteredText(QStringLiteral("order")).contains(QStringLiteral("orderOpened: true")));
 
         // The overlay shows the terminal's configuration, never its settings PIN.
         f.storage();
@@ -433,11 +454,11 @@ private Q_SLOTS:
                  {"rabbit_mq_config", {{"user", "u"}, {"password", "broker-pw"}, {"vhost", "/"}, {"host", "127.0.0.1"}, {"port", "5672"}}},
                  {"config", {{"data", {{"session_timeout_minutes", 30}, {"settings_pin", "5150"}}}}},
                  {"attributes", Json::array()}, {"tasks", Json::array()}}));
-        const Json shown = home.onDebugTap();
-        QCOMPARE(shown["config"]["session_timeout_minutes"].get<int>(), 30);
-        QVERIFY(shown["config"].contains("settings_pin"));
-        QVERIFY(!test::text(shown).contains(QStringLiteral("5150")));
-        QVERIFY(!test::text(shown).contains(QStringLiteral("broker-pw")));
+        const QString shown = home.onDebugTap().toFilteredText({});
+        QVERIFY(shown.contains(QStringLiteral("\nsession_timeout_minutes: 30")));
+        QVERIFY(shown.contains(QStringLiteral("\nsettings_pin: ")));
+        QVERIFY(!shown.contains(QStringLiteral("5150")));
+        QVERIFY(!shown.contains(QStringLiteral("broker-pw")));
     }
 };
 

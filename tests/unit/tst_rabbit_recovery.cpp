@@ -143,6 +143,46 @@ private Q_SLOTS:
         QCOMPARE(AmqpClient::runningWorkers(), 0);
     }
 
+    // At exit no event is served any more: an operation still awaited on a
+    // client (the one in its login and the one queued behind it) must end
+    // inside the exit's bounded wait, and the frames that hold the client
+    // with it, instead of staying suspended for ever.
+    void exitEndsOperationsStillAwaited()
+    {
+        QVERIFY(serveUntil([] { return detachedInFlight() == 0; }));
+        QVERIFY(AmqpClient::finishAll(Millis(2000)));
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        AmqpSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = silent.serverPort();
+        settings.user = settings.password = QStringLiteral("guest");
+        settings.maxConnectionAttempts = 1;
+        auto client = std::make_shared<AmqpClient>(settings);
+        QStringList endings;
+        auto open = [](std::shared_ptr<AmqpClient> c, QStringList &out) -> QCoro::Task<void> {
+            try {
+                co_await c->channel();
+                out << QStringLiteral("opened");
+            } catch (const AmqpError &e) {
+                out << e.message();
+            }
+        };
+        detach(open(client, endings));
+        detach(open(client, endings));
+        QTRY_VERIFY(silent.hasPendingConnections());
+        client.reset();
+        QCOMPARE(detachedInFlight(), 2);
+
+        QVERIFY(AmqpClient::finishAll(Millis(1500)));
+        QCOMPARE(endings.size(), 2);
+        QVERIFY(!endings.contains(QStringLiteral("opened")));
+        QVERIFY2(endings.contains(QStringLiteral("client retired")), qPrintable(endings.join(" | ")));
+        QCOMPARE(detachedInFlight(), 0);
+        QCOMPARE(AmqpClient::liveClients(), 0);
+        QCOMPARE(AmqpClient::runningWorkers(), 0);
+    }
+
     // A display whose broker stays away retries all day long, and every
     // recovery replaces its client. Nothing of the replaced clients may stay:
     // no client, no worker thread, no detached task, no waiting delay.

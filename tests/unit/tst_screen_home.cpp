@@ -8,10 +8,12 @@
 #include "api/terminals_rest_client.h"
 #include "async.h"
 #include "home/screen_home_model.h"
+#include "kiosk/start_guard.h"
 #include "services/service_app_context.h"
 #include "services/service_connection_health.h"
 #include "services/service_device.h"
 #include "services/service_terminals.h"
+#include "service/dialog_connect_model.h"
 #include "service/service_dialogs.h"
 #include "tools/navigator.h"
 #include "tools/tools_progress_indicator.h"
@@ -47,9 +49,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tokenServiceUp");
         QTest::addColumn<QString>("failPath");
         QTest::addColumn<QString>("logText");
-        QTest::newRow("not paired: no request") << false << true << QString() << QString();
-        QTest::newRow("token refused") << true << false << QString() << QStringLiteral("Failed get new token");
-        QTest::newRow("connect refused") << true << true << QStringLiteral("/connect") << QStringLiteral("Failed connect to terminals");
+        QTest::addColumn<bool>("safeMode");
+        QTest::newRow("not paired: no request") << false << true << QString() << QString() << false;
+        QTest::newRow("token refused") << true << false << QString() << QStringLiteral("Failed get new token") << false;
+        QTest::newRow("connect refused") << true << true << QStringLiteral("/connect") << QStringLiteral("Failed connect to terminals") << false;
+        // After crashed starts the stored pairing does not connect by itself.
+        QTest::newRow("safe mode, paired: no request") << true << true << QString() << QString() << true;
     }
 
     void failedStepOffersARetry()
@@ -58,8 +63,18 @@ private Q_SLOTS:
         QFETCH(bool, tokenServiceUp);
         QFETCH(QString, failPath);
         QFETCH(QString, logText);
+        QFETCH(bool, safeMode);
         test::Fixture f;
         f.storage();
+        if (safeMode) {
+            for (int start = 0; start <= StartGuard::kCrashLimit; ++start) {
+                auto guard = std::make_shared<StartGuard>(f.dir.filePath(QStringLiteral("start")));
+                guard->begin();
+                guard->recordError(LogEvent{LogLevel::Error, QStringLiteral("Failed get new token"), QStringLiteral("refused"), {}});
+                registry().registerSingleton<StartGuard>(guard);
+            }
+            QVERIFY(registry().get<StartGuard>().isSafeMode());
+        }
         test::registerBackEnd(test::backEndConfig(m_sim.url(), kPassword, tokenServiceUp ? QString() : test::closedPortUrl()));
         registerTerminals();
         registry().get<ServiceTerminals>().init();
@@ -93,6 +108,9 @@ private Q_SLOTS:
             QVERIFY(alerts.isEmpty());
             QCOMPARE(m_sim.tokenRequests(), 0);
             QCOMPARE(progress.size(), 0);
+            // The dialog tells why it is there, only in safe mode.
+            const QString startError = DialogConnectModel().startError();
+            QCOMPARE(startError.contains(QStringLiteral("Failed get new token: refused")), safeMode);
             return;
         }
         // The token is fetched under the progress overlay, as is the connect.

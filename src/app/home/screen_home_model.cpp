@@ -2,6 +2,7 @@
 
 #include "api/request_texts.h"
 #include "app.h"
+#include "kiosk/start_guard.h"
 #include "service/service_dialogs.h"
 #include "services/service_app_context.h"
 #include "async.h"
@@ -14,6 +15,7 @@
 #include "services/service_log_sender.h"
 #include "services/service_payloads.h"
 #include "services/service_terminals.h"
+#include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "tools/navigator.h"
 #include "utils/utils_timer.h"
@@ -38,6 +40,9 @@ void ScreenHomeModel::firstShown()
         return;
     m_shown = true;
     auto &reg = registry();
+    // Start-up left the developer tools on; a display in service starts without them.
+    if (reg.isRegistered<ServiceVorlekDebug>())
+        reg.get<ServiceVorlekDebug>().setDebugEnabled(false);
     // The first log push leaves a few minutes after the guest first sees the display.
     if (reg.isRegistered<ServiceLogSender>())
         reg.get<ServiceLogSender>().init();
@@ -108,24 +113,24 @@ PanelFlex ScreenHomeModel::panelFlex() const
     return PanelFlex::of(wide);
 }
 
-Json ScreenHomeModel::onDebugTap() const
+DebugPayload ScreenHomeModel::onDebugTap() const
 {
     auto &reg = registry();
-    Json payload = Json::object();
+    DebugPayload payload(QString::fromLatin1(kViewType));
     const bool terminals = reg.isRegistered<ServiceTerminals>();
-    payload["terminalId"] = terminals ? reg.get<ServiceTerminals>().terminalId().toStdString() : std::string();
+    payload.put(QStringLiteral("terminalId"), Json(terminals ? reg.get<ServiceTerminals>().terminalId().toStdString() : std::string()));
     Json config;
     if (terminals && reg.get<ServiceTerminals>().connectData()) {
         // The settings PIN is a secret even on the service screen.
         const Json masked = reg.get<ServiceTerminals>().connectData()->toMaskedJson();
         config = masked.at("config").value("data", Json());
     }
-    payload["config"] = config;
+    payload.put(QStringLiteral("config"), config);
     std::shared_ptr<const AppContext> context;
     if (reg.isRegistered<ServiceAppContext>())
         context = reg.get<ServiceAppContext>().context();
-    payload["context"] = context ? context->toJson() : Json();
-    payload["startPayloadData"] = App::startPayload() ? App::startPayload()->toJson() : Json();
+    payload.put(QStringLiteral("context"), context ? context->toJson() : Json());
+    payload.put(QStringLiteral("startPayloadData"), App::startPayload() ? App::startPayload()->toJson() : Json());
     return payload;
 }
 
@@ -167,6 +172,14 @@ QCoro::Task<StepOutcome> failureOf(QCoro::Task<T> step)
 QCoro::Task<void> ScreenHomeModel::checkConfig()
 {
     auto alive = m_alive;
+    // After a run of crashed starts the stored pairing is not trusted to
+    // connect by itself: the operator pairs again, seeing why.
+    if (registry().isRegistered<StartGuard>() && registry().get<StartGuard>().takeSafeMode()) {
+        logW(QStringLiteral("Safe mode: %1 starts in a row did not finish; the stored pairing waits for the operator")
+                 .arg(registry().get<StartGuard>().unfinishedStarts()));
+        detach(registry().get<ServiceDialogs>().showConnect(false));
+        co_return;
+    }
     if (!registry().get<ServicePayloads>().data()) {
         // Pairing goes on from the connect dialog; no request is made without it.
         logI(QStringLiteral("Нет данных сопряжения: ожидаем код подключения"));

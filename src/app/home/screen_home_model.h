@@ -5,6 +5,7 @@
 #include "home/order_rows_model.h"
 #include "home/order_view.h"
 #include "home/promo_view.h"
+#include "debug/debug_payload.h"
 #include "tools/tools_event_bus.h"
 
 #include <QCoro/QCoroTask>
@@ -59,9 +60,11 @@ public:
     // address; later reports of the same address change nothing).
     void onImageFailed(const QString &url);
 
-    // What the debug overlay shows for this screen: "terminalId", "config"
-    // (with the settings PIN masked), "context", "startPayloadData".
-    Json onDebugTap() const;
+    // What the debug overlay shows for this screen, titled with the screen's
+    // view type: "terminalId", "config" (with the settings PIN masked),
+    // "context", "startPayloadData".
+    DebugPayload onDebugTap() const;
+    static constexpr auto kViewType = "ScreenHome";
 
 Q_SIGNALS:
     void changed();

@@ -4,6 +4,7 @@
 #include "api/request.h"
 #include "async.h"
 #include "error_reporting/error_reporter.h"
+#include "kiosk/start_guard.h"
 #include "logger/logger.h"
 #include "registry.h"
 #include "service/service_dialogs.h"
@@ -14,7 +15,11 @@
 
 namespace gs {
 
-DialogConnectModel::DialogConnectModel(QObject *parent) : QObject(parent) {}
+DialogConnectModel::DialogConnectModel(QObject *parent) : QObject(parent)
+{
+    if (registry().isRegistered<StartGuard>())
+        m_startError = registry().get<StartGuard>().safeModeText();
+}
 
 DialogConnectModel::~DialogConnectModel() = default;
 

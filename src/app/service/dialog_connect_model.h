@@ -18,6 +18,8 @@ class DialogConnectModel : public QObject {
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(bool wrongCode READ wrongCode NOTIFY wrongCodeChanged)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY codeChanged)
+    // Why the display is in safe mode (empty otherwise), read when the dialog opens.
+    Q_PROPERTY(QString startError READ startError CONSTANT)
 
 public:
     explicit DialogConnectModel(QObject *parent = nullptr);
@@ -27,6 +29,7 @@ public:
     void setCode(const QString &code);
     bool wrongCode() const { return m_wrongCode; }
     bool canSubmit() const { return !m_code.isEmpty(); }
+    QString startError() const { return m_startError; }
     bool isClosed() const { return m_closed; }
     // What a 404 of the payload lookup does.
     Q_INVOKABLE void setWrongCode(bool value);
@@ -48,6 +51,7 @@ private:
     QString m_code;
     bool m_wrongCode = false;
     bool m_closed = false;
+    QString m_startError;
 };
 
 } // namespace gs

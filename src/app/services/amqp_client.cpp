@@ -1,9 +1,11 @@
 #include "amqp_client.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -472,23 +474,76 @@ private:
 
 namespace {
 
+// One awaited operation. It is resumed exactly once, on the UI thread: by the
+// relay when its job has run, or, when the worker thread has ended without
+// running it, by the exit path (a frame nobody resumes is leaked with all
+// it holds).
+struct PendingJob {
+    std::coroutine_handle<> handle;
+    QPointer<QThread> thread;
+    bool resumed = false;
+};
+
+// Awaited operations not yet resumed (UI thread only).
+std::vector<std::shared_ptr<PendingJob>> &pendingJobs()
+{
+    static std::vector<std::shared_ptr<PendingJob>> list;
+    return list;
+}
+
+void resumePending(const std::shared_ptr<PendingJob> &pending)
+{
+    if (pending->resumed)
+        return;
+    pending->resumed = true;
+    std::erase(pendingJobs(), pending);
+    pending->handle.resume();
+}
+
+bool workerEnded(const QPointer<QThread> &thread)
+{
+    return !thread || thread->isFinished();
+}
+
+// Resumes every operation whose worker has ended; each then fails with
+// "client retired" unless its job ran. Resuming may start further operations
+// on ended workers, hence the loop.
+void resumeAbandonedJobs()
+{
+    for (;;) {
+        auto &list = pendingJobs();
+        const auto it = std::find_if(list.begin(), list.end(), [](const auto &p) { return workerEnded(p->thread); });
+        if (it == list.end())
+            return;
+        const std::shared_ptr<PendingJob> pending = *it;
+        resumePending(pending);
+    }
+}
+
 // Runs a job on the worker thread and resumes the awaiting coroutine on the
 // UI thread through the relay, which outlives the worker thread.
 struct WorkerAwaiter {
     QObject *worker;
+    QPointer<QThread> thread;
     QObject *relay;
     std::function<void()> job;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h)
+    bool await_suspend(std::coroutine_handle<> h)
     {
+        // A worker that has ended runs nothing more: the operation fails at once.
+        if (workerEnded(thread))
+            return false;
+        auto pending = std::make_shared<PendingJob>(PendingJob{h, thread});
+        pendingJobs().push_back(pending);
         QMetaObject::invokeMethod(
             worker,
-            [job = job, h, relay = relay]() {
+            [job = job, pending, relay = relay]() {
                 job();
-                QMetaObject::invokeMethod(relay, [h]() { h.resume(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(relay, [pending]() { resumePending(pending); }, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
+        return true;
     }
     void await_resume() const noexcept {}
 };
@@ -526,6 +581,9 @@ AmqpClient::~AmqpClient()
     // end deletes the worker, the relay and the thread.
     --g_liveClients;
     m_control->retire(false);
+    // Ended at exit already, and its worker with it.
+    if (workerEnded(m_thread))
+        return;
     QThread *thread = m_thread;
     QMetaObject::invokeMethod(
         m_worker,
@@ -540,14 +598,20 @@ bool AmqpClient::finishAll(Millis bound)
 {
     pruneRunningWorkers();
     const QDeadlineTimer deadline(bound);
-    for (const RunningWorker &w : runningWorkerList())
+    // A client still held by a suspended operation has not asked its worker
+    // to end yet: every worker ends here, and its connection with it.
+    for (const RunningWorker &w : runningWorkerList()) {
         w.control->retire(true);
+        if (w.thread)
+            w.thread->quit();
+    }
     bool allEnded = true;
     for (const RunningWorker &w : runningWorkerList()) {
         if (w.thread && !w.thread->wait(deadline))
             allEnded = false;
     }
     pruneRunningWorkers();
+    resumeAbandonedJobs();
     return allEnded;
 }
 
@@ -571,7 +635,7 @@ QCoro::Task<R> AmqpClient::run(std::function<R(AmqpWorker &)> job)
     auto control = m_control;
     // A named awaiter: GCC 12 destroys some temporaries of a co_await
     // expression twice.
-    WorkerAwaiter awaiter{worker, m_relay, [worker, control, job, result, error]() {
+    WorkerAwaiter awaiter{worker, m_thread, m_relay, [worker, control, job, result, error]() {
                               try {
                                   if (control->isRetired())
                                       throw AmqpError(AmqpError::Kind::Other, QStringLiteral("client retired"));
@@ -583,6 +647,9 @@ QCoro::Task<R> AmqpClient::run(std::function<R(AmqpWorker &)> job)
     co_await awaiter;
     if (*error)
         std::rethrow_exception(*error);
+    // Not run: its worker ended first.
+    if (!*result)
+        throw AmqpError(AmqpError::Kind::Other, QStringLiteral("client retired"));
     co_return std::move(**result);
 }
 

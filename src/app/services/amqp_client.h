@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 #include <coroutine>
 #include <functional>
@@ -102,7 +103,7 @@ private:
 
     AmqpSettings m_settings;
     int m_hash;
-    QThread *m_thread = nullptr;
+    QPointer<QThread> m_thread;
     AmqpWorker *m_worker = nullptr;
     // Lives on the UI thread until the worker has ended, so the worker can
     // always post the resumption of an awaited operation to it.

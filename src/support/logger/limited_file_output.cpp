@@ -125,6 +125,15 @@ LimitedFileOutput::~LimitedFileOutput()
     m_worker.join();
 }
 
+QStringList LimitedFileOutput::readLines()
+{
+    flush();
+    const QString path = m_pathOverride.value_or(defaultPath());
+    if (path.isEmpty())
+        return {};
+    return FileSource(path).readLines();
+}
+
 QString LimitedFileOutput::defaultPath()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -53,6 +53,9 @@ public:
 
     // Waits until every line handed over so far is on disk.
     void flush();
+    // The file's lines once everything handed over is on disk (the log
+    // viewer's earlier runs); none when there is no file.
+    QStringList readLines();
 
     int maxLineLength() const { return m_maxLineLength; }
     int maxRows() const { return m_maxRows; }

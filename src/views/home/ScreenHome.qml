@@ -3,6 +3,7 @@ import GuestScreen as GS
 import "../widgets"
 import "../order"
 import "../promo"
+import "../debug"
 
 // The home screen: the idle view alone, or the two-panel order display
 // (identity and promotions on the left, the order on the right) with the
@@ -98,6 +99,11 @@ Item {
         // Two taps within the platform's double-click interval, timed here
         // rather than by the events' own stamps, which synthetic input sets
         // apart on purpose.
+        // Over the order display; the idle view brings its own.
+        DebugOverlay {
+            z: 1
+            screen: "home"
+        }
         TapHandler {
             property real lastTap: 0
             onTapped: {

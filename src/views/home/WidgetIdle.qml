@@ -1,6 +1,7 @@
 import QtQuick
 import GuestScreen as GS
 import "../widgets"
+import "../debug"
 
 // Between orders: the brand's greeting pictures, full screen, one after the
 // other without end, turning every 6 seconds after the last page change,
@@ -88,6 +89,10 @@ Item {
             text: pager.indicatorText
             look: root.idle.slider
         }
+    }
+    // The idle view shows no data of its own.
+    DebugOverlay {
+        screen: "idle"
     }
     NumberAnimation {
         id: slide

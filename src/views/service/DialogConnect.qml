@@ -68,6 +68,18 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
+        // Safe mode after crashed starts: why the display waits here.
+        DesignedText {
+            objectName: "connectStartError"
+            visible: connectModel.startError !== ""
+            width: parent.width
+            topPadding: 10
+            label: connectModel.startError
+            textStyle: GS.Design.service.connectMessageStyle
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            maximumLineCount: 6
+        }
         Item { width: 1; height: 25 }
         WidgetAppField {
             id: field

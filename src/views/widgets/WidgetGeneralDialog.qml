@@ -1,6 +1,7 @@
 import QtQuick
 import GuestScreen as GS
 import "designed"
+import "../debug"
 
 // The modal frame of every service dialog: a tinted backdrop, a rounded
 // panel with scrolling content and, when cancelable, a close icon. A tap on
@@ -81,4 +82,7 @@ FocusScope {
             onTapped: root.cancel()
         }
     }
+
+    // The bug icon leads only to the debug settings here: a tap shows nothing.
+    DebugOverlay {}
 }
