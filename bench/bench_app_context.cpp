@@ -3,6 +3,7 @@
 // recommendations, as a busy banquet order would arrive from the POS.
 
 #include "models/app_context.h"
+#include "models/rabbit.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -74,14 +75,72 @@ const std::string &orderText()
     return text;
 }
 
-// The broker's path: message text to context.
+// The broker's path: message text to context, parsed by JsonText.
 void BM_DecodeText(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const gs::JsonText text(orderText());
+        auto context = gs::AppContext::fromJson(text.root());
+        benchmark::DoNotOptimize(context);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(orderText().size()));
+}
+
+// The same through an nlohmann tree, as the broker's path read before.
+void BM_DecodeTextTree(benchmark::State &state)
 {
     for (auto _ : state) {
         auto context = gs::AppContext::fromJson(nlohmann::ordered_json::parse(orderText()));
         benchmark::DoNotOptimize(context);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(orderText().size()));
+}
+
+// Where the time goes: the parse alone, each way.
+void BM_ParseText(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const gs::JsonText text(orderText());
+        benchmark::DoNotOptimize(text.isValid());
+    }
+}
+
+void BM_ParseTree(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto json = nlohmann::ordered_json::parse(orderText());
+        benchmark::DoNotOptimize(json);
+    }
+}
+
+// The model alone, from a document JsonText parsed once.
+void BM_DecodeParsedText(benchmark::State &state)
+{
+    const gs::JsonText text(orderText());
+    for (auto _ : state) {
+        auto context = gs::AppContext::fromJson(text.root());
+        benchmark::DoNotOptimize(context);
+    }
+}
+
+// A whole broker message body: envelope, task and the 200-line context.
+void BM_DecodeMessage(benchmark::State &state)
+{
+    const nlohmann::ordered_json envelope = {
+        {"method", "create_task"},
+        {"data",
+         {{"id", "task-1"},
+          {"terminal_id", "display-1"},
+          {"component_key", "virur-iziriv-idu"},
+          {"relative_expiration", 60},
+          {"method", "gs_update_context"},
+          {"payload", nlohmann::ordered_json::parse(orderText())},
+          {"created_at", "2026-12-16T09:00:00.123456Z"}}}};
+    const QByteArray body = QByteArray::fromStdString(envelope.dump());
+    for (auto _ : state) {
+        auto message = gs::RabbitMessage::fromBody(body);
+        benchmark::DoNotOptimize(message);
+    }
 }
 
 // The model alone, from an already parsed document.
@@ -115,6 +174,11 @@ void BM_TotalPrice(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_DecodeText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeTextTree)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseTree)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeParsedText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeMessage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DecodeJson)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EncodeText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TotalPrice)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

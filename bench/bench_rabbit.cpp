@@ -1,7 +1,8 @@
 // Live path on loopback: latency from a publish on the broker to the context
 // being applied, and the rate of a burst of 10,000 messages with the memory
-// before and after. Starts its own throwaway broker.
+// before and after. Starts its own throwaway broker (bench_rig.h: ports).
 #include "async.h"
+#include "bench_rig.h"
 #include "logger/logger_setup.h"
 #include "models/events.h"
 #include "registry.h"
@@ -26,19 +27,7 @@ using namespace gs;
 namespace {
 
 const QString kDisplay = QStringLiteral("bench-display");
-const int kPort = 25690;
-
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
+const int kPort = bench::brokerPort();
 
 QByteArray message(int i)
 {
@@ -46,14 +35,6 @@ QByteArray message(int i)
                        {"payload", {{"terminalId", "pos-1"}, {"orderOpened", true},
                                     {"order", {{"id", std::to_string(i)}, {"orderItems", {{{"primary", {{"name", "Борщ"}, {"cost", "350.00"}, {"amount", 1}}}}}}}}}}};
     return QByteArray::fromStdString(Json{{"method", "create_task"}, {"data", data}}.dump());
-}
-
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 } // namespace
@@ -113,8 +94,8 @@ int main(int argc, char **argv)
 
         // Bursts: the first one warms up the allocator and the caches; the
         // later ones show whether anything is kept per message.
-        pump(200);
-        const long rssBefore = rssKb();
+        bench::pump(200);
+        const long rssBefore = bench::rssKb();
         for (int round = 0; round < 3; ++round) {
             const int start = applied;
             clock.start();
@@ -123,9 +104,9 @@ int main(int argc, char **argv)
             while (applied - start < 10000 && clock.elapsed() < 60000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const double seconds = double(clock.nsecsElapsed()) / 1e9;
-            pump(500);
+            bench::pump(500);
             std::printf("burst %d of 10000: %d applied in %.2f s (%.0f messages/s); RSS %ld kB before the first, %ld kB now\n", round + 1,
-                        applied - start, seconds, double(applied - start) / seconds, rssBefore, rssKb());
+                        applied - start, seconds, double(applied - start) / seconds, rssBefore, bench::rssKb());
             if (applied - start < 10000)
                 status = 1;
         }

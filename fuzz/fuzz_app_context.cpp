@@ -1,18 +1,40 @@
 // Arbitrary bytes into the order-context reader: it must either decode or
 // throw its error object, never crash; whatever decodes must survive a
-// write-and-read-back unchanged.
+// write-and-read-back unchanged. Read from text as broker bodies are, the
+// same bytes must give the same context or the same error.
 
 #include "models/app_context.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <variant>
+#include <string_view>
+
+namespace {
+
+// The context, or the error's text.
+std::variant<gs::AppContext, QString> decode(gs::JsonValue json)
+{
+    try {
+        return gs::AppContext::fromJson(json);
+    } catch (const gs::AppError &e) {
+        return e.toString();
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const auto json = nlohmann::ordered_json::parse(data, data + size, nullptr, false);
+    const gs::JsonText text(std::string_view(reinterpret_cast<const char *>(data), size));
+    if (text.isValid() != !json.is_discarded())
+        std::abort();
     if (json.is_discarded())
         return 0;
+    if (decode(json) != decode(text.root()))
+        std::abort();
     try {
         const gs::AppContext context = gs::AppContext::fromJson(json);
         const nlohmann::ordered_json written = context.toJson();

@@ -8,6 +8,7 @@
 #include "kiosk/start_guard.h"
 #include "kiosk/systemd_notifier.h"
 #include "registry.h"
+#include "services/service_app_context.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -85,6 +86,36 @@ void afterFirstFrame(std::function<void()> then)
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [connection, then = std::move(then)] {
         QObject::disconnect(*connection);
+        then();
+    }, Qt::QueuedConnection);
+}
+
+// Once the guest first sees a context of the terminal (a frame animated
+// after the context arrived has been swapped), `then` runs, once.
+void afterFirstContextShown(std::function<void()> then)
+{
+    auto *engine = gs::App::engine();
+    auto *window = engine && !engine->rootObjects().isEmpty() ? qobject_cast<QQuickWindow *>(engine->rootObjects().first()) : nullptr;
+    if (!window)
+        return;
+    struct State {
+        QMetaObject::Connection animated;
+        QMetaObject::Connection swapped;
+        bool inFrame = false;
+    };
+    auto state = std::make_shared<State>();
+    // The home screen takes a context as it arrives, so a frame animated
+    // after that draws it.
+    state->animated = QObject::connect(window, &QQuickWindow::afterAnimating, qApp, [state] {
+        auto &r = gs::registry();
+        if (r.isRegistered<gs::ServiceAppContext>() && r.get<gs::ServiceAppContext>().context())
+            state->inFrame = true;
+    });
+    state->swapped = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [state, then = std::move(then)] {
+        if (!state->inFrame)
+            return;
+        QObject::disconnect(state->animated);
+        QObject::disconnect(state->swapped);
         then();
     }, Qt::QueuedConnection);
 }
@@ -209,6 +240,7 @@ int main(int argc, char *argv[])
             notifier.notifyReady();
             if (auto g = guard.lock())
                 g->onFirstFrame();
+            afterFirstContextShown([&notifier] { notifier.notifyStatus(QStringLiteral("Showing the terminal's context")); });
         };
     }
 

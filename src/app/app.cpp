@@ -18,6 +18,7 @@
 #include "vorlek_core/tools/fonts_loader.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
+#include "support/figma/tools_figma.h"
 #include "vorlek_core/translate/translate.h"
 
 #include <QGuiApplication>
@@ -162,6 +163,9 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     // 11. The declared application font first, so that brand fonts only add to it.
     FontsLoader::registerManifestFonts();
     co_await registry().get<ServiceAssets>().init();
+    // 12. The mock-up tool's token and API address.
+    registry().get<ToolsFigma>().init(config->setting(QStringLiteral("figmaAccessToken")).value_or(QString()),
+                                      config->setting(QStringLiteral("figmaApiUrl")).value_or(QString()));
     // 13. The stored token record.
     registry().get<ServiceAuth>().init();
     // 14.

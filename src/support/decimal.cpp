@@ -1,5 +1,7 @@
 #include "decimal.h"
 
+#include "json_reader.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -180,28 +182,7 @@ Decimal Decimal::parse(const QString &text)
 
 std::optional<Decimal> Decimal::tryFromJson(const nlohmann::ordered_json &json)
 {
-    switch (json.type()) {
-    case nlohmann::ordered_json::value_t::null:
-        return Decimal();
-    case nlohmann::ordered_json::value_t::number_integer:
-        return Decimal(json.get<std::int64_t>());
-    case nlohmann::ordered_json::value_t::number_unsigned:
-        return Decimal(BigInt(json.get<std::uint64_t>()), 0);
-    case nlohmann::ordered_json::value_t::number_float: {
-        const double value = json.get<double>();
-        if (!std::isfinite(value))
-            return std::nullopt;
-        // The shortest text that reads back to the same double is what the
-        // sender wrote (15.5, not 15.4999999999999…).
-        char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        return tryParse(std::string_view(buffer, std::size_t(result.ptr - buffer)));
-    }
-    case nlohmann::ordered_json::value_t::string:
-        return tryParse(json.get_ref<const std::string &>());
-    default:
-        return std::nullopt;
-    }
+    return readDecimal(json);
 }
 
 Decimal Decimal::fromJson(const nlohmann::ordered_json &json)

@@ -48,9 +48,7 @@ public:
     static Decimal parse(std::string_view text);
     static Decimal parse(const QString &text);
 
-    // A JSON value as an amount: null gives 0, an integer is taken exactly,
-    // a real by the shortest text that reads back to the same double (15.5,
-    // not 15.4999…), a string by its text. Anything else is not a decimal.
+    // A JSON value as an amount, by the rules of `readDecimal` (json_reader.h).
     static std::optional<Decimal> tryFromJson(const nlohmann::ordered_json &json);
     static Decimal fromJson(const nlohmann::ordered_json &json);
     // Written as a JSON string holding `toString()`.

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
+#include <string_view>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -56,24 +59,137 @@ public:
     using JsonDecodeError::JsonDecodeError;
 };
 
+// One value of a JSON document, read-only, whichever parser built it: an
+// nlohmann tree (settings files, REST answers, tests) or a document parsed
+// from text by `JsonText` (broker message bodies). The decoding rules below
+// see only this view, so they are written once for both. A view must not
+// outlive its document; copying one is cheap.
+struct JsonMember;
+
+class JsonValue {
+public:
+    enum class Type : std::uint8_t { null, boolean, integer, unsignedInteger, real, string, array, object };
+
+    JsonValue(const nlohmann::ordered_json &json); // NOLINT: implicit by design
+
+    Type type() const { return m_type; }
+    bool isNull() const { return type() == Type::null; }
+    bool isBoolean() const { return type() == Type::boolean; }
+    bool isString() const { return type() == Type::string; }
+    bool isArray() const { return type() == Type::array; }
+    bool isObject() const { return type() == Type::object; }
+    bool isNumber() const;
+
+    // Each only for a value of its own type.
+    bool toBool() const;
+    std::string_view toStringView() const;
+    QString toQString() const;
+    std::int64_t toInt64() const;   // Type::integer
+    std::uint64_t toUInt64() const; // Type::unsignedInteger
+    double toDouble() const;        // any number
+
+    // Elements of an array, members of an object.
+    std::size_t size() const;
+    // The member under `key` of an object (the last one when a key repeats,
+    // as the nlohmann tree keeps it); nothing when absent.
+    std::optional<JsonValue> member(std::string_view key) const;
+
+    // `f(JsonValue element)` for each element of an array, in order.
+    template<class F>
+    void forEachElement(F &&f) const
+    {
+        forEachElementImpl(
+            [](void *context, JsonValue element) { (*static_cast<std::remove_reference_t<F> *>(context))(element); },
+            const_cast<void *>(static_cast<const void *>(std::addressof(f))));
+    }
+    // `f(const char *key, JsonValue value)` for each member of an object, in
+    // document order; a repeated key is visited once, with its last value.
+    template<class F>
+    void forEachMember(F &&f) const
+    {
+        forEachMemberImpl(
+            [](void *context, const char *key, JsonValue value) {
+                (*static_cast<std::remove_reference_t<F> *>(context))(key, value);
+            },
+            const_cast<void *>(static_cast<const void *>(std::addressof(f))));
+    }
+
+    // The members of an object as the text has them, a repeated key as
+    // often as it stands: up to `capacity` into `out`; returns how many there
+    // are. Only for a value JsonText parsed (see `isParsedText`), so that a
+    // reader looks each key up in one pass over its object.
+    std::size_t rawMembers(JsonMember *out, std::size_t capacity) const;
+    bool isParsedText() const { return !m_tree; }
+
+    // A copy as an nlohmann tree, for values kept as they stand.
+    nlohmann::ordered_json toJson() const;
+    std::string dump() const;
+
+private:
+    friend struct JsonValueAccess;
+    friend struct JsonMember;
+    JsonValue() = default;
+
+    void forEachElementImpl(void (*call)(void *, JsonValue), void *context) const;
+    void forEachMemberImpl(void (*call)(void *, const char *, JsonValue), void *context) const;
+
+    const nlohmann::ordered_json *m_tree = nullptr;
+    Type m_type = Type::null;
+    // A simdjson DOM element (a document pointer and a tape index), kept
+    // opaque so that the parser's header stays out of every decoder.
+    alignas(void *) unsigned char m_element[2 * sizeof(void *)] = {};
+};
+
+struct JsonMember {
+    std::string_view key;
+    JsonValue value;
+};
+
+// A JSON text parsed for reading through `JsonValue`. simdjson parses it;
+// what simdjson refuses but nlohmann reads (integers beyond 64 bits, a byte
+// order mark, very deep nesting) is parsed again by nlohmann, so which texts
+// are JSON and what their values are never depend on the parser.
+class JsonText {
+public:
+    explicit JsonText(std::string_view text);
+    ~JsonText();
+    JsonText(const JsonText &) = delete;
+    JsonText &operator=(const JsonText &) = delete;
+
+    bool isValid() const { return m_valid; }
+    // Only when valid; lives as long as this object.
+    JsonValue root() const;
+
+private:
+    struct Parsed;
+    std::unique_ptr<Parsed> m_parsed;
+    bool m_valid = false;
+};
+
+// A JSON value as an amount: null gives 0, an integer is taken exactly, a
+// real by the shortest text that reads back to the same double (15.5, not
+// 15.4999…), a string by its text. Anything else is not a decimal.
+std::optional<Decimal> readDecimal(JsonValue json);
+
 // The members of one JSON object whose values share a type, in document order.
 template<class T>
 using OrderedMap = std::vector<std::pair<QString, T>>;
 
 // `json` must be an array of texts.
-QStringList readStrings(const nlohmann::ordered_json &json, const JsonPath &path);
+QStringList readStrings(JsonValue json, const JsonPath &path);
 
 // Every member of `json`, which must be an object; each value (null
 // included) is built by `read(value, path)`.
 template<class T, class Read>
-OrderedMap<T> readMembers(const nlohmann::ordered_json &json, const JsonPath &path, Read read)
+OrderedMap<T> readMembers(JsonValue json, const JsonPath &path, Read read)
 {
-    if (!json.is_object())
+    if (!json.isObject())
         throw JsonDecodeError(path.toString(), QStringLiteral("not an object"));
     OrderedMap<T> out;
     out.reserve(json.size());
-    for (auto it = json.begin(); it != json.end(); ++it)
-        out.emplace_back(QString::fromStdString(it.key()), read(it.value(), path.key(it.key().c_str())));
+    json.forEachMember([&](const char *key, JsonValue value) {
+        out.emplace_back(QString::fromUtf8(key), read(value, path.key(key)));
+    });
     return out;
 }
 
@@ -85,18 +201,18 @@ public:
     using Json = nlohmann::ordered_json;
 
     // Fails unless `json` is an object.
-    JsonObjectReader(const Json &json, const JsonPath &path);
+    JsonObjectReader(JsonValue json, const JsonPath &path);
 
-    // The value under `key`; nullptr when absent or null.
-    const Json *find(const char *key) const;
+    // The value under `key`; nothing when absent or null.
+    std::optional<JsonValue> find(const char *key) const;
     // The value under `key`; null when absent.
-    const Json &value(const char *key) const;
+    JsonValue value(const char *key) const;
     JsonPath pathOf(const char *key) const { return m_path.key(key); }
     [[noreturn]] void fail(const char *key, const QString &reason) const;
 
     // The value under `key`; fails when it is absent or null (for records
     // whose members are all required).
-    const Json &require(const char *key) const;
+    JsonValue require(const char *key) const;
     QString requiredString(const char *key) const;
     std::int64_t requiredInteger(const char *key) const;
 
@@ -108,7 +224,7 @@ public:
     // beyond the 64-bit range stop at its ends.
     std::int64_t integer(const char *key) const;
     double real(const char *key) const;
-    // Any form `Decimal::fromJson` reads; 0 when absent.
+    // Any form `readDecimal` reads; 0 when absent.
     Decimal decimal(const char *key) const;
     QStringList strings(const char *key) const;
     std::optional<QStringList> optionalStrings(const char *key) const;
@@ -126,16 +242,16 @@ public:
     template<class T, class Read>
     std::optional<std::vector<T>> optionalObjects(const char *key, Read read) const
     {
-        const Json *value = find(key);
+        const std::optional<JsonValue> value = find(key);
         if (!value)
             return std::nullopt;
-        if (!value->is_array())
+        if (!value->isArray())
             fail(key, QStringLiteral("not an array"));
         const JsonPath at = pathOf(key);
         std::vector<T> out;
         out.reserve(value->size());
-        for (std::size_t i = 0; i < value->size(); ++i)
-            out.push_back(read((*value)[i], at.index(i)));
+        std::size_t i = 0;
+        value->forEachElement([&](JsonValue element) { out.push_back(read(element, at.index(i++))); });
         return out;
     }
 
@@ -143,7 +259,7 @@ public:
     template<class T, class Read>
     std::optional<OrderedMap<T>> optionalMembers(const char *key, Read read) const
     {
-        const Json *value = find(key);
+        const std::optional<JsonValue> value = find(key);
         if (!value)
             return std::nullopt;
         return readMembers<T>(*value, pathOf(key), read);
@@ -152,15 +268,22 @@ public:
     template<class T, class Read>
     std::optional<T> optionalObject(const char *key, Read read) const
     {
-        const Json *value = find(key);
+        const std::optional<JsonValue> value = find(key);
         if (!value)
             return std::nullopt;
         return read(*value, pathOf(key));
     }
 
 private:
-    const Json &m_json;
+    JsonValue m_json;
     const JsonPath &m_path;
+    // The members of a parsed text's object, gathered once: an order line
+    // is read key by key, and a walk over the object per key cost more than
+    // the whole parse. Larger objects are searched member by member.
+    static constexpr std::size_t kIndexed = 16;
+    JsonMember m_members[kIndexed];
+    std::size_t m_memberCount = 0;
+    bool m_indexed = false;
 };
 
 } // namespace gs

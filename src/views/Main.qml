@@ -27,14 +27,18 @@ Window {
     // changes. QtQuick has a Scale transform of its own, hence the qualifier.
     Component.onCompleted: GS.Scale.watch(root)
 
-    // The inner application view: the home screen, and pages pushed over it.
-    StackView {
-        id: pages
+    // The inner application view: the home screen, and pages pushed over it,
+    // under the developer's design mock-up when one is switched on.
+    WidgetToolsFigma {
         anchors.fill: parent
-        initialItem: ScreenHome {
-            renderMode: root.renderMode
+        StackView {
+            id: pages
+            anchors.fill: parent
+            initialItem: ScreenHome {
+                renderMode: root.renderMode
+            }
+            Component.onCompleted: ToolsNavigator.stack = pages
         }
-        Component.onCompleted: ToolsNavigator.stack = pages
     }
     DialogLayer {}
     ProgressOverlay {}

@@ -46,7 +46,8 @@ QtObject {
     function openLogs(chips) {
         return pushCupertino(Qt.resolvedUrl("debug/ScreenLogs.qml"), { chips: chips })
     }
-    // The bug icon's long press: the debug settings screen, still to come.
+    // The bug icon's long press and the order title's debug button: the
+    // debug settings screen, once the settings PIN was entered.
     function openDebugSettings() {
         GS.DebugTools.openSettings()
     }
@@ -64,6 +65,12 @@ QtObject {
             const id = GS.Navigator.openDialog(content, properties || {}, routeName, isCancelable !== false)
             dialogs[id] = resolve
         })
+    }
+
+    readonly property Connections debugSettings: Connections {
+        target: GS.DebugTools
+        function onSettingsRequested() { navigator.pushCupertino(Qt.resolvedUrl("debug/ScreenDebug.qml"), {}) }
+        function onDataRequested(payload) { navigator.openDebugData(payload) }
     }
 
     readonly property Connections dialogResults: Connections {
@@ -87,7 +94,11 @@ QtObject {
             // The page beneath stays where it is, both ways.
             stack.pushEnter = transition.enter
             stack.pushExit = null
-            stack.push(component, properties || {})
+            // Pages reach their navigator through this property: the module's
+            // singleton is not reliably resolvable from a pushed page.
+            const withNavigator = Object.assign({}, properties || {})
+            withNavigator.navigator = navigator
+            stack.push(component, withNavigator)
             pending.push({ resolve: resolve, transition: transition })
         })
     }

@@ -1,9 +1,13 @@
 #include "debug_bridge.h"
 
+#include "async.h"
 #include "bridge_services.h"
 #include "debug/desktop_share.h"
 #include "home/screen_home_model.h"
 #include "registry.h"
+#include "service/service_dialogs.h"
+
+#include <QPointer>
 #include "vorlek_core/services/service_vorlek_debug.h"
 
 namespace gs {
@@ -45,9 +49,20 @@ void DebugBridge::copy(const QString &text) const
     DesktopShare::copy(text);
 }
 
-void DebugBridge::openSettings() const
+void DebugBridge::openData(const QString &screen)
 {
-    logW(QString::fromUtf8(kSettingsUnavailable));
+    const DebugPayloadRef payload = payloadOf(screen);
+    if (payload.valid())
+        Q_EMIT dataRequested(payload);
+}
+
+void DebugBridge::openSettings()
+{
+    detach([](QPointer<DebugBridge> self) -> QCoro::Task<void> {
+        auto confirming = registry().get<ServiceDialogs>().confirmSettingsPin();
+        if (co_await std::move(confirming) && self)
+            Q_EMIT self->settingsRequested();
+    }(QPointer<DebugBridge>(this)));
 }
 
 } // namespace gs

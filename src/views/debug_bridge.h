@@ -2,6 +2,7 @@
 
 #include "debug/debug_data_model.h"
 #include "logger/screen_logs_model.h"
+#include "vorlek_core/ui/screen_debug_model.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -15,8 +16,8 @@ namespace gs {
 class ServiceVorlekDebug;
 
 // The developer tools for QML: whether the bug icon is shown, the payloads
-// its tap opens, sharing and copying. The debug settings screen its long
-// press leads to is not built yet; `openSettings` says so in the log.
+// its tap opens, sharing and copying, and the way to the debug settings
+// screen (behind the settings PIN).
 class DebugBridge : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(DebugTools)
@@ -38,12 +39,17 @@ public:
     // documents folder and puts the file's path on the clipboard.
     Q_INVOKABLE void share(const gs::DebugPayloadRef &payload, const QString &search) const;
     Q_INVOKABLE void copy(const QString &text) const;
-    Q_INVOKABLE void openSettings() const;
-
-    static constexpr auto kSettingsUnavailable = "Экран настроек отладки ещё не доступен";
+    // Asks for the settings PIN when the terminal has one; `settingsRequested`
+    // once it was entered (the navigator then pushes the screen).
+    Q_INVOKABLE void openSettings();
+    // The bug icon's tap: `dataRequested` with the screen's payload when it
+    // shows any (the navigator then pushes the payload viewer).
+    Q_INVOKABLE void openData(const QString &screen);
 
 Q_SIGNALS:
     void enabledChanged();
+    void settingsRequested();
+    void dataRequested(const gs::DebugPayloadRef &payload);
 
 private:
     std::shared_ptr<ServiceVorlekDebug> m_service;
@@ -54,6 +60,12 @@ struct DebugDataModelForeign {
     Q_GADGET
     QML_FOREIGN(gs::DebugDataModel)
     QML_NAMED_ELEMENT(DebugDataModel)
+};
+
+struct ScreenDebugModelForeign {
+    Q_GADGET
+    QML_FOREIGN(gs::ScreenDebugModel)
+    QML_NAMED_ELEMENT(ScreenDebugModel)
 };
 
 struct ScreenLogsModelForeign {

@@ -1,5 +1,7 @@
 #include "render_tool.h"
 
+#include "vorlek_core/ui/screen_debug_model.h"
+
 #include "app.h"
 #include "async.h"
 #include "logger/limited_console_output.h"
@@ -18,7 +20,10 @@
 #include "tools/tools_progress_indicator.h"
 #include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/ui/screen_debug_model.h"
 #include "debug/debug_data_model.h"
+#include "figma/tools_figma.h"
+#include "figma_bridge.h"
 #include "home/screen_home_model.h"
 #include "logger/screen_logs_model.h"
 
@@ -190,10 +195,22 @@ void prepareState(const QString &show)
 {
     if (show == QLatin1String("order-empty"))
         registry().get<ServiceAppContext>().clear();
-    else if (show.startsWith(QLatin1String("debug-")))
+    else if (show.startsWith(QLatin1String("debug-")) || show == QLatin1String("figma-overlay"))
         applyContext(QStringLiteral(":/render/order-demo.json"));
     else if (contextStates().contains(show))
         applyContext(QStringLiteral(":/render/%1.json").arg(show));
+}
+
+// The design mock-up over the pages, with a sample frame fed in directly.
+void prepareFigma(const QString &show)
+{
+    auto &figma = registry().get<ToolsFigma>();
+    const bool on = show == QLatin1String("figma-overlay");
+    if (figma.isFigmaEnabled() != on)
+        figma.setFigmaEnabled(on);
+    if (!on)
+        return;
+    figma.showFrame(FigmaFrame::samplePng());
 }
 
 // Views made by loaders are found through the item tree, not the object tree.
@@ -352,6 +369,17 @@ void actInDebugState(QQuickWindow &window, const QString &show)
         logs->load(sampleLogEntries(), properties.value(QStringLiteral("chips")).toStringList());
         logs->longPressChip(QStringLiteral("ToolsStorage"));
         logs->toggle(0);
+    } else if (show == QLatin1String("debug-settings")) {
+        QMetaObject::invokeMethod(navigator, "pushCupertino", Q_ARG(QVariant, QUrl(QStringLiteral("qrc:/GuestScreen/debug/ScreenDebug.qml"))),
+                                  Q_ARG(QVariant, QVariantMap()));
+        QCoreApplication::processEvents();
+        QQuickItem *page = itemNamed(window.contentItem(), QStringLiteral("screenDebug"));
+        auto *settings = page ? page->findChild<ScreenDebugModel *>() : nullptr;
+        if (!settings)
+            throw AppError(QStringLiteral("the debug settings did not open"));
+        // A developer's back end typed in, the secret hidden behind dots.
+        settings->setUrl(QStringLiteral("https://config.example/api/v01/config-app/app/"));
+        settings->setSecret(QStringLiteral("Api-Key sample-not-a-secret"));
     } else {
         throw AppError(QStringLiteral("unknown state to show: ") + show);
     }
@@ -395,8 +423,8 @@ QString showState(const QString &show)
         registry().get<Navigator>().showAlertDetached(ServiceDialogs::statusAlert(samplePayload()));
     } else if (show == QLatin1String("notification")) {
         registry().get<ToolsFlushbar>().showMessage(QStringLiteral("Экран подключён к кассе «Касса 1»"));
-    } else if (show.startsWith(QLatin1String("debug-"))) {
-        // Acted on in the window (actInDebugState).
+    } else if (show.startsWith(QLatin1String("debug-")) || show == QLatin1String("figma-overlay")) {
+        // Acted on in the window (actInDebugState), or before the window (prepareFigma).
     } else if (!show.isEmpty()) {
         throw AppError(QStringLiteral("unknown state to show: ") + show + QStringLiteral(" (") + RenderTool::stateNames().join(QStringLiteral(", "))
                        + QLatin1Char(')'));
@@ -413,6 +441,7 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
     design.setDesignConfigColor(theme);
 
     prepareState(show);
+    prepareFigma(show);
     // The bug icon only where it is the point of the picture.
     registry().get<ServiceVorlekDebug>().setDebugEnabled(show == QLatin1String("debug-overlay"));
     auto engine = std::make_unique<QQmlApplicationEngine>();
@@ -484,7 +513,9 @@ const QStringList &RenderTool::stateNames()
         all += contextStates();
         all += QStringList{QStringLiteral("connect"), QStringLiteral("connect-error"), QStringLiteral("pin"),
                            QStringLiteral("pin-error"), QStringLiteral("pin-locked"), QStringLiteral("status")};
-        all += QStringList{QStringLiteral("debug-overlay"), QStringLiteral("debug-payload"), QStringLiteral("debug-logs")};
+        all += QStringList{QStringLiteral("debug-overlay"), QStringLiteral("debug-payload"), QStringLiteral("debug-logs"),
+                           QStringLiteral("debug-settings")};
+        all += QStringLiteral("figma-overlay");
         return all;
     }();
     return names;
@@ -492,7 +523,8 @@ const QStringList &RenderTool::stateNames()
 
 bool RenderTool::followsDesign(const QString &state)
 {
-    return state != QLatin1String("debug-payload") && state != QLatin1String("debug-logs");
+    return state != QLatin1String("debug-payload") && state != QLatin1String("debug-logs")
+        && state != QLatin1String("debug-settings") && state != QLatin1String("figma-overlay");
 }
 
 const QStringList &RenderTool::presets()

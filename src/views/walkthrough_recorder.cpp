@@ -84,6 +84,10 @@ void WalkthroughRecorder::recordPending()
         // caught half drawn.
         for (int round = 0; round < kSettleRounds && m_window; ++round) {
             waitForPictures(m_window);
+            // Lay the scene out as a frame would: positioners settle their
+            // sizes only then, and what follows a size (the order list kept
+            // at its newest line) must run before the picture, not during it.
+            m_window->grabWindow();
             m_driver.settle(kSettleSteps);
             if (!picturesLoading(m_window))
                 break;

@@ -4,7 +4,8 @@
 // the right one (typed as a scanner types it, Enter included) pairs,
 // connects, subscribes and shows the status, then the cashier's orders;
 // through the settings icon and its PIN the operator disconnects, and the
-// display asks for a code again with the pairing forgotten.
+// display asks for a code again with the pairing forgotten. On the way, the
+// developer's path: the bug icon's long press, the PIN, the debug settings.
 #include "broker_script.h"
 #include "pos_sim_process.h"
 
@@ -21,9 +22,14 @@
 #include "tools/tools_storage.h"
 #include "views/bridge_services.h"
 #include "views/icons_bridge.h"
+#include "vorlek_core/services/service_vorlek_debug.h"
+#include "vorlek_core/services/service_vorlek_design.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlExpression>
+#include <QtQml/qqml.h>
+#include <QStyleHints>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -71,11 +77,24 @@ class TstServicePath : public QObject {
             if ((*it)->isVisible())
                 return *it;
         }
-        return nullptr;
+        // A page pushed by its URL hangs in the visual tree only.
+        QQuickItem *found = in(m_window->contentItem(), name);
+        return found && found->isVisible() ? found : nullptr;
     }
+    // Made by a Repeater, an item is a visual child only: both trees are searched.
     QQuickItem *in(QQuickItem *parent, const QString &name) const
     {
-        return parent ? parent->findChild<QQuickItem *>(name) : nullptr;
+        if (!parent)
+            return nullptr;
+        if (auto *found = parent->findChild<QQuickItem *>(name))
+            return found;
+        for (QQuickItem *child : parent->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (auto *found = in(child, name))
+                return found;
+        }
+        return nullptr;
     }
     // A tap at the centre of `item` once it is laid out and its dialog has faded in.
     void tap(QQuickItem *item)
@@ -88,6 +107,15 @@ class TstServicePath : public QObject {
         }
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    // Held past the long-press time, then released.
+    void longPress(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mousePress(m_window, Qt::LeftButton, {}, centre);
+        QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 400);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, centre);
     }
     void type(const QString &text)
     {
@@ -203,6 +231,32 @@ private Q_SLOTS:
         const auto published = client.Post("/__sim/publish", order.dump(), "application/json");
         QVERIFY(published && published->status == 200);
         QTRY_VERIFY_WITH_TIMEOUT(!m_titles.isEmpty() && m_titles.last().endsWith(QStringLiteral("S-5")), 10000);
+
+        // The developer tools: a long press on the bug icon asks for the PIN,
+        // then opens the debug settings, whose classic chip redraws the order
+        // screen in classic.
+        reg.get<gs::ServiceVorlekDebug>().setDebugEnabled(true);
+        QTRY_VERIFY(shown(QStringLiteral("debugOverlayIcon")));
+        const QImage basic = m_window->grabWindow();
+        longPress(shown(QStringLiteral("debugOverlayIcon")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("WidgetGeneralDialog_settings_pin")), 10000);
+        QTRY_VERIFY(in(shown(QStringLiteral("WidgetGeneralDialog_settings_pin")), QStringLiteral("code_input"))->hasActiveFocus());
+        type(QString::fromLatin1(kSettingsPin));
+        tap(in(shown(QStringLiteral("WidgetGeneralDialog_settings_pin")), QStringLiteral("pinButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("screenDebug")), 10000);
+        QTRY_COMPARE(shown(QStringLiteral("screenDebug"))->x(), 0.0);
+        // The mock-up settings sit in their own section.
+        QVERIFY(in(in(shown(QStringLiteral("screenDebug")), QStringLiteral("figmaSection")), QStringLiteral("debugFigma")));
+        tap(in(shown(QStringLiteral("screenDebug")), QStringLiteral("presetChip_classic")));
+        QTRY_COMPARE(gs::activePresetName(), QStringLiteral("classic"));
+        tap(in(shown(QStringLiteral("screenDebug")), QStringLiteral("debugBack")));
+        QTRY_VERIFY(!shown(QStringLiteral("screenDebug")));
+        QQmlExpression preset(qmlContext(m_window), m_window, QStringLiteral("GS.Design.preset"));
+        QCOMPARE(preset.evaluate().toString(), QStringLiteral("classic"));
+        // Drawn again in the classic colours.
+        QTRY_VERIFY(m_window->grabWindow() != basic);
+        reg.get<gs::ServiceVorlekDesign>().setDesignConfigType(std::nullopt);
+        reg.get<gs::ServiceVorlekDebug>().setDebugEnabled(false);
 
         // The settings icon, behind a double tap and the terminal's PIN.
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(100, 300));

@@ -108,13 +108,35 @@ Item {
             compare(stack.depth, 1)
         }
 
-        // The debug settings screen is still to come: the long press says so.
-        function test_longPressAsksForTheSettings() {
+        // The long press leads to the debug settings, behind the settings PIN
+        // when the terminal has one.
+        function test_longPressOpensTheSettingsBehindThePin_data() {
+            return [{ tag: "no PIN", pin: "" }, { tag: "PIN", pin: "2580" }]
+        }
+        function test_longPressOpensTheSettingsBehindThePin(data) {
+            Testing.setSettingsPin(data.pin)
             const icon = makeOverlay("home")
+            function pinFrame() {
+                const frame = findChild(layer, "WidgetGeneralDialog_settings_pin")
+                return frame !== null && frame.visible ? frame : null
+            }
             mousePress(icon)
-            tryVerify(function () { return Testing.logged("Экран настроек отладки ещё не доступен") })
-            mouseRelease(icon)
-            compare(stack.depth, 1)
+            if (data.pin === "") {
+                tryCompare(stack, "depth", 2)
+                mouseRelease(icon)
+                const page = topPage()
+                compare(page.objectName, "screenDebug")
+                verify(findChild(page, "debugUrlField").visible)
+                verify(findChild(page, "presetChip_Default") !== null)
+            } else {
+                tryVerify(function () { return pinFrame() !== null })
+                mouseRelease(icon)
+                compare(stack.depth, 1)
+                keyClick(Qt.Key_Escape)
+                tryVerify(function () { return pinFrame() === null })
+                compare(stack.depth, 1)
+            }
+            Testing.setSettingsPin("")
         }
 
         function test_dragHidesTheIconUntilTheScreenIsMadeAgain() {

@@ -106,6 +106,12 @@ public:
     void lokiAnswer(int status, const std::string &body = {}) { post("/__sim/loki/answer", Json{{"status", status}, {"body", body}}); }
     Json lokiPushes() { return get("/__sim/loki/pushes")["pushes"]; }
     void lokiReset() { post("/__sim/loki/reset"); }
+    // The configuration back end: the document it serves behind `secret`.
+    void configBackEnd(const std::string &secret, const Json &document)
+    {
+        post("/__sim/config-backend", Json{{"secret", secret}, {"document", document}});
+    }
+    int configRequests() { return get("/__sim/config-backend").value("requests", 0); }
 
 private:
     Json get(const char *path)

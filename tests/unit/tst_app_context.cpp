@@ -15,6 +15,15 @@ AppContext decodeContext(const QByteArray &text)
     return AppContext::fromJson(Json::parse(text.constData()));
 }
 
+// As the broker's bodies are read: parsed by JsonText, not into a tree.
+AppContext decodeContextText(const QByteArray &text)
+{
+    const gs::JsonText parsed(std::string_view(text.constData(), std::size_t(text.size())));
+    if (!parsed.isValid())
+        qFatal("not JSON: %s", text.constData());
+    return AppContext::fromJson(parsed.root());
+}
+
 // A context with every member set, keys in field order and decimals in their
 // written form, so that writing it back must give the very same text.
 Json fullContext()
@@ -68,7 +77,9 @@ class TestAppContext : public QObject {
 private Q_SLOTS:
     // Decodes `input`, writes it back and compares the value at `pointer`
     // (a JSON pointer into the written form) with `expected`. When `error`
-    // is given the decoding must fail with exactly that text instead.
+    // is given the decoding must fail with exactly that text instead. Every
+    // row is read twice, from an nlohmann tree and from text as a broker body
+    // is, and must come out the same both ways.
     void decode_data()
     {
         QTest::addColumn<QByteArray>("input");
@@ -161,6 +172,22 @@ private Q_SLOTS:
         fails("modifier of secondary", R"({"order":{"orderItems":[{"secondary":{"modifiers":[{"price":[]}]}}]}})",
               "order.orderItems[0].secondary.modifiers[0].price: not a decimal");
         fails("first failure in field order", R"({"orderOpened":1,"terminalId":2})", "terminalId: not a string");
+
+        // Texts the two parsers could read differently.
+        ok("repeated key: the last one counts", R"({"terminalId":"a","orderOpened":true,"terminalId":"b"})",
+           "/terminalId", R"("b")");
+        fails("repeated key: a wrong last one fails", R"({"terminalId":"a","terminalId":5})",
+              "terminalId: not a string");
+        ok("integer beyond 64 bits as a decimal", R"({"order":{"discountAmount":123456789012345678901234567890}})",
+           "/order/discountAmount", R"("123456789012345680000000000000")");
+        ok("negative zero", R"({"order":{"discountAmount":-0,"loyalty":{"clientPointsTotal":-0.0}}})",
+           "/order/discountAmount", R"("0")");
+        ok("escaped and non-Latin texts",
+           "{\"order\":{\"client\":{\"name\":\"\\u0410\\u043d\\u043d\\u0430 \\\"A\\\"\\n\",\"surname\":\"Иванова\"}}}",
+           "/order/client/name", "\"Анна \\\"A\\\"\\n\"");
+        ok("byte order mark", "\xEF\xBB\xBF{\"terminalId\":\"t\"}", "/terminalId", R"("t")");
+        ok("deep unknown nesting", (QByteArray(R"({"x":)") + QByteArray(2000, '[') + QByteArray(2000, ']') + "}").constData(),
+           "/roundingRule", R"("Down")");
     }
 
     void decode()
@@ -169,19 +196,21 @@ private Q_SLOTS:
         QFETCH(QByteArray, pointer);
         QFETCH(QByteArray, expected);
         QFETCH(QString, error);
-        if (!error.isEmpty()) {
-            try {
-                decodeContext(input);
-                QFAIL("decoding succeeded");
-            } catch (const gs::AppError &e) {
-                QCOMPARE(e.toString(), error);
+        for (const auto decodeWith : {&decodeContext, &decodeContextText}) {
+            if (!error.isEmpty()) {
+                try {
+                    decodeWith(input);
+                    QFAIL("decoding succeeded");
+                } catch (const gs::AppError &e) {
+                    QCOMPARE(e.toString(), error);
+                }
+                continue;
             }
-            return;
+            const Json written = decodeWith(input).toJson();
+            const Json at = written.at(Json::json_pointer(pointer.toStdString()));
+            // Key order counts: ordered_json keeps the expectation's order.
+            QCOMPARE(QString::fromStdString(at.dump()), QString::fromStdString(Json::parse(expected.constData()).dump()));
         }
-        const Json written = decodeContext(input).toJson();
-        const Json at = written.at(Json::json_pointer(pointer.toStdString()));
-        // Key order counts: ordered_json keeps the expectation's order.
-        QCOMPARE(QString::fromStdString(at.dump()), QString::fromStdString(Json::parse(expected.constData()).dump()));
     }
 
     void roundingRuleErrorText()

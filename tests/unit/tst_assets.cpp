@@ -25,7 +25,7 @@ BuildConfig configNaming(const QString &family, const QString &preloader = {})
     Json config = {{"design_config_classic", {{"name", {{"font_family", family.toStdString()}, {"size", 50}}}}}};
     if (!preloader.isEmpty())
         config["preloader_file"] = preloader.toStdString();
-    return BuildConfig::fromJson({{"general_config", {{"config", config}}}});
+    return BuildConfig::fromJson(Json{{"general_config", {{"config", config}}}});
 }
 
 } // namespace

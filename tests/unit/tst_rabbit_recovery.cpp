@@ -244,37 +244,47 @@ private Q_SLOTS:
 
     void reconnectSeriesPausesAfterFiveRequests()
     {
-        test::Fixture f;
-        AmqpSettings settings;
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = test::closedPort().toInt();
-        settings.maxConnectionAttempts = 1;
-        settings.reconnectWait = Millis(0);
-        AmqpService amqp(settings);
-        int errors = 0;
-        int disconnects = 0;
-        amqp.onErrorCallback = [&errors](const AmqpError &e) {
-            QCOMPARE(e.kind(), AmqpError::Kind::ConnectionFailed);
-            ++errors;
-        };
-        amqp.onDisconnectedCallback = [&disconnects] { ++disconnects; };
-        detach(amqp.connect());
-        QTRY_COMPARE(errors, 1);
-        // Four reconnects 1.5 s apart follow the first request.
-        for (int i = 2; i <= 5; ++i) {
-            QTRY_COMPARE(disconnects, i - 1);
-            f.clock->advance(Millis(1500));
-            QTRY_COMPARE(errors, i);
+        {
+            test::Fixture f;
+            AmqpSettings settings;
+            settings.host = QStringLiteral("127.0.0.1");
+            settings.port = test::closedPort().toInt();
+            settings.maxConnectionAttempts = 1;
+            settings.reconnectWait = Millis(0);
+            auto service = std::make_unique<AmqpService>(settings);
+            AmqpService &amqp = *service;
+            int errors = 0;
+            int disconnects = 0;
+            amqp.onErrorCallback = [&errors](const AmqpError &e) {
+                QCOMPARE(e.kind(), AmqpError::Kind::ConnectionFailed);
+                ++errors;
+            };
+            amqp.onDisconnectedCallback = [&disconnects] { ++disconnects; };
+            detach(amqp.connect());
+            QTRY_COMPARE(errors, 1);
+            // Four reconnects 1.5 s apart follow the first request.
+            for (int i = 2; i <= 5; ++i) {
+                QTRY_COMPARE(disconnects, i - 1);
+                f.clock->advance(Millis(1500));
+                QTRY_COMPARE(errors, i);
+            }
+            QCOMPARE(amqp.budget(), 0);
+            QVERIFY(amqp.isReconnecting());
+            // Then a minute of quiet before the next series.
+            f.clock->advance(Millis(59999));
+            QTest::qWait(50);
+            QCOMPARE(errors, 5);
+            f.clock->advance(Millis(1));
+            QTRY_COMPARE(errors, 6);
+            QCOMPARE(amqp.budget(), 4);
+            // The next series has begun: its operation on the worker must
+            // end with the service, not wait for ever.
+            service.reset();
         }
-        QCOMPARE(amqp.budget(), 0);
-        QVERIFY(amqp.isReconnecting());
-        // Then a minute of quiet before the next series.
-        f.clock->advance(Millis(59999));
-        QTest::qWait(50);
-        QCOMPARE(errors, 5);
-        f.clock->advance(Millis(1));
-        QTRY_COMPARE(errors, 6);
-        QCOMPARE(amqp.budget(), 4);
+        QVERIFY(AmqpClient::finishAll(Millis(2000)));
+        QCOMPARE(AmqpClient::liveClients(), 0);
+        serveUntil([] { return detachedInFlight() == 0; });
+        QCOMPARE(detachedInFlight(), 0);
     }
 };
 

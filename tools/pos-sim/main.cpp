@@ -6,10 +6,12 @@
 //
 // The service account's password comes from --password, POS_SIM_PASSWORD or
 // "password" in the settings file (in rising order of precedence: file, then
-// environment, then flag). Once listening it prints one line
+// environment, then flag). The design tool's images API accepts the token of
+// "figmaToken" in the settings file or POS_SIM_FIGMA_TOKEN. Once listening it prints one line
 // "pos-sim listening on http://HOST:PORT" on standard output; every request
 // then gives one line on standard error. SIGTERM or SIGINT stops it.
 
+#include "config_backend.h"
 #include "loki.h"
 #include "simulator.h"
 #include "terminals.h"
@@ -96,6 +98,8 @@ int main(int argc, char **argv)
         }
         if (const char *env = std::getenv("POS_SIM_PASSWORD"); env && *env)
             settings.password = env;
+        if (const char *env = std::getenv("POS_SIM_FIGMA_TOKEN"); env && *env)
+            settings.figmaToken = env;
         if (!passwordFlag.empty())
             settings.password = passwordFlag;
         if (settings.password.empty())
@@ -139,6 +143,8 @@ int main(int argc, char **argv)
     simulator.install(server);
     possim::LokiSink loki;
     loki.install(server);
+    possim::ConfigBackEnd configBackEnd;
+    configBackEnd.install(server);
     const int port = settings.port == 0 ? server.bind_to_any_port(settings.host) : (server.bind_to_port(settings.host, settings.port) ? settings.port : -1);
     if (port < 0) {
         std::fprintf(stderr, "pos-sim: cannot listen on %s:%d\n", settings.host.c_str(), settings.port);

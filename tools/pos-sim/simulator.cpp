@@ -171,6 +171,7 @@ void Settings::loadFile(const std::string &path)
     text("clientId", clientId);
     text("userName", userName);
     text("password", password);
+    text("figmaToken", figmaToken);
     number("tokenTtlSeconds", tokenTtlSeconds);
     if (doc.contains("codes")) {
         if (!doc["codes"].is_object())
@@ -180,7 +181,7 @@ void Settings::loadFile(const std::string &path)
     }
 }
 
-Simulator::Simulator(Settings settings) : m_settings(std::move(settings)), m_codes(m_settings.codes) {}
+Simulator::Simulator(Settings settings) : m_settings(std::move(settings)), m_codes(m_settings.codes), m_figma(m_settings.figmaToken) {}
 
 std::string Simulator::tokenPath() const
 {
@@ -204,6 +205,7 @@ void Simulator::install(httplib::Server &server)
 
     server.Post(tokenPath(), [this](const httplib::Request &req, httplib::Response &res) { onToken(req, res); });
     server.Get(R"(/api/v1/payload/.*)", [this](const httplib::Request &req, httplib::Response &res) { onPayload(req, res); });
+    m_figma.install(server);
 
     server.Post("/__sim/expire-tokens", [this](const httplib::Request &, httplib::Response &res) {
         answer(res, 200, Json{{"expired", expireTokens()}});

@@ -4,6 +4,8 @@
 // service (password grant) and the pairing-payload service, plus control
 // endpoints under "/__sim/" through which the demo and the tests steer it.
 
+#include "figma.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -30,6 +32,9 @@ struct Settings {
     // The service account's password; there is no built-in value.
     std::string password;
     int tokenTtlSeconds = 300;
+    // The access token the design tool's images API accepts ("figmaToken" in
+    // the settings file or POS_SIM_FIGMA_TOKEN); none: every call is refused.
+    std::string figmaToken;
     // Accepted pairing codes: code -> the payload service's answer.
     Json codes = Json::object();
 
@@ -109,6 +114,7 @@ private:
     std::string m_failPath;
     Json m_codes;
     std::deque<Json> m_requests;
+    FigmaImages m_figma;
 };
 
 } // namespace possim

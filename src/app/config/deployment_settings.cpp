@@ -27,6 +27,7 @@ const QList<DeploymentSettings::Key> &DeploymentSettings::knownKeys()
         {"configBackendSecret", true, nullptr, "Authorization value of the configuration back end (\"Api-Key KEY\")"},
         {"defaultSettingsPin", true, nullptr, "settings PIN used until the terminal sends one"},
         {"figmaAccessToken", true, nullptr, "access token of the design mock-up tool"},
+        {"figmaApiUrl", false, "https://api.figma.com", "base URL of the design mock-up tool's images API"},
     };
     return keys;
 }

@@ -73,6 +73,11 @@ void SystemdNotifier::notifyReady()
         deliver("WATCHDOG=1");
 }
 
+void SystemdNotifier::notifyStatus(const QString &text)
+{
+    deliver("STATUS=" + text.toUtf8());
+}
+
 void SystemdNotifier::notifyStopping()
 {
     deliver("STOPPING=1");

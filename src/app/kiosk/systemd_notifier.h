@@ -38,6 +38,8 @@ public:
     bool isWatching() const { return m_timer.isActive(); }
     // "READY=1", once.
     void notifyReady();
+    // "STATUS=<text>": what `systemctl status` shows the operator.
+    void notifyStatus(const QString &text);
     // "STOPPING=1", so a clean exit is not taken for a crash.
     void notifyStopping();
 

@@ -33,7 +33,7 @@ Json objectList(const std::vector<T> &list)
 template<class T>
 auto reader()
 {
-    return [](const Json &json, const JsonPath &path) { return T::fromJson(json, path); };
+    return [](JsonValue json, const JsonPath &path) { return T::fromJson(json, path); };
 }
 
 } // namespace
@@ -51,12 +51,12 @@ QString roundingRuleText(RoundingRule rule)
     return QStringLiteral("RoundingRule.down");
 }
 
-RoundingRule roundingRuleFromJson(const Json &json, const JsonPath &path)
+RoundingRule roundingRuleFromJson(JsonValue json, const JsonPath &path)
 {
-    if (json.is_null())
+    if (json.isNull())
         return RoundingRule::down;
-    if (json.is_string()) {
-        const std::string &value = json.get_ref<const std::string &>();
+    if (json.isString()) {
+        const std::string_view value = json.toStringView();
         if (value == "None")
             return RoundingRule::none;
         if (value == "Down")
@@ -64,8 +64,7 @@ RoundingRule roundingRuleFromJson(const Json &json, const JsonPath &path)
         if (value == "Up")
             return RoundingRule::up;
     }
-    const QString offending = json.is_string() ? QString::fromStdString(json.get_ref<const std::string &>())
-                                               : QString::fromStdString(json.dump());
+    const QString offending = json.isString() ? json.toQString() : QString::fromStdString(json.dump());
     throw JsonDecodeError(path.toString(),
                           QStringLiteral("`%1` is not one of the supported values: None, Down, Up").arg(offending));
 }
@@ -83,7 +82,7 @@ Json roundingRuleToJson(RoundingRule rule)
     return "Down";
 }
 
-ModifierItem ModifierItem::fromJson(const Json &json, const JsonPath &path)
+ModifierItem ModifierItem::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return ModifierItem{
@@ -122,7 +121,7 @@ bool ProductItem::isEmpty() const
     return name.isEmpty() && modifiers.empty() && (quantity.isZero() || quantity == Decimal(1)) && price.isZero();
 }
 
-ProductItem ProductItem::fromJson(const Json &json, const JsonPath &path)
+ProductItem ProductItem::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return ProductItem{
@@ -145,7 +144,7 @@ Json ProductItem::toJson() const
     return out;
 }
 
-OrderItem OrderItem::fromJson(const Json &json, const JsonPath &path)
+OrderItem OrderItem::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return OrderItem{
@@ -167,7 +166,7 @@ Json OrderItem::toJson() const
     return out;
 }
 
-Promotion Promotion::fromJson(const Json &json, const JsonPath &path)
+Promotion Promotion::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return Promotion{
@@ -207,7 +206,7 @@ TextItems Promotion::getNameTextItems(int maxLines) const
     return items;
 }
 
-Recommendation Recommendation::fromJson(const Json &json, const JsonPath &path)
+Recommendation Recommendation::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return Recommendation{
@@ -232,7 +231,7 @@ Json Recommendation::toJson() const
     return out;
 }
 
-Loyalty Loyalty::fromJson(const Json &json, const JsonPath &path)
+Loyalty Loyalty::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return Loyalty{
@@ -271,7 +270,7 @@ Json Loyalty::toJson() const
     return out;
 }
 
-Client Client::fromJson(const Json &json, const JsonPath &path)
+Client Client::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return Client{
@@ -306,7 +305,7 @@ Decimal Order::getTotalPrice() const
     return sum;
 }
 
-Order Order::fromJson(const Json &json, const JsonPath &path)
+Order Order::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return Order{
@@ -335,10 +334,10 @@ Json Order::toJson() const
     return out;
 }
 
-AppContext AppContext::fromJson(const Json &json, const JsonPath &path)
+AppContext AppContext::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
-    const Json *rule = r.find("roundingRule");
+    const std::optional<JsonValue> rule = r.find("roundingRule");
     return AppContext{
         .terminalId = r.optionalString("terminalId"),
         .greetingText = r.optionalString("greetingText"),

@@ -26,7 +26,7 @@ enum class RoundingRule { none, down, up };
 // "RoundingRule.none", "RoundingRule.down", "RoundingRule.up".
 QString roundingRuleText(RoundingRule rule);
 // "None", "Down" or "Up"; null reads as `down`, anything else fails.
-RoundingRule roundingRuleFromJson(const Json &json, const JsonPath &path = {});
+RoundingRule roundingRuleFromJson(JsonValue json, const JsonPath &path = {});
 Json roundingRuleToJson(RoundingRule rule);
 
 struct ModifierItem {
@@ -35,7 +35,7 @@ struct ModifierItem {
     Decimal price;
     Decimal cost;
 
-    static ModifierItem fromJson(const Json &json, const JsonPath &path = {});
+    static ModifierItem fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const ModifierItem &) const = default;
 };
@@ -55,7 +55,7 @@ struct ProductItem {
     // A placeholder product: no name, no modifiers, quantity 0 or 1, price 0.
     bool isEmpty() const;
 
-    static ProductItem fromJson(const Json &json, const JsonPath &path = {});
+    static ProductItem fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const ProductItem &) const = default;
 };
@@ -66,7 +66,7 @@ struct OrderItem {
     std::optional<ProductItem> secondary;
     std::vector<ModifierItem> modifiers;
 
-    static OrderItem fromJson(const Json &json, const JsonPath &path = {});
+    static OrderItem fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const OrderItem &) const = default;
 };
@@ -76,7 +76,7 @@ struct Promotion {
     QStringList tags;
     QString imageUrl;
 
-    static Promotion fromJson(const Json &json, const JsonPath &path = {});
+    static Promotion fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const Promotion &) const = default;
 
@@ -93,7 +93,7 @@ struct Recommendation {
     Decimal weight;
     QString weightType;
 
-    static Recommendation fromJson(const Json &json, const JsonPath &path = {});
+    static Recommendation fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const Recommendation &) const = default;
 };
@@ -113,7 +113,7 @@ struct Loyalty {
     bool bonusEarnEnabled = false;
     bool loyaltyEnabled = false;
 
-    static Loyalty fromJson(const Json &json, const JsonPath &path = {});
+    static Loyalty fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const Loyalty &) const = default;
 };
@@ -126,7 +126,7 @@ struct Client {
     QString cardNumber;
     QString imageUrl;
 
-    static Client fromJson(const Json &json, const JsonPath &path = {});
+    static Client fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const Client &) const = default;
 };
@@ -146,7 +146,7 @@ struct Order {
     // prices and quantities do not enter it. Exact, no rounding.
     Decimal getTotalPrice() const;
 
-    static Order fromJson(const Json &json, const JsonPath &path = {});
+    static Order fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const Order &) const = default;
 };
@@ -165,7 +165,7 @@ struct AppContext {
 
     // Throws JsonDecodeError naming the path of the first value it cannot
     // read; nothing partial is ever returned.
-    static AppContext fromJson(const Json &json, const JsonPath &path = {});
+    static AppContext fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const AppContext &) const = default;
 };

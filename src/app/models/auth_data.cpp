@@ -4,7 +4,7 @@
 
 namespace gs {
 
-AuthData AuthData::fromJson(const Json &json, const JsonPath &path)
+AuthData AuthData::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return AuthData{

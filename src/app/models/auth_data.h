@@ -24,7 +24,7 @@ struct AuthData {
     QString scope;
 
     // All eight members are required.
-    static AuthData fromJson(const Json &json, const JsonPath &path = {});
+    static AuthData fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     // The record as it may be logged: both tokens masked.
     Json toMaskedJson() const;

@@ -8,10 +8,10 @@ namespace {
 
 Json list(const JsonObjectReader &r, const char *key)
 {
-    const Json *v = r.find(key);
-    if (!v->is_array())
+    const JsonValue v = r.require(key);
+    if (!v.isArray())
         r.fail(key, QStringLiteral("not an array"));
-    return *v;
+    return v.toJson();
 }
 
 } // namespace
@@ -24,7 +24,7 @@ Json ConnectData::toJson() const
     return Json{{"attributes", list}};
 }
 
-TerminalConfigData TerminalConfigData::fromJson(const Json &json, const JsonPath &path)
+TerminalConfigData TerminalConfigData::fromJson(JsonValue json, const JsonPath &path)
 {
     JsonObjectReader r(json, path);
     TerminalConfigData d;
@@ -44,11 +44,11 @@ Json TerminalConfigData::toJson() const
     return j;
 }
 
-TerminalConfig TerminalConfig::fromJson(const Json &json, const JsonPath &path)
+TerminalConfig TerminalConfig::fromJson(JsonValue json, const JsonPath &path)
 {
     JsonObjectReader r(json, path);
     TerminalConfig c;
-    c.data = r.optionalObject<TerminalConfigData>("data", [](const Json &j, const JsonPath &p) { return TerminalConfigData::fromJson(j, p); });
+    c.data = r.optionalObject<TerminalConfigData>("data", [](JsonValue j, const JsonPath &p) { return TerminalConfigData::fromJson(j, p); });
     return c;
 }
 
@@ -60,7 +60,7 @@ Json TerminalConfig::toJson() const
     return j;
 }
 
-ConnectResponse ConnectResponse::fromJson(const Json &json, const JsonPath &path)
+ConnectResponse ConnectResponse::fromJson(JsonValue json, const JsonPath &path)
 {
     JsonObjectReader r(json, path);
     for (const char *key : {"id", "number", "rabbit_mq_config", "config", "attributes", "tasks"})
@@ -100,7 +100,7 @@ Json TaskData::toJson() const
     return Json{{"method", method.toStdString()}, {"relative_expiration", relativeExpiration}, {"payload", payload.toJson()}};
 }
 
-TaskResponse TaskResponse::fromJson(const Json &json, const JsonPath &path)
+TaskResponse TaskResponse::fromJson(JsonValue json, const JsonPath &path)
 {
     JsonObjectReader r(json, path);
     for (const char *key : {"id", "terminal_id", "component_key", "relative_expiration", "method", "status", "updated_at", "created_at"})
@@ -111,14 +111,14 @@ TaskResponse TaskResponse::fromJson(const Json &json, const JsonPath &path)
     t.componentKey = r.string("component_key");
     t.relativeExpiration = r.integer("relative_expiration");
     t.method = r.string("method");
-    if (const Json *p = r.find("payload")) {
-        if (!p->is_object())
+    if (const auto p = r.find("payload")) {
+        if (!p->isObject())
             r.fail("payload", QStringLiteral("not an object"));
-        t.payload = *p;
+        t.payload = p->toJson();
     }
     t.status = r.integer("status");
-    if (const Json *res = r.find("result"))
-        t.result = *res;
+    if (const auto res = r.find("result"))
+        t.result = res->toJson();
     t.updatedAt = r.string("updated_at");
     t.createdAt = r.string("created_at");
     return t;

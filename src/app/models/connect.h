@@ -25,13 +25,13 @@ struct ConnectData {
 struct TerminalConfigData {
     std::optional<std::int64_t> sessionTimeoutMinutes;
     std::optional<QString> settingsPin;
-    static TerminalConfigData fromJson(const Json &json, const JsonPath &path = {});
+    static TerminalConfigData fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
 };
 
 struct TerminalConfig {
     std::optional<TerminalConfigData> data;
-    static TerminalConfig fromJson(const Json &json, const JsonPath &path = {});
+    static TerminalConfig fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
 };
 
@@ -44,7 +44,7 @@ struct ConnectResponse {
     Json attributes = Json::array();
     Json tasks = Json::array();
 
-    static ConnectResponse fromJson(const Json &json, const JsonPath &path = {});
+    static ConnectResponse fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     // The JSON with the broker password and the settings PIN masked.
     Json toMaskedJson() const;
@@ -77,7 +77,7 @@ struct TaskResponse {
     QString createdAt;
 
     bool isSuccess() const { return status == 3; }
-    static TaskResponse fromJson(const Json &json, const JsonPath &path = {});
+    static TaskResponse fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
 };
 

@@ -11,7 +11,7 @@ QString jsonText(const Json &json)
 
 } // namespace
 
-Connection Connection::fromJson(const Json &json, const JsonPath &path)
+Connection Connection::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return Connection{
@@ -25,7 +25,7 @@ Json Connection::toJson() const
     return Json{{"terminal_id", terminal_id.toStdString()}, {"component_name", component_name.toStdString()}};
 }
 
-PosTerminal PosTerminal::fromJson(const Json &json, const JsonPath &path)
+PosTerminal PosTerminal::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return PosTerminal{.id = r.requiredString("id"), .name = r.requiredString("name")};
@@ -36,7 +36,7 @@ Json PosTerminal::toJson() const
     return Json{{"id", id.toStdString()}, {"name", name.toStdString()}};
 }
 
-PosTerminalGroup PosTerminalGroup::fromJson(const Json &json, const JsonPath &path)
+PosTerminalGroup PosTerminalGroup::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return PosTerminalGroup{.id = r.requiredString("id"), .name = r.requiredString("name")};
@@ -47,7 +47,7 @@ Json PosTerminalGroup::toJson() const
     return Json{{"id", id.toStdString()}, {"name", name.toStdString()}};
 }
 
-PosRestaurant PosRestaurant::fromJson(const Json &json, const JsonPath &path)
+PosRestaurant PosRestaurant::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return PosRestaurant{
@@ -62,7 +62,7 @@ Json PosRestaurant::toJson() const
     return Json{{"name", name.toStdString()}, {"company_name", company_name.toStdString()}, {"address", address.toStdString()}};
 }
 
-TerminalInfo TerminalInfo::fromJson(const Json &json, const JsonPath &path)
+TerminalInfo TerminalInfo::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return TerminalInfo{
@@ -77,7 +77,7 @@ Json TerminalInfo::toJson() const
     return Json{{"terminal", terminal.toJson()}, {"terminal_group", terminal_group.toJson()}, {"restaurant", restaurant.toJson()}};
 }
 
-PayloadData PayloadData::fromJson(const Json &json, const JsonPath &path)
+PayloadData PayloadData::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return PayloadData{
@@ -96,7 +96,7 @@ QString PayloadData::toString() const
     return QStringLiteral("PayloadData: ") + jsonText(toJson());
 }
 
-RootPayload RootPayload::fromJson(const Json &json, const JsonPath &path)
+RootPayload RootPayload::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return RootPayload{

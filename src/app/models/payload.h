@@ -20,7 +20,7 @@ struct Connection {
     QString terminal_id;
     QString component_name;
 
-    static Connection fromJson(const Json &json, const JsonPath &path = {});
+    static Connection fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const Connection &) const = default;
 };
@@ -29,7 +29,7 @@ struct PosTerminal {
     QString id;
     QString name;
 
-    static PosTerminal fromJson(const Json &json, const JsonPath &path = {});
+    static PosTerminal fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const PosTerminal &) const = default;
 };
@@ -38,7 +38,7 @@ struct PosTerminalGroup {
     QString id;
     QString name;
 
-    static PosTerminalGroup fromJson(const Json &json, const JsonPath &path = {});
+    static PosTerminalGroup fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const PosTerminalGroup &) const = default;
 };
@@ -48,7 +48,7 @@ struct PosRestaurant {
     QString company_name;
     QString address;
 
-    static PosRestaurant fromJson(const Json &json, const JsonPath &path = {});
+    static PosRestaurant fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const PosRestaurant &) const = default;
 };
@@ -58,7 +58,7 @@ struct TerminalInfo {
     PosTerminalGroup terminal_group;
     PosRestaurant restaurant;
 
-    static TerminalInfo fromJson(const Json &json, const JsonPath &path = {});
+    static TerminalInfo fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     bool operator==(const TerminalInfo &) const = default;
 };
@@ -67,7 +67,7 @@ struct PayloadData {
     Connection connection;
     TerminalInfo terminal_info;
 
-    static PayloadData fromJson(const Json &json, const JsonPath &path = {});
+    static PayloadData fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     // "PayloadData: " and the JSON text.
     QString toString() const;
@@ -80,7 +80,7 @@ struct RootPayload {
     std::int64_t seconds_left = 0;
     PayloadData payload;
 
-    static RootPayload fromJson(const Json &json, const JsonPath &path = {});
+    static RootPayload fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const;
     // "RootPayload: " and the JSON text.
     QString toString() const;

@@ -49,7 +49,7 @@ QString isoDateTimeText(MessageTime time)
     return text + QLatin1Char('Z');
 }
 
-CreateTaskData CreateTaskData::fromJson(const Json &json, const JsonPath &path)
+CreateTaskData CreateTaskData::fromJson(JsonValue json, const JsonPath &path)
 {
     JsonObjectReader r(json, path);
     CreateTaskData d;
@@ -81,7 +81,7 @@ Json CreateTaskData::toJson() const
     return j;
 }
 
-UpdateConfigData UpdateConfigData::fromJson(const Json &json, const JsonPath &path)
+UpdateConfigData UpdateConfigData::fromJson(JsonValue json, const JsonPath &path)
 {
     JsonObjectReader r(json, path);
     UpdateConfigData d;
@@ -89,12 +89,12 @@ UpdateConfigData UpdateConfigData::fromJson(const Json &json, const JsonPath &pa
     r.require("key");
     d.terminalId = r.string("terminal_id");
     d.key = r.string("key");
-    const Json *data = &r.require("data");
-    if (!data->is_object())
+    const JsonValue data = r.require("data");
+    if (!data.isObject())
         r.fail("data", QStringLiteral("not an object"));
     // A mistyped configuration fails here, as a decode failure of the message.
-    (void)TerminalConfigData::fromJson(*data, r.pathOf("data"));
-    d.data = *data;
+    (void)TerminalConfigData::fromJson(data, r.pathOf("data"));
+    d.data = data.toJson();
     return d;
 }
 
@@ -113,31 +113,31 @@ bool RabbitMessage::isGsUpdateContext() const
     return task && task->isGsUpdateContext();
 }
 
-RabbitMessage RabbitMessage::fromJson(const Json &json)
+RabbitMessage RabbitMessage::fromJson(JsonValue json)
 {
     const JsonPath root;
     JsonObjectReader r(json, root);
     r.require("method");
     RabbitMessage m;
     m.method = r.string("method");
-    const Json *data = &r.require("data");
-    if (!data->is_object())
+    const JsonValue data = r.require("data");
+    if (!data.isObject())
         r.fail("data", QStringLiteral("not an object"));
     if (m.method == QLatin1String("create_task"))
-        m.data = CreateTaskData::fromJson(*data, r.pathOf("data"));
+        m.data = CreateTaskData::fromJson(data, r.pathOf("data"));
     else if (m.method == QLatin1String("update_config"))
-        m.data = UpdateConfigData::fromJson(*data, r.pathOf("data"));
+        m.data = UpdateConfigData::fromJson(data, r.pathOf("data"));
     else
-        m.data = *data;
+        m.data = data.toJson();
     return m;
 }
 
 RabbitMessage RabbitMessage::fromBody(const QByteArray &body)
 {
-    Json json = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (json.is_discarded())
+    const JsonText text(std::string_view(body.constData(), std::size_t(body.size())));
+    if (!text.isValid())
         throw JsonDecodeError(QStringLiteral("$"), QStringLiteral("not JSON"));
-    return fromJson(json);
+    return fromJson(text.root());
 }
 
 Json RabbitMessage::toJson() const

@@ -35,7 +35,7 @@ struct CreateTaskData {
     std::optional<MessageTime> createdAt;
 
     bool isGsUpdateContext() const { return method == QLatin1String("gs_update_context"); }
-    static CreateTaskData fromJson(const Json &json, const JsonPath &path);
+    static CreateTaskData fromJson(JsonValue json, const JsonPath &path);
     Json toJson() const;
 };
 
@@ -44,7 +44,7 @@ struct UpdateConfigData {
     QString key;
     Json data;
 
-    static UpdateConfigData fromJson(const Json &json, const JsonPath &path);
+    static UpdateConfigData fromJson(JsonValue json, const JsonPath &path);
     Json toJson() const;
 };
 
@@ -56,7 +56,7 @@ struct RabbitMessage {
     bool isConfigUpdate() const { return method == QLatin1String("update_config"); }
     bool isGsUpdateContext() const;
     // Throws JsonDecodeError naming where the body could not be read.
-    static RabbitMessage fromJson(const Json &json);
+    static RabbitMessage fromJson(JsonValue json);
     static RabbitMessage fromBody(const QByteArray &body);
     Json toJson() const;
 };

@@ -15,7 +15,7 @@ struct RabbitMQConfig {
     QString host;
     QString port;
 
-    static RabbitMQConfig fromJson(const nlohmann::ordered_json &json, const JsonPath &path = {})
+    static RabbitMQConfig fromJson(JsonValue json, const JsonPath &path = {})
     {
         JsonObjectReader r(json, path);
         RabbitMQConfig c;

@@ -86,14 +86,20 @@ QCoro::Task<void> ServiceDialogs::showStatus()
     co_await std::move(shown);
 }
 
+QCoro::Task<bool> ServiceDialogs::confirmSettingsPin()
+{
+    if (registry().get<ServiceTerminals>().getSettingsPin().isEmpty())
+        co_return true;
+    auto asking = showSettingsPin();
+    const QVariant result = co_await std::move(asking);
+    co_return Navigator::isConfirmed(result) && registry().get<ScreenHomeModel>().isShown();
+}
+
 QCoro::Task<void> ServiceDialogs::onTapSettings()
 {
-    if (!registry().get<ServiceTerminals>().getSettingsPin().isEmpty()) {
-        auto asking = showSettingsPin();
-        const QVariant result = co_await std::move(asking);
-        if (!Navigator::isConfirmed(result) || !registry().get<ScreenHomeModel>().isShown())
-            co_return;
-    }
+    auto confirming = confirmSettingsPin();
+    if (!co_await std::move(confirming))
+        co_return;
     if (!registry().get<ServicePayloads>().data()) {
         auto pairing = showConnect(true);
         co_await std::move(pairing);

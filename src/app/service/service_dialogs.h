@@ -28,6 +28,12 @@ public:
     // The order title's settings icon: the PIN when one is configured, then
     // pairing (unpaired) or the status (paired).
     QCoro::Task<void> onTapSettings();
+    // True when no PIN is configured, or the right one was entered while the
+    // home screen is still shown. Guards the settings and the developer tools
+    // alike (the order title's debug button, the bug icon's long press): they
+    // can forget the pairing and load another configuration, so a guest at
+    // the screen must not reach them.
+    QCoro::Task<bool> confirmSettingsPin();
     // Confirmed by the operator: forgets the pairing, the connect answer and
     // the order, and asks for a new code.
     QCoro::Task<void> disconnect();

@@ -1,6 +1,7 @@
 #include "support_di.h"
 
 #include "../registry.h"
+#include "../figma/tools_figma.h"
 #include "../tools/tools_event_bus.h"
 #include "../tools/tools_mapper.h"
 #include "../tools/tools_storage.h"
@@ -25,6 +26,7 @@ QCoro::Task<void> setupSupportDI(LogOutputs additionalListLogOutput)
     r.registerLazySingleton<ToolsDevice>([] { return std::make_shared<ToolsDevice>(); });
     r.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
     r.registerLazySingleton<ToolsMapper>([] { return std::make_shared<ToolsMapper>(); });
+    r.registerLazySingleton<ToolsFigma>([] { return std::make_shared<ToolsFigma>(); });
     r.registerLazySingleton<ToolsProgressIndicator>([] { return std::make_shared<ToolsProgressIndicator>(); });
     r.registerLazySingleton<ErrorReporter>([] { return std::make_shared<ErrorReporter>(); });
     registerUtilsTimerFactory();

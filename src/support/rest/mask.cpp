@@ -50,6 +50,9 @@ QString maskBodyText(const QString &text)
 
 QByteArray maskedHeaderValue(const QByteArray &name, const QByteArray &value)
 {
+    // The design tool's personal token has no scheme to keep.
+    if (name.compare("x-figma-token", Qt::CaseInsensitive) == 0)
+        return QByteArray(kMask);
     if (name.compare("authorization", Qt::CaseInsensitive) == 0 || name.compare("x-sentry-auth", Qt::CaseInsensitive) == 0) {
         // Keep the scheme ("Bearer") so the line still says what was sent.
         const int space = value.indexOf(' ');

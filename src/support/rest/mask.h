@@ -14,7 +14,8 @@ Json maskJson(const Json &value);
 // Masks "password" fields of a form-encoded text and credential members of a
 // JSON text; other texts are returned unchanged.
 QString maskBodyText(const QString &text);
-// Header value as it may be shown: the "Authorization" value is masked.
+// Header value as it may be shown: the "Authorization" and "X-Figma-Token"
+// values are masked.
 QByteArray maskedHeaderValue(const QByteArray &name, const QByteArray &value);
 HttpHeaders maskHeaders(const HttpHeaders &headers);
 FormFields maskForm(const FormFields &fields);

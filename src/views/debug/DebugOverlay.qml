@@ -17,8 +17,7 @@ Item {
     anchors.fill: parent
 
     function tap() {
-        if (GS.DebugTools.showsData(root.screen))
-            GS.ToolsNavigator.openDebugData(GS.DebugTools.payloadOf(root.screen))
+        GS.DebugTools.openData(root.screen)
     }
 
     Rectangle {
@@ -44,7 +43,7 @@ Item {
         }
         DebugTapHandler {
             onTap: root.tap()
-            onHold: GS.ToolsNavigator.openDebugSettings()
+            onHold: GS.DebugTools.openSettings()
         }
         DragHandler {
             target: null

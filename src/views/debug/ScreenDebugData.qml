@@ -7,6 +7,8 @@ import GuestScreen as GS
 Rectangle {
     id: page
     objectName: "screenDebugData"
+    // Set by the navigator that pushed the page.
+    property var navigator: null
 
     property var payload
 
@@ -27,7 +29,7 @@ Rectangle {
         DebugIconButton {
             objectName: "debugBack"
             asset: "assets/icons/arrow_back.svg"
-            onTapped: GS.ToolsNavigator.pop()
+            onTapped: page.navigator.pop()
         }
         Text {
             objectName: "debugDataTitle"

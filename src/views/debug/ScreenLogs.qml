@@ -9,6 +9,8 @@ import GuestScreen as GS
 Rectangle {
     id: page
     objectName: "screenLogs"
+    // Set by the navigator that pushed the page.
+    property var navigator: null
 
     // The chips' texts; the debug settings screen passes "Request",
     // "ToolsStorage" and an empty chip.
@@ -30,7 +32,7 @@ Rectangle {
     }
 
     function exportLogs() {
-        return GS.ToolsNavigator.showDialog("debug/DialogFileSave.qml", "file_save", true,
+        return page.navigator.showDialog("debug/DialogFileSave.qml", "file_save", true,
                                             { title: logsModel.exportTitle(), path: logsModel.proposedExportPath() })
             .then(function (path) {
                 if (typeof path === "string" && path.length > 0)
@@ -46,7 +48,7 @@ Rectangle {
         DebugIconButton {
             objectName: "logsBack"
             asset: "assets/icons/arrow_back.svg"
-            onTapped: GS.ToolsNavigator.pop()
+            onTapped: page.navigator.pop()
         }
         DebugIconButton {
             objectName: "logsExport"

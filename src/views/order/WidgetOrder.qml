@@ -39,7 +39,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 16 * GS.Scale.w
 
-            // The debug settings screen comes with the debug tools.
             Rectangle {
                 objectName: "debugButton"
                 width: 32 * GS.Scale.w
@@ -54,6 +53,10 @@ Item {
                     color: root.looks.serviceIcon
                     font.pixelSize: parent.height * 0.6
                     font.bold: true
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: GS.DebugTools.openSettings()
                 }
             }
             WidgetAppIcon {

@@ -2,7 +2,7 @@
 
 namespace gs {
 
-Brand Brand::fromJson(const Json &json, const JsonPath &path)
+Brand Brand::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     Brand b;

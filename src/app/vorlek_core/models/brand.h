@@ -12,7 +12,7 @@ public:
     QString slug;
     DesignConfig designConfig;
 
-    static Brand fromJson(const Json &json, const JsonPath &path = {});
+    static Brand fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("Brand"); }
 };

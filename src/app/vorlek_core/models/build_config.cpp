@@ -11,16 +11,16 @@ constexpr const char *kLanguageCode = "ru";
 
 } // namespace
 
-BuildConfig BuildConfig::fromJson(const Json &json, const JsonPath &path)
+BuildConfig BuildConfig::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     BuildConfig c;
     c.generalConfig = r.optionalObject<GeneralConfig>("general_config", &GeneralConfig::fromJson).value_or(GeneralConfig());
     c.localizations = r.objects<Localization>("localizations", &Localization::fromJson);
-    if (const Json *texts = r.find("texts_model")) {
-        if (!texts->is_object())
+    if (const auto texts = r.find("texts_model")) {
+        if (!texts->isObject())
             r.fail("texts_model", QStringLiteral("not an object"));
-        c.textsModel = *texts;
+        c.textsModel = texts->toJson();
     }
     return c;
 }

@@ -19,7 +19,7 @@ public:
 
     // Throws JsonDecodeError naming the path of the bad value (JsonFormatError
     // for a colour that is not hexadecimal).
-    static BuildConfig fromJson(const Json &json, const JsonPath &path = {});
+    static BuildConfig fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("BuildConfig"); }
 

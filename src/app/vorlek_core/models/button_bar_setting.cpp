@@ -2,7 +2,7 @@
 
 namespace gs {
 
-ButtonBarSetting ButtonBarSetting::fromJson(const Json &json, const JsonPath &path)
+ButtonBarSetting ButtonBarSetting::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     ButtonBarSetting b;

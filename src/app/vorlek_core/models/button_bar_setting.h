@@ -12,7 +12,7 @@ public:
     QString link;
     std::optional<Json> labels;
 
-    static ButtonBarSetting fromJson(const Json &json, const JsonPath &path = {});
+    static ButtonBarSetting fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("ButtonBarSetting"); }
 };

@@ -4,14 +4,14 @@
 
 namespace gs {
 
-std::optional<QColor> ColorConverterNullable::fromJson(const Json &json, const JsonPath &path)
+std::optional<QColor> ColorConverterNullable::fromJson(JsonValue json, const JsonPath &path)
 {
-    if (json.is_null())
+    if (json.isNull())
         return std::nullopt;
-    if (!json.is_string())
+    if (!json.isString())
         throw JsonDecodeError(path.toString(), QStringLiteral("not a string"));
     try {
-        return ToolsMapper::asColor(qStringOf(json.get_ref<const std::string &>()));
+        return ToolsMapper::asColor(json.toQString());
     } catch (const FormatError &e) {
         throw JsonFormatError(path.toString(), e.detail());
     }

@@ -40,7 +40,7 @@ void writeFields(Json &out, const DesignConfig &config, const Field<T> (&fields)
 template<class T>
 std::optional<T> readRecord(const JsonObjectReader &r, const char *key)
 {
-    return r.optionalObject<T>(key, [](const Json &json, const JsonPath &path) { return T::fromJson(json, path); });
+    return r.optionalObject<T>(key, [](JsonValue json, const JsonPath &path) { return T::fromJson(json, path); });
 }
 
 template<class Converter>
@@ -60,7 +60,7 @@ const auto recordJson = [](const auto &record) { return record.toJson(); };
 
 } // namespace
 
-DesignConfig DesignConfig::fromJson(const Json &json, const JsonPath &path)
+DesignConfig DesignConfig::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     DesignConfig c;

@@ -142,7 +142,7 @@ public:
 
     // Throws JsonDecodeError naming the path of the bad value (JsonFormatError
     // for a colour that is not hexadecimal).
-    static DesignConfig fromJson(const Json &json, const JsonPath &path = {});
+    static DesignConfig fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("DesignConfig"); }
 

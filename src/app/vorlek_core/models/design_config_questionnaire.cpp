@@ -14,7 +14,7 @@ constexpr std::pair<const char *, std::optional<Json> DesignConfigQuestionnaire:
 
 } // namespace
 
-DesignConfigQuestionnaire DesignConfigQuestionnaire::fromJson(const Json &json, const JsonPath &path)
+DesignConfigQuestionnaire DesignConfigQuestionnaire::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     DesignConfigQuestionnaire q;

@@ -15,7 +15,7 @@ public:
     std::optional<Json> birth_date;
     std::optional<Json> first_name;
 
-    static DesignConfigQuestionnaire fromJson(const Json &json, const JsonPath &path = {});
+    static DesignConfigQuestionnaire fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("DesignConfigQuestionnaire"); }
 };

@@ -35,7 +35,7 @@ DesignPresetBlock::DesignPresetBlock(const DesignPresetLayout &layout)
 
 namespace {
 
-OrderedMap<std::optional<TextStyle>> readLanguage(const Json &json, const JsonPath &path)
+OrderedMap<std::optional<TextStyle>> readLanguage(JsonValue json, const JsonPath &path)
 {
     return readMembers<std::optional<TextStyle>>(json, path, &TextStyleConverterNullable::fromJson);
 }
@@ -47,7 +47,7 @@ Json writeLanguage(const OrderedMap<std::optional<TextStyle>> &styles)
 
 } // namespace
 
-void DesignPresetBlock::readJson(const Json &json, const JsonPath &path)
+void DesignPresetBlock::readJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     m_textStyles.read(r);

@@ -75,7 +75,7 @@ public:
 protected:
     explicit DesignPresetBlock(const DesignPresetLayout &layout);
 
-    void readJson(const Json &json, const JsonPath &path);
+    void readJson(JsonValue json, const JsonPath &path);
     void fillBuiltIn(DesignPalette palette);
     // Each value from `optional` when present, else from `base`; languages
     // from `optional` or empty.
@@ -97,7 +97,7 @@ class DesignPresetOptional : public DesignPresetBlock {
 public:
     DesignPresetOptional() : DesignPresetBlock(Preset::layout()) {}
 
-    static DesignPresetOptional fromJson(const Json &json, const JsonPath &path = {})
+    static DesignPresetOptional fromJson(JsonValue json, const JsonPath &path = {})
     {
         DesignPresetOptional block;
         block.readJson(json, path);

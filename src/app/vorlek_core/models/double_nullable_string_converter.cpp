@@ -4,9 +4,9 @@
 
 namespace gs {
 
-std::optional<double> DoubleNullableStringConverter::fromJson(const Json &json, const JsonPath &)
+std::optional<double> DoubleNullableStringConverter::fromJson(JsonValue json, const JsonPath &)
 {
-    return ToolsMapper::asDoubleNullable(json);
+    return ToolsMapper::asDoubleNullable(json.toJson());
 }
 
 Json DoubleNullableStringConverter::toJson(const std::optional<double> &value)

@@ -12,7 +12,7 @@ constexpr StringField<FirebaseConfig> kFields[] = {
 
 } // namespace
 
-FirebaseConfig FirebaseConfig::fromJson(const Json &json, const JsonPath &path)
+FirebaseConfig FirebaseConfig::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     FirebaseConfig c;

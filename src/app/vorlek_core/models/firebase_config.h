@@ -11,7 +11,7 @@ public:
     QString ios_app_id;
     QString ios_bundle_id;
 
-    static FirebaseConfig fromJson(const Json &json, const JsonPath &path = {});
+    static FirebaseConfig fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("FirebaseConfig"); }
 };

@@ -28,7 +28,7 @@ constexpr std::pair<const char *, std::optional<QString> GeneralConfig::*> kOpti
 
 } // namespace
 
-GeneralConfig GeneralConfig::fromJson(const Json &json, const JsonPath &path)
+GeneralConfig GeneralConfig::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     GeneralConfig c;

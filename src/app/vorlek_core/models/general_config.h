@@ -30,7 +30,7 @@ public:
     std::optional<QString> googleServiceInfo;
     std::optional<QString> agconnectServices;
 
-    static GeneralConfig fromJson(const Json &json, const JsonPath &path = {});
+    static GeneralConfig fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("GeneralConfig"); }
 };

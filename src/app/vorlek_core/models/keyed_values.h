@@ -73,7 +73,7 @@ class KeyedModel : public JsonSerializableModel {
 public:
     KeyedModel() : m_values(Names::keys) {}
 
-    static KeyedModel fromJson(const Json &json, const JsonPath &path = {})
+    static KeyedModel fromJson(JsonValue json, const JsonPath &path = {})
     {
         KeyedModel model;
         model.m_values.read(JsonObjectReader(json, path));

@@ -2,7 +2,7 @@
 
 namespace gs {
 
-Localization Localization::fromJson(const Json &json, const JsonPath &path)
+Localization Localization::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     Localization l;

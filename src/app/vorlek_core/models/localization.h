@@ -17,7 +17,7 @@ public:
     QStringList associatedDomains;
     std::vector<Brand> brands;
 
-    static Localization fromJson(const Json &json, const JsonPath &path = {});
+    static Localization fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("Localization"); }
 

@@ -14,7 +14,7 @@ constexpr StringField<MapsConfig> kFields[] = {
 
 } // namespace
 
-MapsConfig MapsConfig::fromJson(const Json &json, const JsonPath &path)
+MapsConfig MapsConfig::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     MapsConfig c;

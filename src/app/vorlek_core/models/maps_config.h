@@ -13,7 +13,7 @@ public:
     QString api_key;
     QString yandex_web_api_key;
 
-    static MapsConfig fromJson(const Json &json, const JsonPath &path = {});
+    static MapsConfig fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("MapsConfig"); }
 };

@@ -12,7 +12,7 @@ constexpr StringField<TapBarSetting> kFields[] = {
 
 } // namespace
 
-TapBarSetting TapBarSetting::fromJson(const Json &json, const JsonPath &path)
+TapBarSetting TapBarSetting::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     TapBarSetting t;

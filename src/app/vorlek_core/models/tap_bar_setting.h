@@ -14,7 +14,7 @@ public:
     QString icon_active;
     std::int64_t order = 0;
 
-    static TapBarSetting fromJson(const Json &json, const JsonPath &path = {});
+    static TapBarSetting fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("TapBarSetting"); }
 };

@@ -6,7 +6,7 @@
 
 namespace gs {
 
-TextStyle TextStyleConverter::fromJson(const Json &json, const JsonPath &path)
+TextStyle TextStyleConverter::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     const auto number = [&r](const char *key) { return DoubleNullableStringConverter::fromJson(r.value(key), r.pathOf(key)); };
@@ -90,9 +90,9 @@ QString TextStyleConverter::familyOf(const QString &fontFamily)
     return family;
 }
 
-std::optional<TextStyle> TextStyleConverterNullable::fromJson(const Json &json, const JsonPath &path)
+std::optional<TextStyle> TextStyleConverterNullable::fromJson(JsonValue json, const JsonPath &path)
 {
-    if (json.is_null())
+    if (json.isNull())
         return std::nullopt;
     return TextStyleConverter::fromJson(json, path);
 }

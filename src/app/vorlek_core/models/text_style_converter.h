@@ -10,7 +10,7 @@ namespace gs {
 // A text style as the JSON object
 // {size, height, font_family, letter_spacing (percent of size), weight, width}.
 struct TextStyleConverter {
-    static TextStyle fromJson(const Json &json, const JsonPath &path);
+    static TextStyle fromJson(JsonValue json, const JsonPath &path);
     static Json toJson(const TextStyle &style);
     // "fonts/Pragmatica-Medium.otf" names the family "Pragmatica-Medium".
     static QString familyOf(const QString &fontFamily);
@@ -19,7 +19,7 @@ struct TextStyleConverter {
 };
 
 struct TextStyleConverterNullable {
-    static std::optional<TextStyle> fromJson(const Json &json, const JsonPath &path = {});
+    static std::optional<TextStyle> fromJson(JsonValue json, const JsonPath &path = {});
     static Json toJson(const std::optional<TextStyle> &style);
 };
 

@@ -8,7 +8,7 @@ constexpr StringField<TimeInterval> kFields[] = {{"from", &TimeInterval::from}, 
 
 } // namespace
 
-TimeInterval TimeInterval::fromJson(const Json &json, const JsonPath &path)
+TimeInterval TimeInterval::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     TimeInterval t;

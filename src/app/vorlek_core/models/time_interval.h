@@ -10,7 +10,7 @@ public:
     QString from;
     QString to;
 
-    static TimeInterval fromJson(const Json &json, const JsonPath &path = {});
+    static TimeInterval fromJson(JsonValue json, const JsonPath &path = {});
     Json toJson() const override;
     QString className() const override { return QStringLiteral("TimeInterval"); }
 };

@@ -1,30 +1,60 @@
 #include "service_vorlek_debug.h"
 
+#include "logger/logger_setup.h"
 #include "registry.h"
+#include "rest/slow_requests.h"
+#include "services/log_file_preference.h"
 #include "tools/tools_storage.h"
+#include "vorlek_core/services/service_vorlek_design.h"
 
 namespace gs {
 
-bool ServiceVorlekDebug::stored() const
+namespace {
+
+ToolsStorage *storage()
 {
     auto &reg = registry();
     if (!reg.isRegistered<ToolsStorage>() || !reg.get<ToolsStorage>().isInitialised())
-        return false;
+        return nullptr;
+    return &reg.get<ToolsStorage>();
+}
+
+} // namespace
+
+bool ServiceVorlekDebug::storedBool(const char *key) const
+{
     // Asked on every frame that shows an overlay: no log line.
-    return reg.get<ToolsStorage>().getBool(QString::fromLatin1(kKeyDebugEnabled), false);
+    ToolsStorage *s = storage();
+    return s && s->getBool(QString::fromLatin1(key), false);
+}
+
+QString ServiceVorlekDebug::storedText(const char *key) const
+{
+    ToolsStorage *s = storage();
+    return s ? s->getStringNullable(QString::fromLatin1(key)).value_or(QString()) : QString();
+}
+
+void ServiceVorlekDebug::store(const char *key, bool value)
+{
+    if (ToolsStorage *s = storage())
+        s->putBool(QString::fromLatin1(key), value);
+}
+
+void ServiceVorlekDebug::store(const char *key, const QString &value)
+{
+    if (ToolsStorage *s = storage())
+        s->putString(QString::fromLatin1(key), value);
 }
 
 bool ServiceVorlekDebug::isDebugEnabled() const
 {
-    return !m_forceOff && stored();
+    return !m_forceOff && storedBool(kKeyDebugEnabled);
 }
 
 void ServiceVorlekDebug::setDebugEnabled(bool value)
 {
     const bool before = isDebugEnabled();
-    auto &reg = registry();
-    if (reg.isRegistered<ToolsStorage>() && reg.get<ToolsStorage>().isInitialised())
-        reg.get<ToolsStorage>().putBool(QString::fromLatin1(kKeyDebugEnabled), value);
+    store(kKeyDebugEnabled, value);
     if (isDebugEnabled() != before)
         Q_EMIT debugEnabledChanged();
 }
@@ -35,6 +65,67 @@ void ServiceVorlekDebug::clearForceOff()
     m_forceOff = false;
     if (isDebugEnabled() != before)
         Q_EMIT debugEnabledChanged();
+}
+
+bool ServiceVorlekDebug::isUseDefaultConfig() const
+{
+    // One reading of the switch, shared with the design service's merge.
+    return gs::isUseDefaultConfig();
+}
+
+void ServiceVorlekDebug::setUseDefaultConfig(bool value)
+{
+    store(kKeyUseDefaultConfig, value);
+}
+
+bool ServiceVorlekDebug::isSavedLogsInFile() const
+{
+    return storedBool(kKeyCachedLogsInFile);
+}
+
+QCoro::Task<void> ServiceVorlekDebug::switchSavedLogsInFile()
+{
+    const bool value = !isSavedLogsInFile();
+    store(kKeyCachedLogsInFile, value);
+    co_await updateLogger(value);
+}
+
+bool ServiceVorlekDebug::isSlowRequests() const
+{
+    return storedBool(kKeySlowRequests);
+}
+
+void ServiceVorlekDebug::setSlowRequests(bool value)
+{
+    store(kKeySlowRequests, value);
+    updateSlowRequests();
+}
+
+QString ServiceVorlekDebug::getSlowRequestsUrl() const
+{
+    return storedText(kKeySlowRequestsUrl);
+}
+
+void ServiceVorlekDebug::setSlowRequestsUrl(const QString &text)
+{
+    store(kKeySlowRequestsUrl, text);
+    updateSlowRequests();
+}
+
+QString ServiceVorlekDebug::getSlowRequestsMs() const
+{
+    return storedText(kKeySlowRequestsMs);
+}
+
+void ServiceVorlekDebug::setSlowRequestsMs(const QString &text)
+{
+    store(kKeySlowRequestsMs, text);
+    updateSlowRequests();
+}
+
+void ServiceVorlekDebug::updateSlowRequests()
+{
+    SlowRequests::apply(isSlowRequests(), getSlowRequestsUrl(), getSlowRequestsMs());
 }
 
 } // namespace gs

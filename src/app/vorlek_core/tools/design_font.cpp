@@ -1,9 +1,11 @@
 #include "design_font.h"
 
 #include <QFontDatabase>
-#include <algorithm>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -87,23 +89,17 @@ int pixelSizeOf(const TextStyle &style)
     return qMax(1, int(std::lround(style.fontSize.value_or(0))));
 }
 
-// Weight and stretch the resolved family really has faces for.
-std::pair<int, int> drawnWeightAndStretch(const TextStyle &style)
+// Weight and stretch the resolved family really has faces for, asked of the
+// font database (fontconfig underneath).
+std::pair<int, int> lookUpWeightAndStretch(const QStringList &families, int weight, std::optional<int> wantedWidth)
 {
-    const int weight = requestedWeight(style);
-    // Without a font database (no GUI application) nothing is drawn anyway.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return {weight, 100};
-    const QString family = resolvedFamily(familiesOf(style));
+    const QString family = resolvedFamily(families);
     if (family.isEmpty())
         return {weight, 100};
     const QList<Face> faces = facesOf(drawnFamily(family));
     int stretch = 100;
-    if (const auto wdth = style.variation(QStringLiteral("wdth"))) {
-        const int wanted = widthClassOf(*wdth);
-        if (std::any_of(faces.begin(), faces.end(), [&](const Face &f) { return f.width == wanted; }))
-            stretch = wanted;
-    }
+    if (wantedWidth && std::any_of(faces.begin(), faces.end(), [&](const Face &f) { return f.width == *wantedWidth; }))
+        stretch = *wantedWidth;
     int best = weight;
     int distance = std::numeric_limits<int>::max();
     for (const Face &f : faces) {
@@ -115,6 +111,55 @@ std::pair<int, int> drawnWeightAndStretch(const TextStyle &style)
         }
     }
     return {best, stretch};
+}
+
+// Every text of every screen asks for its face again on each redraw, and the
+// database's answers cost fontconfig lookups: they are kept until the set of
+// installed fonts changes. Painted items may ask from the render thread.
+struct FaceMemo {
+    QMutex mutex;
+    QHash<QString, std::pair<int, int>> answers;
+    QMetaObject::Connection reset;
+};
+
+FaceMemo &faceMemo()
+{
+    static FaceMemo memo;
+    return memo;
+}
+
+std::pair<int, int> drawnWeightAndStretch(const TextStyle &style)
+{
+    const int weight = requestedWeight(style);
+    // Without a font database (no GUI application) nothing is drawn anyway.
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return {weight, 100};
+    const QStringList families = familiesOf(style);
+    std::optional<int> wantedWidth;
+    if (const auto wdth = style.variation(QStringLiteral("wdth")))
+        wantedWidth = widthClassOf(*wdth);
+    // Substitutions (a brand family drawn as a packaged one) change without
+    // a signal, so they are part of the question.
+    QString key = QString::number(weight) + QChar(0) + (wantedWidth ? QString::number(*wantedWidth) : QString());
+    for (const QString &family : families)
+        key += QChar(0) + family + QChar(1) + QFont::substitutes(family).join(QChar(1));
+    FaceMemo &memo = faceMemo();
+    {
+        QMutexLocker lock(&memo.mutex);
+        if (!memo.reset) {
+            memo.reset = QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] {
+                QMutexLocker lock(&faceMemo().mutex);
+                faceMemo().answers.clear();
+            });
+        }
+        if (const auto found = memo.answers.constFind(key); found != memo.answers.constEnd())
+            return *found;
+    }
+    const auto answer = lookUpWeightAndStretch(families, weight, wantedWidth);
+    QMutexLocker lock(&memo.mutex);
+    memo.answers.insert(key, answer);
+    return answer;
 }
 
 } // namespace
