@@ -14,7 +14,7 @@ namespace gs {
 
 namespace {
 
-QVariant look(const StyledText &text)
+QVariant promoLook(const StyledText &text)
 {
     return QVariant::fromValue(TextLook::of(text.style, text.color));
 }
@@ -31,7 +31,7 @@ QVariantMap promotionCard(const PromoCardView &c)
         tags << QVariantMap{{QStringLiteral("text"), t.text},
                             {QStringLiteral("fill"), t.fill},
                             {QStringLiteral("border"), t.border},
-                            {QStringLiteral("look"), look(t.style)}};
+                            {QStringLiteral("look"), promoLook(t.style)}};
     return QVariantMap{
         {QStringLiteral("layout"), c.layout},
         {QStringLiteral("name"), c.name},
@@ -64,10 +64,10 @@ QVariantMap dishCard(const RecommendationCardView &c)
         {QStringLiteral("cover"), c.cover},
         {QStringLiteral("aspect"), RecommendationCardView::heightOf(1, c.single)},
         {QStringLiteral("placeholder"), picture(c.placeholder)},
-        {QStringLiteral("nameLook"), look(c.nameStyle)},
-        {QStringLiteral("sizeLook"), look(c.sizeStyle)},
-        {QStringLiteral("priceLook"), look(c.priceStyle)},
-        {QStringLiteral("signLook"), look(c.signStyle)},
+        {QStringLiteral("nameLook"), promoLook(c.nameStyle)},
+        {QStringLiteral("sizeLook"), promoLook(c.sizeStyle)},
+        {QStringLiteral("priceLook"), promoLook(c.priceStyle)},
+        {QStringLiteral("signLook"), promoLook(c.signStyle)},
     };
 }
 
@@ -84,19 +84,19 @@ QVariantMap slider(const SliderLook &s)
         {QStringLiteral("otherBorder"), s.otherBorder},
         {QStringLiteral("otherSize"), s.otherSize},
         {QStringLiteral("otherBorderWidth"), s.otherBorderWidth},
-        {QStringLiteral("text"), look(s.text)},
+        {QStringLiteral("text"), promoLook(s.text)},
     };
 }
 
 } // namespace
 
-void TextSizeGroup::setMember(QObject *member, const QString &text, const TextLook &look, double width, double height, double start)
+void TextSizeGroup::setMember(QObject *member, const QString &text, const TextLook &promoLook, double width, double height, double start)
 {
     if (!member || width <= 0 || height <= 0)
         return;
     if (!m_members.contains(member))
         connect(member, &QObject::destroyed, this, [this, member] { removeMember(member); });
-    m_members[member] = Member{fittedSize(text, look.font, QSizeF(width, height), start)};
+    m_members[member] = Member{fittedSize(text, promoLook.font, QSizeF(width, height), start)};
     recompute();
 }
 
@@ -192,14 +192,14 @@ void PromoBridge::imageFailed(const QString &url, const QString &error)
     });
 }
 
-TextLook PromoBridge::sized(const TextLook &look, double pixelSize) const
+TextLook PromoBridge::sized(const TextLook &promoLook, double pixelSize) const
 {
-    TextLook out = look;
-    const int old = look.font.pixelSize();
+    TextLook out = promoLook;
+    const int old = promoLook.font.pixelSize();
     const int size = std::max(1, int(std::lround(pixelSize)));
     out.font.setPixelSize(size);
     if (old > 0)
-        out.lineHeight = look.lineHeight * size / old;
+        out.lineHeight = promoLook.lineHeight * size / old;
     return out;
 }
 

@@ -224,14 +224,14 @@ QQuickItem *itemNamed(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-bool anyPictureLoading(QQuickItem *item)
+bool galleryPictureLoading(QQuickItem *item)
 {
     // Image.Loading, and the round pictures' status that mirrors it.
     const QVariant status = item->property("status");
     if (status.isValid() && status.toInt() == 2 && item->property("source").isValid())
         return true;
     for (QQuickItem *child : item->childItems())
-        if (anyPictureLoading(child))
+        if (galleryPictureLoading(child))
             return true;
     return false;
 }
@@ -242,7 +242,7 @@ void waitForPictures(QQuickWindow *window)
 {
     QElapsedTimer timer;
     timer.start();
-    while (anyPictureLoading(window->contentItem()) && timer.elapsed() < 5000) {
+    while (galleryPictureLoading(window->contentItem()) && timer.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }

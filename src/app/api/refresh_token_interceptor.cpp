@@ -11,7 +11,7 @@ namespace gs {
 
 namespace {
 
-void debug(const QString &message, const std::optional<QString> &error = {})
+void logRefreshDebug(const QString &message, const std::optional<QString> &error = {})
 {
     logger().log(LogLevel::Debug, message, error);
 }
@@ -70,12 +70,12 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handle(HttpFailure failure)
         co_return HttpOutcome(std::move(failure));
 
     const QString uri = request.url.toString(QUrl::FullyEncoded);
-    debug(QStringLiteral("[RefreshTokenInterceptor] on error ") + uri);
+    logRefreshDebug(QStringLiteral("[RefreshTokenInterceptor] on error ") + uri);
     auto &auth = registry().get<ServiceAuth>();
     const QByteArray sent = request.header("Authorization");
 
     if (const auto current = auth.bearerHeader(); current && sent != *current) {
-        debug(QStringLiteral("[RefreshTokenInterceptor] Repeat request on error, because token changed ") + uri);
+        logRefreshDebug(QStringLiteral("[RefreshTokenInterceptor] Repeat request on error, because token changed ") + uri);
         HttpRequest again = request;
         again.setHeader("Authorization", *current);
         co_return co_await repeat(std::move(again));
@@ -83,7 +83,7 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handle(HttpFailure failure)
     if (!auth.authData())
         co_return HttpOutcome(std::move(failure));
 
-    debug(QStringLiteral("[RefreshTokenInterceptor] Try refresh token on error ") + uri);
+    logRefreshDebug(QStringLiteral("[RefreshTokenInterceptor] Try refresh token on error ") + uri);
     std::optional<AuthData> fresh;
     std::exception_ptr refreshError;
     try {
@@ -94,15 +94,15 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handle(HttpFailure failure)
     if (fresh) {
         HttpRequest again = request;
         again.setHeader("Authorization", QByteArrayLiteral("Bearer ") + fresh->access_token.toUtf8());
-        debug(QStringLiteral("[RefreshTokenInterceptor] Repeat request after refresh token ") + uri);
+        logRefreshDebug(QStringLiteral("[RefreshTokenInterceptor] Repeat request after refresh token ") + uri);
         co_return co_await repeat(std::move(again));
     }
 
-    debug(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token"), failure.toString());
+    logRefreshDebug(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token"), failure.toString());
     // Someone else may have replaced (or dropped) the token meanwhile.
     const auto current = registry().get<ServiceAuth>().bearerHeader();
     if (current.value_or(QByteArray()) != sent) {
-        debug(QStringLiteral("[RefreshTokenInterceptor] Repeat request on error after failed refresh, because token changed ") + uri);
+        logRefreshDebug(QStringLiteral("[RefreshTokenInterceptor] Repeat request on error after failed refresh, because token changed ") + uri);
         HttpRequest again = request;
         if (current)
             again.setHeader("Authorization", *current);
@@ -110,7 +110,7 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handle(HttpFailure failure)
             again.removeHeader("Authorization");
         co_return co_await repeat(std::move(again));
     }
-    debug(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token ") + uri);
+    logRefreshDebug(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token ") + uri);
     if (isHttpFailure(refreshError)) {
         m_reporter.report(failure);
     } else {

@@ -18,12 +18,12 @@ namespace {
 
 const QString kDefaultPlaceholder = QStringLiteral("assets/images/profile_male.svg");
 
-QColor color(const char *key)
+QColor identityColor(const char *key)
 {
     return activeColor(key).value_or(QColor(Qt::transparent));
 }
 
-TextStyle style(const char *key)
+TextStyle identityStyle(const char *key)
 {
     return scaledTextStyle(activeTextStyle(key).value_or(TextStyle{}));
 }
@@ -37,7 +37,7 @@ T byPreset(T basic, T classic, T modern)
 
 QColor byPresetColor(const char *basic, const char *classic, const char *modern)
 {
-    return color(byPreset(basic, classic, modern));
+    return identityColor(byPreset(basic, classic, modern));
 }
 
 // A text drawn on `background` in the preset's colour: some preset pairs do
@@ -77,8 +77,8 @@ ProfileImageView ProfileImageView::decide(const Order *order)
     if (!own) {
         view.placeholderSource = QStringLiteral("qrc:/") + kDefaultPlaceholder;
         view.placeholderSvg = true;
-        view.placeholderTint = color("basic_1");
-        view.placeholderFill = color("general");
+        view.placeholderTint = identityColor("basic_1");
+        view.placeholderFill = identityColor("general");
         return view;
     }
     const std::optional<QString> &neutral = config.avatar_placeholder_neutral;
@@ -94,7 +94,7 @@ ProfileImageView ProfileImageView::decide(const Order *order)
     view.placeholderSource = source;
     view.placeholderSvg = path.toLower().endsWith(QLatin1String(".svg"));
     view.placeholderTint = QColor();
-    view.placeholderFill = color("basic_1");
+    view.placeholderFill = identityColor("basic_1");
     return view;
 }
 
@@ -105,7 +105,7 @@ ClientCardView clientCardView(const Order &order)
         return view;
     const Loyalty &loyalty = order.loyalty;
     view.shown = true;
-    view.fill = color("plain_1");
+    view.fill = identityColor("plain_1");
     view.greeting = toString(AppTranslates::profileGreeting);
     view.name = upperByDesign(order.client->name);
     view.pointsShown = loyalty.bonusEarnEnabled;
@@ -116,11 +116,11 @@ ClientCardView clientCardView(const Order &order)
     view.height = scale::h(view.message.isEmpty() ? 200 : 416);
 
     const QColor small = byPresetColor("basic_3", "basic_1", "basic_3");
-    view.greetingStyle = readable(style("small"), small, view.fill);
+    view.greetingStyle = readable(identityStyle("small"), small, view.fill);
     view.pointsLabelStyle = view.greetingStyle;
-    view.nameStyle = readable(style("name"), small, view.fill);
+    view.nameStyle = readable(identityStyle("name"), small, view.fill);
     view.pointsStyle = view.nameStyle;
-    view.messageStyle = readable(style("medium"), identityTextColor(), view.fill);
+    view.messageStyle = readable(identityStyle("medium"), identityTextColor(), view.fill);
     view.profile = ProfileImageView::decide(&order);
     return view;
 }
@@ -161,14 +161,14 @@ AnonymCardView anonymCardView(const AppContext *context)
     view.greeting = upperByDesign(loyalty.anonymousGreetingText);
     view.loyaltyText = upperByDesign(loyalty.anonymousLoyaltyText);
     view.shown = context && !(view.greeting.isEmpty() && view.loyaltyText.isEmpty());
-    view.fill = color("plain_1");
+    view.fill = identityColor("plain_1");
     view.height = view.shown ? scale::h(208) : 0;
     view.qrData = loyalty.anonymousQrData;
     view.qrSize = scale::f(168);
-    view.greetingStyle = readable(style("medium"), identityTextColor(), view.fill);
-    view.loyaltyStyle = readable(style("name"), identityTextColor(), view.fill);
+    view.greetingStyle = readable(identityStyle("medium"), identityTextColor(), view.fill);
+    view.loyaltyStyle = readable(identityStyle("name"), identityTextColor(), view.fill);
     // The brand's accent stays itself wherever it reads as large text.
-    view.accent = readableVariant(color("general"), view.fill, 3.0);
+    view.accent = readableVariant(identityColor("general"), view.fill, 3.0);
     view.runs = loyaltyRuns(view.loyaltyText);
     view.loyaltyStyledText = styledTextOf(view.runs, view.loyaltyStyle.color, view.accent);
     return view;
@@ -196,31 +196,31 @@ PaymentView paymentView(const Order &order)
     view.gapAfterTitle = scale::h(view.earned ? 18 : 10);
     view.gapAfterMessage = scale::h(view.earned ? 26 : 40);
 
-    const QColor plain2 = color("plain_2");
-    const QColor superdark = color("superdark");
-    const QColor plain1 = color("plain_1");
+    const QColor plain2 = identityColor("plain_2");
+    const QColor superdark = identityColor("superdark");
+    const QColor plain1 = identityColor("plain_1");
     view.scrim = byPreset(QColor(plain2.red(), plain2.green(), plain2.blue(), 102),
                           QColor(superdark.red(), superdark.green(), superdark.blue(), 204),
                           QColor(plain1.red(), plain1.green(), plain1.blue(), 102));
-    view.box = byPreset(color("plain_1"), color("basic_3"), dark ? color("basic_1") : color("basic_3"));
-    view.success = color("success");
+    view.box = byPreset(identityColor("plain_1"), identityColor("basic_3"), dark ? identityColor("basic_1") : identityColor("basic_3"));
+    view.success = identityColor("success");
 
-    TextStyle title = style("name");
-    TextStyle message = style("medium");
+    TextStyle title = identityStyle("name");
+    TextStyle message = identityStyle("medium");
     if (isBasic()) {
         title.height = 1.0;
         message = withVariation(withVariation(withWeight(message, 500), QStringLiteral("wdth"), 80), QStringLiteral("wght"), 500);
     } else if (isModern()) {
         title = withWeight(title, 800);
     }
-    const QColor titleColor = byPreset(color("basic_3"), color("basic_2"), dark ? color("basic_3") : color("basic_1"));
+    const QColor titleColor = byPreset(identityColor("basic_3"), identityColor("basic_2"), dark ? identityColor("basic_3") : identityColor("basic_1"));
     view.titleStyle = readable(title, titleColor, view.box);
     view.messageStyle = readable(message, titleColor, view.box);
     // The number: 24/20 of the message's size, line height 1.1, the accent.
     TextStyle number = message;
     number.fontSize = message.fontSize.value_or(20) * 24.0 / 20.0;
     number.height = 1.1;
-    view.pointsNumberStyle = StyledText{number, color("general")};
+    view.pointsNumberStyle = StyledText{number, identityColor("general")};
     return view;
 }
 

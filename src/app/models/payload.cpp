@@ -4,7 +4,7 @@ namespace gs {
 
 namespace {
 
-QString jsonText(const Json &json)
+QString payloadJsonText(const Json &json)
 {
     return QString::fromStdString(json.dump());
 }
@@ -93,7 +93,7 @@ Json PayloadData::toJson() const
 
 QString PayloadData::toString() const
 {
-    return QStringLiteral("PayloadData: ") + jsonText(toJson());
+    return QStringLiteral("PayloadData: ") + payloadJsonText(toJson());
 }
 
 RootPayload RootPayload::fromJson(JsonValue json, const JsonPath &path)
@@ -112,7 +112,7 @@ Json RootPayload::toJson() const
 
 QString RootPayload::toString() const
 {
-    return QStringLiteral("RootPayload: ") + jsonText(toJson());
+    return QStringLiteral("RootPayload: ") + payloadJsonText(toJson());
 }
 
 } // namespace gs

@@ -43,7 +43,7 @@ QString componentKey()
     return registry().isRegistered<Config>() ? registry().get<Config>().componentKey() : QStringLiteral("virur-iziriv-idu");
 }
 
-ServiceConnectionHealth *health()
+ServiceConnectionHealth *terminalsHealth()
 {
     return registry().isRegistered<ServiceConnectionHealth>() ? &registry().get<ServiceConnectionHealth>() : nullptr;
 }
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
     const auto connection = m_connection ? m_connection() : std::nullopt;
     if (!connection) {
         logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] пропущен: pluginConnectionData == null"));
-        if (auto *h = health())
+        if (auto *h = terminalsHealth())
             h->markSubscribeError(QStringLiteral("pluginConnectionData == null"), source);
         co_return std::nullopt;
     }
@@ -198,7 +198,7 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
         logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ошибка запроса elapsedMs[")
              + QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(clock().now() - started).count())
              + QStringLiteral("] details[") + details + QLatin1Char(']'));
-        if (auto *h = health())
+        if (auto *h = terminalsHealth())
             h->markSubscribeError(details, source);
         throw;
     }
@@ -215,12 +215,12 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
             message = answer.result ? jsonTextForm(*answer.result) : QStringLiteral("null");
         const QString reason = QStringLiteral("status[") + QString::number(answer.status) + QStringLiteral("] result[") + message + QLatin1Char(']');
         logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] завершился неуспешно по статусу ") + reason);
-        if (auto *h = health())
+        if (auto *h = terminalsHealth())
             h->markSubscribeError(reason, source);
         throw FailedSubscribeError(message);
     }
     endRecovery();
-    if (auto *h = health())
+    if (auto *h = terminalsHealth())
         h->markSubscribeSuccess(source);
     m_lastSubscribe = clock().now();
     if (options.restartTimerOnSuccess)
@@ -297,7 +297,7 @@ QCoro::Task<void> ServiceTerminals::fire()
     if (!*alive)
         co_return;
     if (failure) {
-        if (auto *h = health())
+        if (auto *h = terminalsHealth())
             h->markSubscribeError(*failure, QStringLiteral("исключение_колбэка_таймера"));
         logE(QStringLiteral("_onSubscriptionTimerFire завершился с ошибкой, включаем восстановление"), *failure);
         handleTimerError(*failure);

@@ -7,7 +7,7 @@ namespace gs {
 namespace {
 
 // The display's language code.
-constexpr const char *kLanguageCode = "ru";
+constexpr const char *kBuildLanguageCode = "ru";
 
 } // namespace
 
@@ -45,7 +45,7 @@ std::optional<QString> BuildConfig::getTranslate(const QString &key) const
     const JsonPath at = texts.key(name.c_str());
     try {
         if (it->is_object())
-            return JsonObjectReader(*it, at).optionalString(kLanguageCode);
+            return JsonObjectReader(*it, at).optionalString(kBuildLanguageCode);
         if (!it->is_string())
             throw JsonDecodeError(at.toString(), QStringLiteral("neither a text nor an object"));
         return qStringOf(it->get_ref<const std::string &>());

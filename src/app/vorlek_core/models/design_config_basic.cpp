@@ -5,7 +5,7 @@ namespace gs {
 namespace {
 
 // key, family, size, line height, letter spacing (px), wght, wdth
-constexpr BuiltInTextStyle kTextStyles[] = {
+constexpr BuiltInTextStyle kBasicTextStyles[] = {
     {"small", "Pragmatica", 12, 15, 0.48, 450, 90},
     {"small_2", "Pragmatica", 14, 17, 0.24, 600, 80},
     {"g_small_2", "Pragmatica", 16, 18, 0.32, 600, 80},
@@ -16,7 +16,7 @@ constexpr BuiltInTextStyle kTextStyles[] = {
 };
 
 // key, default, light, dark
-constexpr BuiltInColor kColors[] = {
+constexpr BuiltInColor kBasicColors[] = {
     {"plain_1", 0xFFFFFF, 0xFEFEFE, 0x000000},
     {"plain_2", 0x000000, 0x000000, 0xFFFFFF},
     {"basic_1", 0xF8F8F8, 0xF8F8F8, 0x202020},
@@ -40,7 +40,7 @@ constexpr BuiltInColor kColors[] = {
 
 const DesignPresetLayout &DesignBasicPreset::layout()
 {
-    static const DesignPresetLayout layout("DesignConfigBasicOptional", "DesignConfigBasic", kTextStyles, kColors);
+    static const DesignPresetLayout layout("DesignConfigBasicOptional", "DesignConfigBasic", kBasicTextStyles, kBasicColors);
     return layout;
 }
 

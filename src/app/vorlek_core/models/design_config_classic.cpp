@@ -5,7 +5,7 @@ namespace gs {
 namespace {
 
 // key, family, size, line height, letter spacing (px), wght, wdth
-constexpr BuiltInTextStyle kTextStyles[] = {
+constexpr BuiltInTextStyle kClassicTextStyles[] = {
     {"small", "Pragmatica", 12, 15, 0.48, 550, 90},
     {"small_2", "Pragmatica", 14, 15, 0.42, 500, 90},
     {"medium", "Pragmatica", 20, 20, 0.4, 600, 80},
@@ -16,7 +16,7 @@ constexpr BuiltInTextStyle kTextStyles[] = {
 };
 
 // key, default, light, dark (the default palette is the dark one)
-constexpr BuiltInColor kColors[] = {
+constexpr BuiltInColor kClassicColors[] = {
     {"basic_1", 0xF8F8F8, 0x080808, 0xF8F8F8},
     {"basic_2", 0xD8D8D8, 0x303030, 0xD8D8D8},
     {"basic_3", 0x080808, 0xF8F8F8, 0x080808},
@@ -37,7 +37,7 @@ constexpr BuiltInColor kColors[] = {
 
 const DesignPresetLayout &DesignClassicPreset::layout()
 {
-    static const DesignPresetLayout layout("DesignConfigClassicOptional", "DesignConfigClassic", kTextStyles, kColors);
+    static const DesignPresetLayout layout("DesignConfigClassicOptional", "DesignConfigClassic", kClassicTextStyles, kClassicColors);
     return layout;
 }
 

@@ -5,7 +5,7 @@ namespace gs {
 namespace {
 
 // key, family, size, line height, letter spacing (px), wght, wdth
-constexpr BuiltInTextStyle kTextStyles[] = {
+constexpr BuiltInTextStyle kModernTextStyles[] = {
     {"small", "Pragmatica", 12, 15, 0.48, 550, 90},
     {"small_2", "Pragmatica", 14, 15, 0.56, 650, 80},
     {"medium", "Pragmatica", 20, 20, 0.8, 650, 80},
@@ -15,7 +15,7 @@ constexpr BuiltInTextStyle kTextStyles[] = {
 };
 
 // key, default, light, dark
-constexpr BuiltInColor kColors[] = {
+constexpr BuiltInColor kModernColors[] = {
     {"basic_1", 0xF0F0F0, 0xF0F0F0, 0x202020},
     {"basic_2", 0xD0D0D0, 0xD0D0D0, 0xD0D0D0},
     {"basic_3", 0x202020, 0x202020, 0xF0F0F0},
@@ -35,7 +35,7 @@ constexpr BuiltInColor kColors[] = {
 
 const DesignPresetLayout &DesignModernPreset::layout()
 {
-    static const DesignPresetLayout layout("DesignConfigModernOptional", "DesignConfigModern", kTextStyles, kColors);
+    static const DesignPresetLayout layout("DesignConfigModernOptional", "DesignConfigModern", kModernTextStyles, kModernColors);
     return layout;
 }
 

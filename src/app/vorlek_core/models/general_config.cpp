@@ -4,7 +4,7 @@ namespace gs {
 
 namespace {
 
-constexpr StringField<GeneralConfig> kStrings[] = {
+constexpr StringField<GeneralConfig> kGeneralStrings[] = {
     {"title", &GeneralConfig::title},
     {"slug", &GeneralConfig::slug},
     {"icon", &GeneralConfig::icon},
@@ -32,7 +32,7 @@ GeneralConfig GeneralConfig::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     GeneralConfig c;
-    readStringFields(r, c, kStrings);
+    readStringFields(r, c, kGeneralStrings);
     c.designConfig = r.optionalObject<DesignConfig>("config", &DesignConfig::fromJson).value_or(DesignConfig());
     c.firebaseConfig = r.optionalObject<FirebaseConfig>("firebase_config", &FirebaseConfig::fromJson);
     for (const auto &[key, member] : kOptionalStrings)
@@ -43,7 +43,7 @@ GeneralConfig GeneralConfig::fromJson(JsonValue json, const JsonPath &path)
 Json GeneralConfig::toJson() const
 {
     Json out = Json::object();
-    writeStringFields(out, *this, kStrings);
+    writeStringFields(out, *this, kGeneralStrings);
     out["config"] = designConfig.toJson();
     if (firebaseConfig)
         out["firebase_config"] = firebaseConfig->toJson();

@@ -4,7 +4,7 @@ namespace gs {
 
 namespace {
 
-constexpr StringField<MapsConfig> kFields[] = {
+constexpr StringField<MapsConfig> kMapsConfigFields[] = {
     {"map_service", &MapsConfig::map_service},
     {"homescreen_map", &MapsConfig::homescreen_map},
     {"map_style", &MapsConfig::map_style},
@@ -18,14 +18,14 @@ MapsConfig MapsConfig::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     MapsConfig c;
-    readStringFields(r, c, kFields);
+    readStringFields(r, c, kMapsConfigFields);
     return c;
 }
 
 Json MapsConfig::toJson() const
 {
     Json out = Json::object();
-    writeStringFields(out, *this, kFields);
+    writeStringFields(out, *this, kMapsConfigFields);
     return out;
 }
 

@@ -4,7 +4,7 @@ namespace gs {
 
 namespace {
 
-constexpr StringField<TapBarSetting> kFields[] = {
+constexpr StringField<TapBarSetting> kTapBarSettingFields[] = {
     {"deeplink", &TapBarSetting::deeplink},
     {"icon", &TapBarSetting::icon},
     {"icon_active", &TapBarSetting::icon_active},
@@ -16,7 +16,7 @@ TapBarSetting TapBarSetting::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     TapBarSetting t;
-    readStringFields(r, t, kFields);
+    readStringFields(r, t, kTapBarSettingFields);
     // Any number, truncated toward zero.
     t.order = r.integer("order");
     return t;
@@ -25,7 +25,7 @@ TapBarSetting TapBarSetting::fromJson(JsonValue json, const JsonPath &path)
 Json TapBarSetting::toJson() const
 {
     Json out = Json::object();
-    writeStringFields(out, *this, kFields);
+    writeStringFields(out, *this, kTapBarSettingFields);
     out["order"] = order;
     return out;
 }

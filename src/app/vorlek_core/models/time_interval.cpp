@@ -4,7 +4,7 @@ namespace gs {
 
 namespace {
 
-constexpr StringField<TimeInterval> kFields[] = {{"from", &TimeInterval::from}, {"to", &TimeInterval::to}};
+constexpr StringField<TimeInterval> kTimeIntervalFields[] = {{"from", &TimeInterval::from}, {"to", &TimeInterval::to}};
 
 } // namespace
 
@@ -12,14 +12,14 @@ TimeInterval TimeInterval::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     TimeInterval t;
-    readStringFields(r, t, kFields);
+    readStringFields(r, t, kTimeIntervalFields);
     return t;
 }
 
 Json TimeInterval::toJson() const
 {
     Json out = Json::object();
-    writeStringFields(out, *this, kFields);
+    writeStringFields(out, *this, kTimeIntervalFields);
     return out;
 }
 

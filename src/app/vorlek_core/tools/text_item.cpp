@@ -36,7 +36,7 @@ constexpr TypeName kNames[] = {
     {TextItemType::hint, "hint", "hint"},
 };
 
-const TypeName &entryOf(TextItemType type)
+const TypeName &typeEntryOf(TextItemType type)
 {
     return kNames[std::size_t(type)];
 }
@@ -54,12 +54,12 @@ const std::array<TextItemType, 18> colors{
 
 QString name(TextItemType type)
 {
-    return QString::fromLatin1(entryOf(type).name);
+    return QString::fromLatin1(typeEntryOf(type).name);
 }
 
 std::optional<QString> paletteKey(TextItemType type)
 {
-    const char *key = entryOf(type).paletteKey;
+    const char *key = typeEntryOf(type).paletteKey;
     return key ? std::optional(QString::fromLatin1(key)) : std::nullopt;
 }
 

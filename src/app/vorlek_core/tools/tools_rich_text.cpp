@@ -26,7 +26,7 @@ constexpr ColorTag kColorTags[] = {
     {"@SUCCESS@", TextItemType::success},     {"@HINT@", TextItemType::hint},
 };
 
-const QString kBackslashN = QStringLiteral("\\n");
+const QString kRichBackslashN = QStringLiteral("\\n");
 
 QColor activeGeneral()
 {
@@ -40,9 +40,9 @@ TextItems ToolsRichText::prepareText(const QString &text)
     // Line breaks are hidden first so that one hidden fragment may span lines.
     static const QRegularExpression hidden(QStringLiteral("!hide!.*!hide!"), QRegularExpression::DotMatchesEverythingOption);
     QString out = text;
-    out.replace(QLatin1Char('\n'), kBackslashN);
+    out.replace(QLatin1Char('\n'), kRichBackslashN);
     out.remove(hidden);
-    out.replace(kBackslashN, QStringLiteral("\n"));
+    out.replace(kRichBackslashN, QStringLiteral("\n"));
     return {TextItem{out, TextItemType::text, {}}};
 }
 

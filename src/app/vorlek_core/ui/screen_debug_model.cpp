@@ -23,7 +23,7 @@ namespace gs {
 
 namespace {
 
-ServiceVorlekDebug &debug()
+ServiceVorlekDebug &debugService()
 {
     return registry().get<ServiceVorlekDebug>();
 }
@@ -53,7 +53,7 @@ void postDesignUpdate()
         reg.get<ToolsEventBus>().post(EventDesignUpdate{});
 }
 
-ToolsStorage &storage()
+ToolsStorage &debugStorage()
 {
     return registry().get<ToolsStorage>();
 }
@@ -70,11 +70,11 @@ std::function<void()> &ScreenDebugModel::quitApplication()
 
 void ScreenDebugModel::open()
 {
-    auto &s = storage();
+    auto &s = debugStorage();
     m_url = s.getStringNullable(QString::fromLatin1(kKeyDebugUrl)).value_or(QString());
     m_secret = s.getStringNullable(QString::fromLatin1(kKeyDebugSecret)).value_or(QString());
-    m_slowUrl = debug().getSlowRequestsUrl();
-    m_slowMs = debug().getSlowRequestsMs();
+    m_slowUrl = debugService().getSlowRequestsUrl();
+    m_slowMs = debugService().getSlowRequestsMs();
     Q_EMIT fieldsChanged();
     Q_EMIT changed();
 }
@@ -102,7 +102,7 @@ QVariantList ScreenDebugModel::themeChips() const
 
 bool ScreenDebugModel::useDefaultConfig() const
 {
-    return debug().isUseDefaultConfig();
+    return debugService().isUseDefaultConfig();
 }
 
 bool ScreenDebugModel::canUseBuiltInConfig() const
@@ -130,7 +130,7 @@ void ScreenDebugModel::setSecret(const QString &secret)
 
 bool ScreenDebugModel::slowRequests() const
 {
-    return debug().isSlowRequests();
+    return debugService().isSlowRequests();
 }
 
 void ScreenDebugModel::setSlowRequestsUrl(const QString &text)
@@ -138,7 +138,7 @@ void ScreenDebugModel::setSlowRequestsUrl(const QString &text)
     if (text == m_slowUrl)
         return;
     m_slowUrl = text;
-    debug().setSlowRequestsUrl(text);
+    debugService().setSlowRequestsUrl(text);
     Q_EMIT fieldsChanged();
 }
 
@@ -147,13 +147,13 @@ void ScreenDebugModel::setSlowRequestsMs(const QString &text)
     if (text == m_slowMs)
         return;
     m_slowMs = text;
-    debug().setSlowRequestsMs(text);
+    debugService().setSlowRequestsMs(text);
     Q_EMIT fieldsChanged();
 }
 
 bool ScreenDebugModel::savedLogsInFile() const
 {
-    return debug().isSavedLogsInFile();
+    return debugService().isSavedLogsInFile();
 }
 
 void ScreenDebugModel::choosePreset(const QString &chip)
@@ -179,7 +179,7 @@ void ScreenDebugModel::chooseTheme(const QString &chip)
 
 void ScreenDebugModel::setUseDefaultConfig(bool value)
 {
-    debug().setUseDefaultConfig(value);
+    debugService().setUseDefaultConfig(value);
     try {
         designService().onBuildConfigUpdate();
     } catch (...) {
@@ -191,7 +191,7 @@ void ScreenDebugModel::setUseDefaultConfig(bool value)
 
 void ScreenDebugModel::setSlowRequests(bool value)
 {
-    debug().setSlowRequests(value);
+    debugService().setSlowRequests(value);
     Q_EMIT changed();
 }
 
@@ -199,7 +199,7 @@ void ScreenDebugModel::switchSavedLogsInFile()
 {
     QPointer<ScreenDebugModel> self(this);
     detach([](QPointer<ScreenDebugModel> self) -> QCoro::Task<void> {
-        co_await debug().switchSavedLogsInFile();
+        co_await debugService().switchSavedLogsInFile();
         if (self)
             Q_EMIT self->changed();
     }(self));
@@ -252,8 +252,8 @@ QCoro::Task<bool> ScreenDebugModel::loadConfigTask()
     service.setDebugUrl(url);
     service.setDebugSecret(secret);
     service.setUseDebugUrl(true);
-    storage().putString(QString::fromLatin1(kKeyDebugUrl), url);
-    storage().putString(QString::fromLatin1(kKeyDebugSecret), secret);
+    debugStorage().putString(QString::fromLatin1(kKeyDebugUrl), url);
+    debugStorage().putString(QString::fromLatin1(kKeyDebugSecret), secret);
     postDesignUpdate();
     if (self)
         Q_EMIT self->changed();
@@ -271,8 +271,8 @@ QCoro::Task<void> ScreenDebugModel::useBuiltInConfigTask()
     QPointer<ScreenDebugModel> self(this);
     auto &service = registry().get<ServiceVorlekBuildConfig>();
     service.restoreDebugDefaults();
-    storage().remove(QString::fromLatin1(kKeyDebugUrl));
-    storage().remove(QString::fromLatin1(kKeyDebugSecret));
+    debugStorage().remove(QString::fromLatin1(kKeyDebugUrl));
+    debugStorage().remove(QString::fromLatin1(kKeyDebugSecret));
     m_url.clear();
     m_secret.clear();
     Q_EMIT fieldsChanged();

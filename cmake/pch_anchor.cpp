@@ -1,0 +1,1 @@
+// The translation unit the libraries' shared precompiled header is made with.
