@@ -86,7 +86,7 @@ if(GS_PCH)
     nlohmann_json::nlohmann_json Boost::headers)
   target_precompile_headers(gs_pch_lib PRIVATE ${GS_PCH_COMMON}
     <QNetworkReply> <QNetworkRequest> <QCoro/QCoroTask> <QCoroNetworkReply>)
-  set_target_properties(gs_pch_lib PROPERTIES AUTOMOC OFF)
+  set_target_properties(gs_pch_lib PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
   # The test programs: Core and Gui are what every one of them links. QtTest
   # stays out: it reads the test's own folders from macros that differ
@@ -94,7 +94,7 @@ if(GS_PCH)
   add_executable(gs_pch_test ${CMAKE_CURRENT_LIST_DIR}/pch_anchor_main.cpp)
   target_link_libraries(gs_pch_test PRIVATE Qt6::Core Qt6::Gui nlohmann_json::nlohmann_json)
   target_precompile_headers(gs_pch_test PRIVATE ${GS_PCH_COMMON} <QTemporaryDir> <QProcess>)
-  set_target_properties(gs_pch_test PROPERTIES AUTOMOC OFF)
+  set_target_properties(gs_pch_test PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endif()
 
 # gs_pch(target): a library reuses the libraries' precompiled header.

@@ -83,9 +83,14 @@ void afterFirstFrame(std::function<void()> then)
     auto *window = engine && !engine->rootObjects().isEmpty() ? qobject_cast<QQuickWindow *>(engine->rootObjects().first()) : nullptr;
     if (!window)
         return;
+    // A threaded render loop can queue a second frame's call before the first
+    // call disconnects: only the first counts.
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [connection, then = std::move(then)] {
+        if (!*connection)
+            return;
         QObject::disconnect(*connection);
+        *connection = {};
         then();
     }, Qt::QueuedConnection);
 }
@@ -112,10 +117,11 @@ void afterFirstContextShown(std::function<void()> then)
             state->inFrame = true;
     });
     state->swapped = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [state, then = std::move(then)] {
-        if (!state->inFrame)
+        if (!state->inFrame || !state->swapped)
             return;
         QObject::disconnect(state->animated);
         QObject::disconnect(state->swapped);
+        state->swapped = {};
         then();
     }, Qt::QueuedConnection);
 }

@@ -47,9 +47,15 @@ void HomeBridge::firstShown(QQuickWindow *window)
         detach(followLogFilePreference());
         return;
     }
+    // frameSwapped comes from the render thread where there is one: a second
+    // frame can queue its call before the first call disconnects, so only
+    // the first call counts.
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(window, &QQuickWindow::frameSwapped, this, [this, connection] {
+        if (!*connection)
+            return;
         disconnect(*connection);
+        *connection = {};
         checkConfig();
         // File logging follows its stored preference from the first frame on.
         detach(followLogFilePreference());

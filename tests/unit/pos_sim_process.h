@@ -97,6 +97,8 @@ public:
     Json stats() { return get("/__sim/stats"); }
     Json requests() { return stats()["requests"]; }
     int tokenRequests() { return stats()["tokenRequests"].get<int>(); }
+    // Terminal connects since pos-sim started (a reset keeps the count).
+    int connects() { return get("/__sim/terminals")["connects"].get<int>(); }
     void reset() { post("/__sim/reset"); }
     void expireTokens() { post("/__sim/expire-tokens"); }
     void failNext(int count, int status, const std::string &path) { post("/__sim/fail", Json{{"count", count}, {"status", status}, {"path", path}}); }

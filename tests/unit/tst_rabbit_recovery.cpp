@@ -143,6 +143,44 @@ private Q_SLOTS:
         QCOMPARE(AmqpClient::runningWorkers(), 0);
     }
 
+    // A start replaced by a newer one ends quietly, since the newer one
+    // reports how listening went; a start ended by stopListen still fails.
+    void replacedStartEndsQuietly()
+    {
+        test::Fixture f;
+        QVERIFY(AmqpClient::finishAll(Millis(2000)));
+        registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        auto rabbit = std::make_unique<ServiceRabbit>();
+        rabbit->setLinks({[] { return QStringLiteral("display-1"); }, {}, {}, {}});
+        rabbit->setClientAttemptPolicy(1, Millis(0));
+        const RabbitMQConfig credentials{"guest", "guest", "/", "127.0.0.1", QString::number(silent.serverPort())};
+        enum { Running, Quiet, Failed };
+        const auto start = [](ServiceRabbit &r, RabbitMQConfig c, int &end) -> QCoro::Task<void> {
+            try {
+                co_await r.startListen(c);
+                end = Quiet;
+            } catch (...) {
+                end = Failed;
+            }
+        };
+        int first = Running;
+        int second = Running;
+        detach(start(*rabbit, credentials, first));
+        QTRY_VERIFY(silent.hasPendingConnections());
+        detach(start(*rabbit, credentials, second));
+        QTRY_VERIFY(first != Running);
+        QCOMPARE(first, int(Quiet));
+        QVERIFY(f.logged("Rabbit startListen replaced by a newer one"));
+        QCOMPARE(second, int(Running));
+
+        detach(rabbit->stopListen());
+        QTRY_COMPARE(second, int(Failed));
+        rabbit.reset();
+        QVERIFY(AmqpClient::finishAll(Millis(1500)));
+    }
+
     // At exit no event is served any more: an operation still awaited on a
     // client (the one in its login and the one queued behind it) must end
     // inside the exit's bounded wait, and the frames that hold the client

@@ -126,6 +126,33 @@ private Q_SLOTS:
         QVERIFY(!alert.message);
     }
 
+    // The first frame can ask twice (a threaded render loop queues a second
+    // frame's call before the first disconnects): the second ask is no
+    // second start, and once the first is over a new one starts again.
+    void secondAskWhileStartingStartsNothing()
+    {
+        test::Fixture f;
+        f.storage();
+        test::registerBackEnd(test::backEndConfig(m_sim.url(), kPassword));
+        registerTerminals();
+        registry().get<ServiceTerminals>().init();
+        registry().get<ServicePayloads>().setData(RootPayload::fromJson(test::rootPayloadJson(QStringLiteral("T-home"), 1)));
+        registry().get<Navigator>().setPresenter([](AlertRequest) -> QCoro::Task<AlertOutcome> { co_return AlertOutcome{}; });
+        const int before = m_sim.connects();
+        const auto connects = [this, before] { return m_sim.connects() - before; };
+        ScreenHomeModel home;
+        home.firstShown();
+        auto first = home.checkConfig();
+        gs::waitFor(home.checkConfig());
+        gs::waitFor(std::move(first));
+        QCOMPARE(m_sim.tokenRequests(), 1);
+        QCOMPARE(connects(), 1);
+        QCOMPARE(int(f.messages().filter(QStringLiteral("Start-up already in progress")).size()), 1);
+
+        gs::waitFor(home.checkConfig());
+        QCOMPARE(connects(), 2);
+    }
+
     // A request refused for an expired token is logged as refused before it
     // is repeated with a new token.
     void refusalIsLoggedBeforeTheRepeat()

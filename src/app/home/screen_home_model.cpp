@@ -171,6 +171,29 @@ QCoro::Task<StepOutcome> failureOf(QCoro::Task<T> step)
 
 QCoro::Task<void> ScreenHomeModel::checkConfig()
 {
+    // One start-up sequence at a time: a second one would repeat the token
+    // request and the connect, and its broker connection would replace the
+    // first one's under it. Whoever asked again gets the running one's outcome.
+    if (m_starting) {
+        logI(QStringLiteral("Start-up already in progress: no second start"));
+        co_return;
+    }
+    m_starting = true;
+    auto alive = m_alive;
+    auto steps = startSteps();
+    const std::optional<StepFailure> failed = co_await steps;
+    if (!*alive)
+        co_return;
+    // Over before the alert: its retry button starts a new sequence.
+    m_starting = false;
+    if (failed) {
+        auto failing = fail(failed->logText, failed->error);
+        co_await failing;
+    }
+}
+
+QCoro::Task<std::optional<ScreenHomeModel::StepFailure>> ScreenHomeModel::startSteps()
+{
     auto alive = m_alive;
     // After a run of crashed starts the stored pairing is not trusted to
     // connect by itself: the operator pairs again, seeing why.
@@ -178,48 +201,40 @@ QCoro::Task<void> ScreenHomeModel::checkConfig()
         logW(QStringLiteral("Safe mode: %1 starts in a row did not finish; the stored pairing waits for the operator")
                  .arg(registry().get<StartGuard>().unfinishedStarts()));
         detach(registry().get<ServiceDialogs>().showConnect(false));
-        co_return;
+        co_return std::nullopt;
     }
     if (!registry().get<ServicePayloads>().data()) {
         // Pairing goes on from the connect dialog; no request is made without it.
         logI(QStringLiteral("Нет данных сопряжения: ожидаем код подключения"));
         detach(registry().get<ServiceDialogs>().showConnect(false));
-        co_return;
+        co_return std::nullopt;
     }
     auto &auth = registry().get<ServiceAuth>();
     if (!auth.isContainsToken()) {
         auto token = failureOf(auth.getNewToken(true));
         const StepOutcome outcome = co_await token;
-        const std::exception_ptr failure = outcome.failure;
         if (!*alive)
-            co_return;
-        if (failure) {
-            auto failing = fail(QStringLiteral("Failed get new token"), failure);
-            co_await failing;
-            co_return;
-        }
+            co_return std::nullopt;
+        if (outcome.failure)
+            co_return StepFailure{QStringLiteral("Failed get new token"), outcome.failure};
         if (!m_shown)
-            co_return;
+            co_return std::nullopt;
     }
     auto &terminals = registry().get<ServiceTerminals>();
     auto connect = failureOf(terminals.sendConnect(false));
     const StepOutcome connected = co_await connect;
     if (!*alive)
-        co_return;
-    if (connected.failure) {
-        auto failing = fail(QStringLiteral("Failed connect to terminals"), connected.failure);
-        co_await failing;
-        co_return;
-    }
+        co_return std::nullopt;
+    if (connected.failure)
+        co_return StepFailure{QStringLiteral("Failed connect to terminals"), connected.failure};
     SubscribeOptions options;
     options.withProgressDialog = false;
     options.isShowDefaultErrors = false;
     auto subscribe = failureOf(terminals.sendSubscribe(options));
     const StepOutcome subscribed = co_await subscribe;
-    if (*alive && subscribed.failure) {
-        auto failing = fail(QStringLiteral("Failed subscribe to updates"), subscribed.failure);
-        co_await failing;
-    }
+    if (*alive && subscribed.failure)
+        co_return StepFailure{QStringLiteral("Failed subscribe to updates"), subscribed.failure};
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> ScreenHomeModel::fail(QString logText, std::exception_ptr error)

@@ -10,7 +10,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <exception>
 #include <memory>
+#include <optional>
 
 namespace gs {
 
@@ -72,6 +74,12 @@ Q_SIGNALS:
 
 private:
     void setServiceControls(bool value);
+    struct StepFailure {
+        QString logText;
+        std::exception_ptr error;
+    };
+    // Token, connect and subscribe in turn; the first step that fails.
+    QCoro::Task<std::optional<StepFailure>> startSteps();
     // Logs and reports a failed step, then offers the retry (only while shown).
     QCoro::Task<void> fail(QString logText, std::exception_ptr error);
 
@@ -83,6 +91,8 @@ private:
     IdleView m_idle;
     OrderRowsModel m_orderRows;
     bool m_shown = false;
+    // A start-up sequence is between its first request and its outcome.
+    bool m_starting = false;
     bool m_serviceControls = false;
     std::shared_ptr<UtilsTimer> m_autoHide;
     ScopedSubscription m_designSubscription;

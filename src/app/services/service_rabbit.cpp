@@ -120,12 +120,23 @@ QString ServiceRabbit::hashes() const
 
 QCoro::Task<void> ServiceRabbit::startListen(RabbitMQConfig credentials)
 {
-    auto listening = listen(std::move(credentials), false);
-    co_await listening;
+    auto alive = m_alive;
+    const int mine = m_listens + 1;
+    try {
+        auto listening = listen(std::move(credentials), false);
+        co_await listening;
+    } catch (const ListenStoppedError &) {
+        // Replaced by a newer set-up, which reports how listening went: the
+        // replaced one failed nothing anyone should be shown.
+        if (!*alive || m_listens == mine)
+            throw;
+        logI(QStringLiteral("Rabbit startListen replaced by a newer one"));
+    }
 }
 
 QCoro::Task<void> ServiceRabbit::listen(RabbitMQConfig credentials, bool recovered)
 {
+    ++m_listens;
     m_credentials = credentials;
     logI(QStringLiteral("Rabbit startListen запрошен host[%1] port[%2] vhost[%3] user[%4]")
              .arg(credentials.host, credentials.port, credentials.vhost, credentials.user));

@@ -87,6 +87,9 @@ private:
     bool m_consumerLive = false;
     // Each startListen opens a session; work of a replaced one stops.
     int m_session = 0;
+    // Listening set-ups begun (starts and recoveries): a start that sees a
+    // newer one begun was replaced, not stopped.
+    int m_listens = 0;
     int m_recoveryAttempts = 0;
     std::shared_ptr<UtilsTimer> m_retryTimer;
     bool m_disposed = false;
