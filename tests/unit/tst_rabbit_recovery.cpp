@@ -55,6 +55,20 @@ bool serveUntil(Predicate done, int timeoutMs = 10000)
     return true;
 }
 
+// A broker address that accepts connections and never says a word, and a
+// listening service (one quick client attempt) to point at it.
+struct SilentPeer : QTcpServer {
+    std::unique_ptr<ServiceRabbit> rabbit()
+    {
+        registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+        auto rabbit = std::make_unique<ServiceRabbit>();
+        rabbit->setLinks({[] { return QStringLiteral("display-1"); }, {}, {}, {}});
+        rabbit->setClientAttemptPolicy(1, Millis(0));
+        return rabbit;
+    }
+    RabbitMQConfig credentials() const { return {"guest", "guest", "/", "127.0.0.1", QString::number(serverPort())}; }
+};
+
 } // namespace
 
 class TstRabbitRecovery : public QObject {
@@ -105,13 +119,10 @@ private Q_SLOTS:
     {
         test::Fixture f;
         QVERIFY(AmqpClient::finishAll(Millis(2000)));
-        registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
-        QTcpServer silent;
+        SilentPeer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-        auto rabbit = std::make_unique<ServiceRabbit>();
-        rabbit->setLinks({[] { return QStringLiteral("display-1"); }, {}, {}, {}});
-        rabbit->setClientAttemptPolicy(1, Millis(0));
-        const RabbitMQConfig credentials{"guest", "guest", "/", "127.0.0.1", QString::number(silent.serverPort())};
+        auto rabbit = silent.rabbit();
+        const RabbitMQConfig credentials = silent.credentials();
         bool startEnded = false;
         detach([](ServiceRabbit &r, RabbitMQConfig c, bool &ended) -> QCoro::Task<void> {
             try {
@@ -149,13 +160,10 @@ private Q_SLOTS:
     {
         test::Fixture f;
         QVERIFY(AmqpClient::finishAll(Millis(2000)));
-        registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
-        QTcpServer silent;
+        SilentPeer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-        auto rabbit = std::make_unique<ServiceRabbit>();
-        rabbit->setLinks({[] { return QStringLiteral("display-1"); }, {}, {}, {}});
-        rabbit->setClientAttemptPolicy(1, Millis(0));
-        const RabbitMQConfig credentials{"guest", "guest", "/", "127.0.0.1", QString::number(silent.serverPort())};
+        auto rabbit = silent.rabbit();
+        const RabbitMQConfig credentials = silent.credentials();
         enum { Running, Quiet, Failed };
         const auto start = [](ServiceRabbit &r, RabbitMQConfig c, int &end) -> QCoro::Task<void> {
             try {

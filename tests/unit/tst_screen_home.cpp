@@ -32,6 +32,15 @@ void registerTerminals()
     test::registerTerminals();
 }
 
+// The back end at `url`, and the display paired with terminal "T-home".
+void registerPairedBackEnd(const QString &url)
+{
+    test::registerBackEnd(test::backEndConfig(url, kPassword));
+    registerTerminals();
+    registry().get<ServiceTerminals>().init();
+    registry().get<ServicePayloads>().setData(RootPayload::fromJson(test::rootPayloadJson(QStringLiteral("T-home"), 1)));
+}
+
 } // namespace
 
 class TstScreenHome : public QObject {
@@ -133,10 +142,7 @@ private Q_SLOTS:
     {
         test::Fixture f;
         f.storage();
-        test::registerBackEnd(test::backEndConfig(m_sim.url(), kPassword));
-        registerTerminals();
-        registry().get<ServiceTerminals>().init();
-        registry().get<ServicePayloads>().setData(RootPayload::fromJson(test::rootPayloadJson(QStringLiteral("T-home"), 1)));
+        registerPairedBackEnd(m_sim.url());
         registry().get<Navigator>().setPresenter([](AlertRequest) -> QCoro::Task<AlertOutcome> { co_return AlertOutcome{}; });
         const int before = m_sim.connects();
         const auto connects = [this, before] { return m_sim.connects() - before; };
@@ -159,10 +165,7 @@ private Q_SLOTS:
     {
         test::Fixture f;
         f.storage();
-        test::registerBackEnd(test::backEndConfig(m_sim.url(), kPassword));
-        registerTerminals();
-        registry().get<ServiceTerminals>().init();
-        registry().get<ServicePayloads>().setData(RootPayload::fromJson(test::rootPayloadJson(QStringLiteral("T-home"), 1)));
+        registerPairedBackEnd(m_sim.url());
         gs::waitFor(registry().get<ServiceAuth>().getNewToken(false));
         m_sim.expireTokens();
         SubscribeOptions options;
