@@ -5,7 +5,7 @@ import "qrc:/GuestScreen/home"
 import "qrc:/GuestScreen/widgets"
 
 // The guest identity cards, the barcode view, the payment layer and the
-// shared image cache offscreen, on the real home model (Parts 7.5, 7.8).
+// shared image cache offscreen, on the real home model.
 Item {
     id: root
     width: 1024

@@ -1,5 +1,4 @@
-// The guest identity cards and the payment layer decided in C++ (Parts 7.5,
-// 7.8): card heights, the points column, the message, the anonymous
+// The guest identity cards and the payment layer decided in C++: card heights, the points column, the message, the anonymous
 // card's runs, the placeholder rules, the payment texts, gaps and points
 // line, and the text colours left to the implementer.
 #include "home/identity_view.h"
