@@ -1,6 +1,7 @@
-// The guest identity cards and the payment layer decided in C++: card heights, the points column, the message, the anonymous
-// card's runs, the placeholder rules, the payment texts, gaps and points
-// line, and the text colours left to the implementer.
+// The guest identity cards and the payment layer decided in C++: card
+// heights, the points column, the message, the anonymous card's runs, the
+// placeholder rules, the payment texts, gaps and points line, and the text
+// colours this display chooses itself.
 #include "home/identity_view.h"
 #include "design_fixture.h"
 #include "services/service_display_scale.h"
