@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "views/bridge_services.h"
+#include "views/frame_hooks.h"
 #include "views/icons_bridge.h"
 #include "views/render_tool.h"
 #include "views/walkthrough_recorder.h"
@@ -83,16 +84,7 @@ void afterFirstFrame(std::function<void()> then)
     auto *window = engine && !engine->rootObjects().isEmpty() ? qobject_cast<QQuickWindow *>(engine->rootObjects().first()) : nullptr;
     if (!window)
         return;
-    // A threaded render loop can queue a second frame's call before the first
-    // call disconnects: only the first counts.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [connection, then = std::move(then)] {
-        if (!*connection)
-            return;
-        QObject::disconnect(*connection);
-        *connection = {};
-        then();
-    }, Qt::QueuedConnection);
+    gs::afterNextFrame(window, qApp, std::move(then));
 }
 
 // Once the guest first sees a context of the terminal (a frame animated
@@ -103,27 +95,22 @@ void afterFirstContextShown(std::function<void()> then)
     auto *window = engine && !engine->rootObjects().isEmpty() ? qobject_cast<QQuickWindow *>(engine->rootObjects().first()) : nullptr;
     if (!window)
         return;
-    struct State {
-        QMetaObject::Connection animated;
-        QMetaObject::Connection swapped;
-        bool inFrame = false;
-    };
-    auto state = std::make_shared<State>();
+    auto animated = std::make_shared<QMetaObject::Connection>();
+    auto inFrame = std::make_shared<bool>(false);
     // The home screen takes a context as it arrives, so a frame animated
     // after that draws it.
-    state->animated = QObject::connect(window, &QQuickWindow::afterAnimating, qApp, [state] {
+    *animated = QObject::connect(window, &QQuickWindow::afterAnimating, qApp, [inFrame] {
         auto &r = gs::registry();
         if (r.isRegistered<gs::ServiceAppContext>() && r.get<gs::ServiceAppContext>().context())
-            state->inFrame = true;
+            *inFrame = true;
     });
-    state->swapped = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [state, then = std::move(then)] {
-        if (!state->inFrame || !state->swapped)
-            return;
-        QObject::disconnect(state->animated);
-        QObject::disconnect(state->swapped);
-        state->swapped = {};
+    gs::untilFrameSwapped(window, qApp, [animated, inFrame, then = std::move(then)] {
+        if (!*inFrame)
+            return false;
+        QObject::disconnect(*animated);
         then();
-    }, Qt::QueuedConnection);
+        return true;
+    });
 }
 
 } // namespace

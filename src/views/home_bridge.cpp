@@ -1,6 +1,7 @@
 #include "home_bridge.h"
 
 #include "bridge_services.h"
+#include "frame_hooks.h"
 #include "async.h"
 #include "design_looks.h"
 #include "home/screen_home_model.h"
@@ -47,19 +48,11 @@ void HomeBridge::firstShown(QQuickWindow *window)
         detach(followLogFilePreference());
         return;
     }
-    // frameSwapped comes from the render thread where there is one: a second
-    // frame can queue its call before the first call disconnects, so only
-    // the first call counts.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(window, &QQuickWindow::frameSwapped, this, [this, connection] {
-        if (!*connection)
-            return;
-        disconnect(*connection);
-        *connection = {};
+    afterNextFrame(window, this, [this] {
         checkConfig();
         // File logging follows its stored preference from the first frame on.
         detach(followLogFilePreference());
-    }, Qt::QueuedConnection);
+    });
 }
 
 void HomeBridge::checkConfig()

@@ -69,6 +69,19 @@ struct SilentPeer : QTcpServer {
     RabbitMQConfig credentials() const { return {"guest", "guest", "/", "127.0.0.1", QString::number(serverPort())}; }
 };
 
+// How a startListen ended, written by `startAndWatch` once it has.
+enum ListenEnd { Running, Quiet, Failed };
+
+QCoro::Task<void> startAndWatch(ServiceRabbit &rabbit, RabbitMQConfig credentials, int &end)
+{
+    try {
+        co_await rabbit.startListen(credentials);
+        end = Quiet;
+    } catch (...) {
+        end = Failed;
+    }
+}
+
 } // namespace
 
 class TstRabbitRecovery : public QObject {
@@ -123,14 +136,8 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         auto rabbit = silent.rabbit();
         const RabbitMQConfig credentials = silent.credentials();
-        bool startEnded = false;
-        detach([](ServiceRabbit &r, RabbitMQConfig c, bool &ended) -> QCoro::Task<void> {
-            try {
-                co_await r.startListen(c);
-            } catch (...) {
-            }
-            ended = true;
-        }(*rabbit, credentials, startEnded));
+        int startEnd = Running;
+        detach(startAndWatch(*rabbit, credentials, startEnd));
         QTRY_VERIFY(silent.hasPendingConnections());
         QCOMPARE(AmqpClient::runningWorkers(), 1);
 
@@ -143,7 +150,7 @@ private Q_SLOTS:
         });
         detach(rabbit->stopListen());
         QTRY_VERIFY(served);
-        QTRY_VERIFY(startEnded);
+        QTRY_VERIFY(startEnd != Running);
         // The old worker was still inside its login when the event was served.
         QCOMPARE(workersWhenServed, 1);
 
@@ -164,20 +171,11 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         auto rabbit = silent.rabbit();
         const RabbitMQConfig credentials = silent.credentials();
-        enum { Running, Quiet, Failed };
-        const auto start = [](ServiceRabbit &r, RabbitMQConfig c, int &end) -> QCoro::Task<void> {
-            try {
-                co_await r.startListen(c);
-                end = Quiet;
-            } catch (...) {
-                end = Failed;
-            }
-        };
         int first = Running;
         int second = Running;
-        detach(start(*rabbit, credentials, first));
+        detach(startAndWatch(*rabbit, credentials, first));
         QTRY_VERIFY(silent.hasPendingConnections());
-        detach(start(*rabbit, credentials, second));
+        detach(startAndWatch(*rabbit, credentials, second));
         QTRY_VERIFY(first != Running);
         QCOMPARE(first, int(Quiet));
         QVERIFY(f.logged("Rabbit startListen replaced by a newer one"));
