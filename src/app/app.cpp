@@ -24,6 +24,8 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QScreen>
+#include <QWindow>
 
 
 namespace gs {
@@ -227,6 +229,27 @@ void App::setupEngine(QQmlEngine &engine)
         engineSetup()(engine);
 }
 
+namespace {
+
+// Full screen is the screen's whole geometry, whether or not a window manager
+// is there to act on the full-screen state (a bare X server has none), and
+// stays so when the screen changes or is resized.
+void coverScreen(QWindow *window)
+{
+    auto tracked = std::make_shared<QMetaObject::Connection>();
+    const auto cover = [window, tracked](QScreen *screen) {
+        QObject::disconnect(*tracked);
+        if (!screen)
+            return;
+        window->setGeometry(screen->geometry());
+        *tracked = QObject::connect(screen, &QScreen::geometryChanged, window, [window](const QRect &geometry) { window->setGeometry(geometry); });
+    };
+    cover(window->screen());
+    QObject::connect(window, &QWindow::screenChanged, window, cover);
+}
+
+} // namespace
+
 void App::instanceApp(const AppOptions &options)
 {
     auto *engine = new QQmlApplicationEngine(qApp);
@@ -240,6 +263,10 @@ void App::instanceApp(const AppOptions &options)
     engine->load(QUrl(QStringLiteral("qrc:/GuestScreen/Main.qml")));
     if (engine->rootObjects().isEmpty())
         throw AppError(QStringLiteral("the root view could not be loaded"));
+    if (g_fullScreen && !options.windowed) {
+        if (auto *window = qobject_cast<QWindow *>(engine->rootObjects().first()))
+            coverScreen(window);
+    }
     logI(QStringLiteral("root view shown"));
 }
 
