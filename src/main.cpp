@@ -228,6 +228,7 @@ int main(int argc, char *argv[])
         startGuard = std::make_shared<gs::StartGuard>(gs::StartGuard::defaultFolder());
         startGuard->begin();
         gs::registry().registerSingleton<gs::StartGuard>(startGuard);
+        notifier.claimMainProcess();
         notifier.startWatchdog(gs::SystemdNotifier::watchdogInterval());
         onFirstFrame = [&notifier, guard = std::weak_ptr<gs::StartGuard>(startGuard)] {
             notifier.notifyReady();

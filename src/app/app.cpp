@@ -5,6 +5,7 @@
 #include "logger/logger.h"
 #include "registry.h"
 #include "services/amqp_client.h"
+#include "services/diagnostics_state.h"
 #include "services/service_app_context.h"
 #include "services/service_auth.h"
 #include "services/service_connection_health.h"
@@ -131,6 +132,7 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, A
     reporter.init(reporting);
     if (!reporting.dsn.isEmpty() && !reporter.isEnabled())
         logger().w(QStringLiteral("errorReportingDsn is not a valid DSN: error reports are off"));
+    warnDiagnosticsSwitchedOff();
     if (!options.headless)
         instanceApp(options);
 }

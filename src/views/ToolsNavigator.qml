@@ -28,6 +28,7 @@ QtObject {
         stack.popExit = entry.transition.exit
         stack.popEnter = null
         stack.pop()
+        GS.Navigator.pageClosed(entry.route)
         entry.resolve(result)
     }
     // Closes every dialog too, as the services' clearBackStack does.
@@ -99,7 +100,7 @@ QtObject {
             const withNavigator = Object.assign({}, properties || {})
             withNavigator.navigator = navigator
             stack.push(component, withNavigator)
-            pending.push({ resolve: resolve, transition: transition })
+            pending.push({ resolve: resolve, transition: transition, route: GS.Navigator.pageOpened(component) })
         })
     }
 

@@ -6,7 +6,11 @@
 #include "registry.h"
 #include "tools/navigator.h"
 
+#include <QFileInfo>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QUrl>
+#include <vector>
 
 namespace gs {
 
@@ -68,7 +72,8 @@ void NavigatorBridge::mount()
     QPointer<NavigatorBridge> self(this);
     auto &navigator = registry().get<Navigator>();
     navigator.setPresenter([self](AlertRequest alert) -> QCoro::Task<AlertOutcome> {
-        auto shown = present(self, DialogRequest{QString::fromLatin1(kAlertContent), toMap(alert), alert.routeName, alert.isCancelable});
+        auto shown = present(self, DialogRequest{QString::fromLatin1(kAlertContent), toMap(alert), alert.routeName, alert.isCancelable},
+                             alert.tag);
         co_return co_await shown;
     });
     navigator.setDialogPresenter([self](DialogRequest dialog) -> QCoro::Task<QVariant> {
@@ -79,6 +84,10 @@ void NavigatorBridge::mount()
     navigator.setBackStackClearer([self] {
         if (self)
             self->clearBackStack();
+    });
+    navigator.setAlertCloser([self](const QString &tag) {
+        if (self)
+            self->closeTagged(tag);
     });
 }
 
@@ -98,11 +107,13 @@ struct NavigatorBridge::DialogAwaiter {
     std::shared_ptr<Ending> outcome = std::make_shared<Ending>();
 };
 
-QCoro::Task<AlertOutcome> NavigatorBridge::present(QPointer<NavigatorBridge> self, DialogRequest dialog)
+QCoro::Task<AlertOutcome> NavigatorBridge::present(QPointer<NavigatorBridge> self, DialogRequest dialog, QString tag)
 {
     if (!self)
         co_return AlertOutcome{};
     const int id = self->openDialog(dialog.content, dialog.properties, dialog.routeName, dialog.isCancelable);
+    if (!tag.isEmpty())
+        self->m_tags[id] = tag;
     DialogAwaiter awaiter{self.data(), id};
     self->m_waiting[id].outcome = awaiter.outcome;
     co_return co_await awaiter;
@@ -122,8 +133,29 @@ int NavigatorBridge::openDialog(const QVariant &content, const QVariantMap &prop
                                 bool isCancelable)
 {
     const int id = m_next++;
+    if (registry().isReady<Navigator>())
+        registry().get<Navigator>().routeOpened(id, routeName);
     Q_EMIT dialogRequested(id, content, properties, routeName, isCancelable);
     return id;
+}
+
+int NavigatorBridge::pageOpened(const QVariant &page)
+{
+    const int key = m_next++;
+    // A page comes as the address of its file or as a component (which may know its file).
+    QUrl url = page.toUrl();
+    if (const auto *component = qobject_cast<QQmlComponent *>(page.value<QObject *>()))
+        url = component->url();
+    const QString name = QFileInfo(url.path()).completeBaseName();
+    if (registry().isReady<Navigator>())
+        registry().get<Navigator>().routeOpened(key, name.isEmpty() ? QStringLiteral("page") : name);
+    return key;
+}
+
+void NavigatorBridge::pageClosed(int key)
+{
+    if (registry().isReady<Navigator>())
+        registry().get<Navigator>().routeClosed(key);
 }
 
 void NavigatorBridge::unmount()
@@ -135,17 +167,31 @@ void NavigatorBridge::unmount()
         registry().get<Navigator>().setPresenter({});
         registry().get<Navigator>().setDialogPresenter({});
         registry().get<Navigator>().setBackStackClearer({});
+        registry().get<Navigator>().setAlertCloser({});
     }
 }
 
 void NavigatorBridge::finish(int id, const QVariant &result, bool byMainButton)
 {
+    m_tags.erase(id);
+    if (registry().isReady<Navigator>())
+        registry().get<Navigator>().routeClosed(id);
     const auto it = m_waiting.find(id);
     if (it != m_waiting.end()) {
         it->second.outcome->outcome = AlertOutcome{result, byMainButton};
         QMetaObject::invokeMethod(this, [this, id] { resumeWaiting(id); }, Qt::QueuedConnection);
     }
     Q_EMIT dialogFinished(id, result, byMainButton);
+}
+
+void NavigatorBridge::closeTagged(const QString &tag)
+{
+    std::vector<int> ids;
+    for (const auto &[id, t] : m_tags)
+        if (t == tag)
+            ids.push_back(id);
+    for (const int id : ids)
+        Q_EMIT closeRequested(id);
 }
 
 void NavigatorBridge::clearBackStack()

@@ -40,6 +40,10 @@ public:
     Q_INVOKABLE int openDialog(const QVariant &content, const QVariantMap &properties, const QString &routeName,
                                bool isCancelable);
     Q_INVOKABLE void finish(int id, const QVariant &result, bool byMainButton);
+    // A page pushed over the home screen (named after its file), and popped
+    // again by the key this answers: the route trail of the error reports.
+    Q_INVOKABLE int pageOpened(const QVariant &page);
+    Q_INVOKABLE void pageClosed(int key);
     // Every dialog closes with no result and every page above the home
     // screen is popped (the root view's dialog layer and page navigation).
     Q_INVOKABLE void clearBackStack();
@@ -53,6 +57,8 @@ Q_SIGNALS:
                          bool isCancelable);
     void dialogFinished(int id, const QVariant &result, bool byMainButton);
     void backStackClearRequested();
+    // The dialog `id` is to close with no result (as if dismissed).
+    void closeRequested(int id);
 
 private:
     struct DialogAwaiter;
@@ -66,10 +72,13 @@ private:
         std::shared_ptr<Ending> outcome;
     };
 
-    static QCoro::Task<AlertOutcome> present(QPointer<NavigatorBridge> self, DialogRequest dialog);
+    static QCoro::Task<AlertOutcome> present(QPointer<NavigatorBridge> self, DialogRequest dialog, QString tag = {});
+    void closeTagged(const QString &tag);
     void resumeWaiting(int id);
 
     std::map<int, Waiting> m_waiting;
+    // The tag of each open alert shown with one.
+    std::map<int, QString> m_tags;
     bool m_mounted = false;
     int m_next = 1;
 };

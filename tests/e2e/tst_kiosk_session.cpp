@@ -107,6 +107,8 @@ private Q_SLOTS:
         const auto pid = pid_t(display.process().processId());
 
         QTRY_COMPARE_WITH_TIMEOUT(socket.count("READY=1"), 1, 60000);
+        // The display, not the compositor that started it, takes the stop's SIGTERM.
+        QCOMPARE(socket.count("MAINPID=" + QByteArray::number(pid)), 1);
         QTRY_VERIFY_WITH_TIMEOUT(socket.count("WATCHDOG=1") >= 3, 60000);
 
         ::kill(pid, SIGSTOP);

@@ -249,6 +249,42 @@ private Q_SLOTS:
         QVERIFY2(counter(summary.last(), "rabbitОшибки") + counter(summary.last(), "rabbitОтключения") >= 3, summary.last().constData());
     }
 
+    // The kiosk boots before its back end, which answers 503 to everything
+    // for 25 s. Nobody touches the display: it tries again by itself at
+    // growing pauses (a handful of requests, no storm), is consuming within
+    // one pause of the back end answering, and shows what the cashier does next.
+    void startsByItselfOnceTheBackEndAnswers()
+    {
+        m_sim.reset();
+        {
+            httplib::Client client("127.0.0.1", m_sim.port());
+            const auto down = client.Post("/__sim/down", R"({"seconds": 25})", "application/json");
+            QVERIFY(down && down->status == 200);
+        }
+        QTemporaryDir home;
+        gs::test::DisplayProcess display;
+        QVERIFY(display.start(home, m_settings, QStringLiteral("T-e2e-boot")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("Start-up retry 1 in ") == 1, 20000);
+        // 25 s of outage, then at most the longest pause that can be pending
+        // then (20 s + 20 %) and the start itself.
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("onConsumer Channel ") == 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("контекст применен") == 1, 20000);
+        QVERIFY2(display.count("Start-up succeeded after ") == 1, display.log().constData());
+        int refused = 0;
+        for (const Json &request : m_sim.requests())
+            if (request.value("status", 0) == 503 && request.value("target", std::string()).find("/loki/") == std::string::npos)
+                ++refused;
+        // The first start and its retries after about 5, 15 and 35 s: each stops at its first refusal.
+        QVERIFY2(refused >= 2 && refused <= 4, qPrintable(QString::number(refused)));
+        QVERIFY(publish(QStringLiteral("boot")));
+        QTRY_VERIFY_WITH_TIMEOUT(display.count("orderNumber[boot]") == 1, 10000);
+        QVERIFY(display.stop());
+        const QList<QByteArray> summary = display.lines("Сводка состояния подключения");
+        QVERIFY(!summary.isEmpty());
+        // Every refused try but the first start was a retry, and so was the one that got through.
+        QVERIFY2(counter(summary.last(), "повторыЗапуска") == refused, summary.last().constData());
+    }
+
     // A whole run with a token refresh, a configuration change and a
     // mistyped one (reported): no token, password or PIN anywhere the
     // display writes or sends.

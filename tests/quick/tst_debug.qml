@@ -108,8 +108,8 @@ Item {
             compare(stack.depth, 1)
         }
 
-        // The long press leads to the debug settings, behind the settings PIN
-        // when the terminal has one.
+        // The long press leads to the debug settings, behind the settings PIN;
+        // with no PIN configured anywhere they stay shut.
         function test_longPressOpensTheSettingsBehindThePin_data() {
             return [{ tag: "no PIN", pin: "" }, { tag: "PIN", pin: "2580" }]
         }
@@ -121,21 +121,13 @@ Item {
                 return frame !== null && frame.visible ? frame : null
             }
             mousePress(icon)
-            if (data.pin === "") {
-                tryCompare(stack, "depth", 2)
-                mouseRelease(icon)
-                const page = topPage()
-                compare(page.objectName, "screenDebug")
-                verify(findChild(page, "debugUrlField").visible)
-                verify(findChild(page, "presetChip_Default") !== null)
-            } else {
-                tryVerify(function () { return pinFrame() !== null })
-                mouseRelease(icon)
-                compare(stack.depth, 1)
-                keyClick(Qt.Key_Escape)
-                tryVerify(function () { return pinFrame() === null })
-                compare(stack.depth, 1)
-            }
+            tryVerify(function () { return pinFrame() !== null })
+            mouseRelease(icon)
+            compare(stack.depth, 1)
+            compare(findChild(pinFrame(), "pinError").label, data.pin === "" ? "Пинкод не настроен" : "")
+            keyClick(Qt.Key_Escape)
+            tryVerify(function () { return pinFrame() === null })
+            compare(stack.depth, 1)
             Testing.setSettingsPin("")
         }
 

@@ -196,11 +196,12 @@ Item {
             compare(shown.result(), "open")
         }
 
-        // The settings icon: an empty PIN skips its dialog.
+        // The settings icon asks for the PIN first; with none configured its
+        // dialog says so and the settings stay shut.
         function test_settingsIcon_data() {
             return [
-                { tag: "no PIN: connect at once", pin: "", first: "WidgetGeneralDialog_connect" },
-                { tag: "PIN first", pin: "2580", first: "WidgetGeneralDialog_settings_pin" }
+                { tag: "no PIN: shut", pin: "", first: "WidgetGeneralDialog_settings_pin", error: "Пинкод не настроен" },
+                { tag: "PIN first", pin: "2580", first: "WidgetGeneralDialog_settings_pin", error: "" }
             ]
         }
         function test_settingsIcon(data) {
@@ -215,6 +216,7 @@ Item {
             verify(shownFrame(data.first === "WidgetGeneralDialog_connect" ? "WidgetGeneralDialog_settings_pin"
                                                                             : "WidgetGeneralDialog_connect") === null)
             verify(findChild(shownFrame(data.first), "WidgetGeneralDialog_Close").visible)
+            compare(findChild(shownFrame(data.first), "pinError").label, data.error)
             GS.Home.onDoubleTap()
         }
     }

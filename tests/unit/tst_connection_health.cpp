@@ -36,10 +36,12 @@ private Q_SLOTS:
                  QStringList{QStringLiteral(
                      "Сводка состояния подключения окноМинут[30] rabbitПодключенСейчас[false] rabbitПодключения[0] "
                      "rabbitОтключения[0] rabbitОшибки[0] rabbitСообщения[0] обновленияКонтекста[0] "
-                     "ошибкиДекодированияRabbit[0] subscribeУспех[0] subscribeОшибки[0] игнорыПоПричинам[-] "
+                     "ошибкиДекодированияRabbit[0] subscribeУспех[0] subscribeОшибки[0] повторыЗапуска[0] игнорыПоПричинам[-] "
                      "subscribeУспехПоИсточнику[-] subscribeОшибкиПоИсточнику[-] последнееПодключениеRabbit[null] "
                      "последнееОтключениеRabbit[null] последняяОшибкаRabbit[null] последнееОбновлениеКонтекста[null] "
-                     "последнийУспехSubscribe[null] последняяОшибкаSubscribe[null]")});
+                     "последнийУспехSubscribe[null] последняяОшибкаSubscribe[null] "
+                     // Nothing registered here sends reports or pushes logs.
+                     "отчёты об ошибках: выключены отправка логов: выключена")});
     }
 
     void countsInOrderOfFirstSight()
@@ -63,6 +65,8 @@ private Q_SLOTS:
         health.markRabbitError(QStringLiteral("refused"));
         health.markRabbitDisconnected();
         health.markContextUpdated(std::nullopt);
+        health.markStartRetry();
+        health.markStartRetry();
         m_fixture->clock->advance(29min);
 
         const QStringList lines = summaries();
@@ -71,7 +75,7 @@ private Q_SLOTS:
                  QStringLiteral(
                      "Сводка состояния подключения окноМинут[30] rabbitПодключенСейчас[false] rabbitПодключения[1] "
                      "rabbitОтключения[1] rabbitОшибки[1] rabbitСообщения[2] обновленияКонтекста[1] "
-                     "ошибкиДекодированияRabbit[1] subscribeУспех[3] subscribeОшибки[1] "
+                     "ошибкиДекодированияRabbit[1] subscribeУспех[3] subscribeОшибки[1] повторыЗапуска[2] "
                      "игнорыПоПричинам[старое_сообщение:4,несовпадение_terminal_или_component:1] "
                      "subscribeУспехПоИсточнику[таймер:2,ручной:1] "
                      "subscribeОшибкиПоИсточнику[исключение_колбэка_таймера:1] "
@@ -80,7 +84,8 @@ private Q_SLOTS:
                      "последняяОшибкаRabbit[2024-05-01T12:31:00.500] "
                      "последнееОбновлениеКонтекста[2024-05-01T12:31:00.500] "
                      "последнийУспехSubscribe[2024-05-01T12:31:00.500] "
-                     "последняяОшибкаSubscribe[2024-05-01T12:31:00.500]"));
+                     "последняяОшибкаSubscribe[2024-05-01T12:31:00.500] "
+                     "отчёты об ошибках: выключены отправка логов: выключена"));
     }
 
     void markLogLines()

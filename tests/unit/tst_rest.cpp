@@ -10,6 +10,7 @@
 #include "rest/http_client_builder.h"
 #include "rest/mask.h"
 #include "rest/slow_requests.h"
+#include "tools/navigator.h"
 
 #include <QTcpServer>
 
@@ -429,6 +430,35 @@ private Q_SLOTS:
         QVERIFY(!value["stacktrace"]["frames"].empty());
         QCOMPARE(event["breadcrumbs"]["values"][0]["message"].get<std::string>(), std::string("ScreenHome"));
         QVERIFY2(!lines[3].contains("AT-secret-9") && !lines[3].contains("pw-secret-9"), lines[3].constData());
+    }
+
+    // Every page and dialog opened or closed leaves a navigation crumb
+    // (from, to); dialogs may close out of order; the trail stays bounded.
+    void navigationTrail()
+    {
+        test::Fixture f;
+        auto &reporter = registry().get<ErrorReporter>();
+        auto &navigator = registry().get<Navigator>();
+        navigator.routeOpened(1, QStringLiteral("ScreenDebug"));
+        navigator.routeOpened(2, QStringLiteral("settings_pin"));
+        navigator.routeOpened(3, QStringLiteral("alert"));
+        navigator.routeClosed(2);
+        navigator.routeClosed(3);
+        navigator.routeClosed(3);
+        navigator.routeClosed(1);
+        QStringList trail;
+        for (const auto &crumb : reporter.breadcrumbs()) {
+            QCOMPARE(crumb["type"].get<std::string>(), std::string("navigation"));
+            trail << QString::fromStdString(crumb["data"]["from"].get<std::string>() + " -> " + crumb["data"]["to"].get<std::string>());
+        }
+        QCOMPARE(trail, (QStringList{"home -> ScreenDebug", "ScreenDebug -> settings_pin", "settings_pin -> alert", "settings_pin -> alert",
+                                     "alert -> ScreenDebug", "ScreenDebug -> home"}));
+        QCOMPARE(navigator.routes(), QStringList{QStringLiteral("home")});
+        for (int i = 0; i < 100; ++i) {
+            navigator.routeOpened(10 + i, QStringLiteral("alert"));
+            navigator.routeClosed(10 + i);
+        }
+        QCOMPARE(int(reporter.breadcrumbs().size()), ErrorReporter::kMaxBreadcrumbs);
     }
 
     void reporterOffWithoutDsn()

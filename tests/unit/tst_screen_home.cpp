@@ -18,6 +18,7 @@
 #include "tools/navigator.h"
 #include "tools/tools_progress_indicator.h"
 
+#include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 
 using namespace gs;
@@ -40,6 +41,29 @@ void registerPairedBackEnd(const QString &url)
     registry().get<ServiceTerminals>().init();
     registry().get<ServicePayloads>().setData(RootPayload::fromJson(test::rootPayloadJson(QStringLiteral("T-home"), 1)));
 }
+
+// An alert that stays up until someone closes it through the navigator.
+class StandingAlert : public QObject {
+    Q_OBJECT
+public:
+    QList<AlertRequest> shown;
+    QStringList closedTags;
+    void install()
+    {
+        auto &navigator = registry().get<Navigator>();
+        navigator.setPresenter([this](AlertRequest alert) -> QCoro::Task<AlertOutcome> {
+            shown << alert;
+            co_await qCoro(this, &StandingAlert::closed);
+            co_return AlertOutcome{};
+        });
+        navigator.setAlertCloser([this](const QString &tag) {
+            closedTags << tag;
+            Q_EMIT closed();
+        });
+    }
+Q_SIGNALS:
+    void closed();
+};
 
 } // namespace
 
@@ -157,6 +181,68 @@ private Q_SLOTS:
 
         gs::waitFor(home.checkConfig());
         QCOMPARE(connects(), 2);
+    }
+
+    // Nobody presses the retry button in a restaurant at night: a failed start
+    // is tried again by itself after 5 s, 10 s, 20 s (±20 %), behind the one
+    // alert, which the first try that gets through puts away (here the
+    // pairing was forgotten meanwhile, so the connect dialog takes over: a
+    // real connect needs the broker and is tried end to end); each try is
+    // counted, and nothing is tried after that.
+    void failedStartRetriesByItself()
+    {
+        test::Fixture f;
+        f.storage();
+        registerPairedBackEnd(m_sim.url());
+        StandingAlert alert;
+        alert.install();
+        QList<DialogRequest> dialogs;
+        registry().get<Navigator>().setDialogPresenter([&dialogs](DialogRequest dialog) -> QCoro::Task<QVariant> {
+            dialogs << dialog;
+            co_return QVariant();
+        });
+        // Connect requests, refused or not.
+        const auto connects = [this] {
+            int n = 0;
+            for (const Json &request : m_sim.requests())
+                n += request.value("target", std::string()).find("/connect") != std::string::npos;
+            return n;
+        };
+        m_sim.failNext(3, 503, "/connect");
+        ScreenHomeModel home;
+        home.firstShown();
+        detach(home.checkConfig());
+        QTRY_COMPARE(alert.shown.size(), 1);
+        QCOMPARE(alert.shown.first().buttonText, RequestTexts::alertRepeat());
+        QCOMPARE(int(f.messages().filter(QStringLiteral("Start-up retry 1 in ")).size()), 1);
+
+        const QList<int> longestSeconds{6, 12, 24};
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            const QString tried = QStringLiteral("Start-up retry %1: trying again").arg(attempt);
+            if (attempt == 3)
+                registry().get<ServicePayloads>().clear();
+            // Just before the shortest pause nothing is tried.
+            f.clock->advance(Millis(longestSeconds[attempt - 1] * 1000 * 4 / 6 - 1));
+            QTest::qWait(50);
+            QCOMPARE(int(f.messages().filter(tried).size()), 0);
+            f.clock->advance(Millis(longestSeconds[attempt - 1] * 1000 * 2 / 6 + 1));
+            QTRY_COMPARE(int(f.messages().filter(tried).size()), 1);
+            if (attempt < 3) {
+                QTRY_COMPARE(connects(), attempt + 1);
+                QTRY_COMPARE(int(f.messages().filter(QStringLiteral("Start-up retry %1 in ").arg(attempt + 1)).size()), 1);
+            }
+        }
+        QTRY_COMPARE(alert.closedTags, QStringList{QString::fromLatin1(ScreenHomeModel::kStartAlertTag)});
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first().routeName, QStringLiteral("connect"));
+        // However many tries failed, the guest saw one alert.
+        QCOMPARE(alert.shown.size(), 1);
+        QCOMPARE(int(f.messages().filter(QStringLiteral("Start-up succeeded after 3 automatic retries")).size()), 1);
+        QVERIFY(registry().get<ServiceConnectionHealth>().windowSummary().contains(QStringLiteral("повторыЗапуска[3]")));
+        f.clock->advance(std::chrono::minutes(10));
+        QTest::qWait(50);
+        QCOMPARE(connects(), 3);
+        QCOMPARE(int(f.messages().filter(QStringLiteral("trying again")).size()), 3);
     }
 
     // A request refused for an expired token is logged as refused before it

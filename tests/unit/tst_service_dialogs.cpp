@@ -311,6 +311,8 @@ private Q_SLOTS:
         QCOMPARE(*status.message, message);
         QCOMPARE(status.title, toString(AppTranslates::connectSuccessTitle));
         QVERIFY(!status.isError);
+        // The staff see what this deployment switched off (here: both).
+        QCOMPARE(status.debugMessage, QStringLiteral("отчёты об ошибках: выключены\nотправка логов: выключена"));
     }
 
     void disconnect_data()
@@ -367,8 +369,9 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("pinResult");
         QTest::addColumn<QStringList>("shown");
         const QVariant accepted(QStringLiteral("true"));
-        QTest::newRow("no PIN, unpaired: connect") << "" << false << QVariant() << QStringList{"connect"};
-        QTest::newRow("no PIN, paired: status") << "" << true << QVariant() << QStringList{"status"};
+        // With no PIN anywhere the PIN dialog still stands in the way (and accepts nothing).
+        QTest::newRow("no PIN, unpaired: shut") << "" << false << QVariant() << QStringList{"settings_pin"};
+        QTest::newRow("no PIN, paired: shut") << "" << true << QVariant() << QStringList{"settings_pin"};
         QTest::newRow("PIN accepted, paired") << "2580" << true << accepted << QStringList{"settings_pin", "status"};
         QTest::newRow("PIN accepted, unpaired") << "2580" << false << accepted << QStringList{"settings_pin", "connect"};
         QTest::newRow("closed by the background") << "2580" << true << QVariant(true) << QStringList{"settings_pin"};
@@ -398,6 +401,34 @@ private Q_SLOTS:
         }
         routes << screen.routes();
         QCOMPARE(routes, shown);
+        QCOMPARE(int(f.messages().filter(QStringLiteral("No settings PIN configured")).size()), pin.isEmpty() ? 1 : 0);
+    }
+
+    // No PIN from the terminal nor from the deployment: the dialog says so
+    // and no code opens it, not even after the first refusal; it says so
+    // once in the log however often someone tries.
+    void pinDialogWithoutAnyPinAcceptsNothing()
+    {
+        test::Fixture f;
+        useBackEnd(f, {}, QString());
+        DialogSettingsPinModel model;
+        const QString noPin = toString(AppTranslates::settingsPinNotConfigured);
+        QCOMPARE(model.errorText(), noPin);
+        for (const QString code : {QStringLiteral("0000"), QStringLiteral("2580")}) {
+            model.edit(QString(), 0, 0, code, 4, 4);
+            QCOMPARE(model.code(), code);
+            QCOMPARE(model.errorText(), noPin);
+            QVERIFY(!model.submit());
+            QCOMPARE(model.errorText(), noPin);
+            model.edit(code, 0, 4, QString(), 0, 0);
+        }
+        QCOMPARE(registry().get<SettingsPinGuard>().wrongInARow(), 0);
+        registry().get<ScreenHomeModel>().firstShown();
+        Screen screen;
+        screen.mount();
+        gs::waitFor(registry().get<ServiceDialogs>().confirmSettingsPin());
+        gs::waitFor(registry().get<ServiceDialogs>().confirmSettingsPin());
+        QCOMPARE(int(f.messages().filter(QStringLiteral("No settings PIN configured")).size()), 1);
     }
 };
 

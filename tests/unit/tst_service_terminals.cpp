@@ -187,7 +187,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("no connect data") << false << QString() << "4321";
         QTest::newRow("config without data") << true << QString() << "4321";
-        QTest::newRow("empty pin") << true << "" << "";
+        // An empty PIN from the terminal would leave the settings open: the deployment's stands in.
+        QTest::newRow("empty pin") << true << "" << "4321";
         QTest::newRow("pin") << true << "0007" << "0007";
     }
 

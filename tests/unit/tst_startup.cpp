@@ -22,6 +22,9 @@ private Q_SLOTS:
         QTest::newRow("not json") << QByteArray("{nope") << QStringLiteral("not valid JSON");
         QTest::newRow("not an object") << QByteArray("[1]") << QStringLiteral("must hold a JSON object");
         QTest::newRow("number value") << QByteArray(R"({"lokiUrl": 5})") << QStringLiteral("key \"lokiUrl\": must be a text value");
+        QTest::newRow("PIN too short") << QByteArray(R"({"defaultSettingsPin": "123"})") << QStringLiteral("key \"defaultSettingsPin\": must be four digits");
+        QTest::newRow("PIN too long") << QByteArray(R"({"defaultSettingsPin": "12345"})") << QStringLiteral("key \"defaultSettingsPin\": must be four digits");
+        QTest::newRow("PIN not digits") << QByteArray(R"({"defaultSettingsPin": "12a4"})") << QStringLiteral("key \"defaultSettingsPin\": must be four digits");
     }
 
     void settingsErrors()
@@ -54,6 +57,20 @@ private Q_SLOTS:
         s.applyEnvironment();
         qunsetenv("GUEST_SCREEN_LOKI_URL");
         QCOMPARE(s.value(QStringLiteral("lokiUrl")), std::optional<QString>(QStringLiteral("http://127.0.0.1:3100")));
+
+        // A four-digit PIN is taken as it is; a malformed one from the
+        // environment names the variable and the key.
+        QCOMPARE(DeploymentSettings::fromJson(R"({"defaultSettingsPin": "0042"})", QStringLiteral("t")).value(QStringLiteral("defaultSettingsPin")),
+                 std::optional<QString>(QStringLiteral("0042")));
+        qputenv("GUEST_SCREEN_DEFAULT_SETTINGS_PIN", "42");
+        try {
+            s.applyEnvironment();
+            QFAIL("expected an error");
+        } catch (const SettingsError &e) {
+            QVERIFY2(e.toString().contains(QStringLiteral("GUEST_SCREEN_DEFAULT_SETTINGS_PIN (key \"defaultSettingsPin\"): must be four digits")),
+                     qPrintable(e.toString()));
+        }
+        qunsetenv("GUEST_SCREEN_DEFAULT_SETTINGS_PIN");
     }
 
     void payloadFromArguments_data()

@@ -3,6 +3,10 @@
 
 #include "async.h"
 #include "models/events.h"
+#include "utils/retry_series.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace gs;
 
@@ -171,6 +175,43 @@ private Q_SLOTS:
         });
         f.clock->advance(Millis(1000));
         QCOMPARE(ticks, 2);
+    }
+
+    // Pauses between tries of a failing start: 5 s doubling to a 5 min mean,
+    // spread ±20 % by the random `unit`; a success starts the series over.
+    void retryPauses_data()
+    {
+        QTest::addColumn<double>("unit");
+        QTest::addColumn<QList<int>>("seconds");
+        QTest::newRow("mean") << 0.5 << QList<int>{5, 10, 20, 40, 80, 160, 300, 300, 300};
+        QTest::newRow("shortest") << 0.0 << QList<int>{4, 8, 16, 32, 64, 128, 240, 240};
+        QTest::newRow("longest") << 1.0 << QList<int>{6, 12, 24, 48, 96, 192, 360};
+        QTest::newRow("outside [0, 1) stays in the spread") << 7.0 << QList<int>{6, 12};
+    }
+
+    void retryPauses()
+    {
+        QFETCH(double, unit);
+        QFETCH(QList<int>, seconds);
+        RetrySeries series;
+        for (int i = 0; i < seconds.size(); ++i) {
+            QCOMPARE(series.next(unit).count(), seconds[i] * 1000LL);
+            QCOMPARE(series.tries(), i + 1);
+        }
+        series.reset();
+        QCOMPARE(series.tries(), 0);
+        QCOMPARE(series.next(unit).count(), seconds.first() * 1000LL);
+        // Many failures never overflow the doubling.
+        for (int i = 0; i < 200; ++i)
+            series.next(unit);
+        QCOMPARE(series.next(unit).count(), llround(300000 * (1.0 + 0.2 * (2.0 * std::clamp(unit, 0.0, 1.0) - 1.0))));
+        // A random pause stays within the spread.
+        RetrySeries random;
+        for (int i = 0; i < 100; ++i) {
+            const auto pause = random.next().count();
+            QVERIFY2(pause >= 4000 && pause <= 6000, qPrintable(QString::number(pause)));
+            random.reset();
+        }
     }
 
     void delayResumesOnVirtualTime()

@@ -2,7 +2,7 @@
 //
 //   pos-sim [--config FILE] [--host H] [--port N] [--password P] [--client-id ID]
 //           [--username U] [--realm R] [--token-ttl SECONDS] [--code CODE]...
-//           [--delay-ms N] [--fail-next COUNT:STATUS[:PATH]]
+//           [--delay-ms N] [--fail-next COUNT:STATUS[:PATH]] [--down-for SECONDS]
 //
 // The service account's password comes from --password, POS_SIM_PASSWORD or
 // "password" in the settings file (in rising order of precedence: file, then
@@ -31,7 +31,7 @@ void usage()
 {
     std::fputs("usage: pos-sim [--config FILE] [--host H] [--port N] [--password P] [--client-id ID]\n"
                "               [--username U] [--realm R] [--token-ttl SECONDS] [--code CODE]...\n"
-               "               [--delay-ms N] [--fail-next COUNT:STATUS[:PATH]]\n",
+               "               [--delay-ms N] [--fail-next COUNT:STATUS[:PATH]] [--down-for SECONDS]\n",
                stderr);
 }
 
@@ -54,6 +54,7 @@ int main(int argc, char **argv)
     possim::Settings settings;
     std::vector<std::string> codes;
     int delayMs = 0;
+    int downSeconds = 0;
     std::string failSpec;
     std::string passwordFlag;
     try {
@@ -93,6 +94,8 @@ int main(int argc, char **argv)
                 delayMs = toInt(a, v);
             else if (a == "--fail-next")
                 failSpec = v;
+            else if (a == "--down-for")
+                downSeconds = toInt(a, v);
             else
                 throw std::runtime_error(a + ": unknown option");
         }
@@ -123,6 +126,9 @@ int main(int argc, char **argv)
     possim::Simulator simulator(settings);
     if (delayMs > 0)
         simulator.setDelay(delayMs, {});
+    // A back end that is still starting when the displays boot.
+    if (downSeconds > 0)
+        simulator.goDown(downSeconds);
     if (!failSpec.empty()) {
         const auto first = failSpec.find(':');
         const auto second = first == std::string::npos ? std::string::npos : failSpec.find(':', first + 1);

@@ -224,6 +224,13 @@ void Simulator::install(httplib::Server &server)
         failNext(body["count"].get<int>(), body["status"].get<int>(), body.value("path", std::string()));
         answer(res, 200, Json::object());
     });
+    server.Post("/__sim/down", [this](const httplib::Request &req, httplib::Response &res) {
+        const Json body = Json::parse(req.body, nullptr, false);
+        if (!body.is_object() || !body.value("seconds", Json()).is_number_integer())
+            return answer(res, 400, Json{{"detail", "expected {\"seconds\": N}"}});
+        goDown(body["seconds"].get<int>());
+        answer(res, 200, Json::object());
+    });
     server.Post("/__sim/codes", [this](const httplib::Request &req, httplib::Response &res) {
         const Json body = Json::parse(req.body, nullptr, false);
         if (!body.is_object())
@@ -277,6 +284,12 @@ void Simulator::failNext(int count, int status, const std::string &pathFragment)
     m_failPath = pathFragment;
 }
 
+void Simulator::goDown(int seconds)
+{
+    std::lock_guard lock(m_mutex);
+    m_downUntil = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
 Json Simulator::stats()
 {
     std::lock_guard lock(m_mutex);
@@ -302,6 +315,7 @@ void Simulator::resetStats()
     m_delayMs = 0;
     m_delayPath.clear();
     m_failCount = 0;
+    m_downUntil = {};
 }
 
 httplib::Server::HandlerResponse Simulator::beforeRouting(const httplib::Request &req, httplib::Response &res)
@@ -317,6 +331,11 @@ httplib::Server::HandlerResponse Simulator::beforeRouting(const httplib::Request
     if (delay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     std::lock_guard lock(m_mutex);
+    if (std::chrono::steady_clock::now() < m_downUntil) {
+        answer(res, 503, Json{{"detail", "Simulated outage"}});
+        record(req, res);
+        return httplib::Server::HandlerResponse::Handled;
+    }
     if (m_failCount > 0 && req.path.find(m_failPath) != std::string::npos) {
         --m_failCount;
         answer(res, m_failStatus, Json{{"detail", "Simulated failure"}});

@@ -65,6 +65,8 @@ public:
     std::size_t expireTokens();
     void setDelay(int ms, const std::string &pathFragment);
     void failNext(int count, int status, const std::string &pathFragment);
+    // Every request but the control routes is answered 503 for `seconds` from now.
+    void goDown(int seconds);
     Json stats();
     void resetStats();
     // The bearer check of the token-protected services, for routes installed
@@ -112,6 +114,7 @@ private:
     int m_failCount = 0;
     int m_failStatus = 500;
     std::string m_failPath;
+    std::chrono::steady_clock::time_point m_downUntil{};
     Json m_codes;
     std::deque<Json> m_requests;
     FigmaImages m_figma;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deployment_settings.h"
+#include "registry.h"
 
 #include <QString>
 #include <optional>
@@ -21,11 +22,22 @@ public:
 class ConfigProduct final : public Config {
 public:
     explicit ConfigProduct(DeploymentSettings settings) : m_settings(std::move(settings)) {}
-    QString componentKey() const override { return m_settings.valueOr(QStringLiteral("componentKey"), QStringLiteral("virur-iziriv-idu")); }
+    QString componentKey() const override
+    {
+        return m_settings.valueOr(QStringLiteral("componentKey"), QString::fromLatin1(DeploymentSettings::kDefaultComponentKey));
+    }
     const DeploymentSettings &settings() const override { return m_settings; }
 
 private:
     DeploymentSettings m_settings;
 };
+
+// The registered configuration's component key; the built-in one where no
+// configuration is registered (a service tried on its own).
+inline QString configuredComponentKey()
+{
+    return registry().isRegistered<Config>() ? registry().get<Config>().componentKey()
+                                             : QString::fromLatin1(DeploymentSettings::kDefaultComponentKey);
+}
 
 } // namespace gs

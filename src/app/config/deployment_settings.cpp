@@ -1,6 +1,7 @@
 #include "deployment_settings.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
 
@@ -9,7 +10,7 @@ namespace gs {
 const QList<DeploymentSettings::Key> &DeploymentSettings::knownKeys()
 {
     static const QList<Key> keys = {
-        {"componentKey", false, "virur-iziriv-idu", "the application's component key at the POS terminal"},
+        {"componentKey", false, kDefaultComponentKey, "the application's component key at the POS terminal"},
         {"tokenServiceUrl", false, nullptr, "base URL of the token service (OpenID Connect)"},
         {"authRealm", false, "master", "realm of the token service"},
         {"authClientId", false, "services-cli", "client id of the password grant"},
@@ -31,6 +32,21 @@ const QList<DeploymentSettings::Key> &DeploymentSettings::knownKeys()
     };
     return keys;
 }
+
+namespace {
+
+// A value that would leave a feature in a state nobody chose: the settings
+// PIN is entered in four digit cells, so any other PIN could never be typed
+// and would lock the staff out of the settings for good.
+std::optional<QString> malformed(const QString &key, const QString &value)
+{
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (key == QLatin1String("defaultSettingsPin") && !value.isEmpty() && !fourDigits.match(value).hasMatch())
+        return QStringLiteral("must be four digits");
+    return std::nullopt;
+}
+
+} // namespace
 
 QString DeploymentSettings::environmentName(const QString &key)
 {
@@ -90,7 +106,10 @@ DeploymentSettings DeploymentSettings::fromJson(const QByteArray &json, const QS
             continue;
         if (!it->is_string())
             throw SettingsError(QStringLiteral("settings file %1: key \"%2\": must be a text value").arg(origin, key));
-        s.m_values[key] = QString::fromStdString(it->get<std::string>());
+        const QString value = QString::fromStdString(it->get<std::string>());
+        if (const auto problem = malformed(key, value))
+            throw SettingsError(QStringLiteral("settings file %1: key \"%2\": %3").arg(origin, key, *problem));
+        s.m_values[key] = value;
     }
     return s;
 }
@@ -100,8 +119,12 @@ void DeploymentSettings::applyEnvironment()
     for (const Key &k : knownKeys()) {
         const QString key = QString::fromLatin1(k.name);
         const QByteArray env = environmentName(key).toLatin1();
-        if (qEnvironmentVariableIsSet(env.constData()))
-            m_values[key] = qEnvironmentVariable(env.constData());
+        if (!qEnvironmentVariableIsSet(env.constData()))
+            continue;
+        const QString value = qEnvironmentVariable(env.constData());
+        if (const auto problem = malformed(key, value))
+            throw SettingsError(QStringLiteral("environment %1 (key \"%2\"): %3").arg(QString::fromLatin1(env), key, *problem));
+        m_values[key] = value;
     }
 }
 

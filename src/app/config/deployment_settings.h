@@ -28,16 +28,20 @@ public:
         const char *description;
     };
     static const QList<Key> &knownKeys();
+    // The display's component key at the POS terminal when none is configured.
+    static constexpr const char *kDefaultComponentKey = "virur-iziriv-idu";
 
     DeploymentSettings() = default;
 
     // Throws SettingsError naming the file (and the key) when the file is
-    // missing, is not a JSON object, or holds a value that is not text.
+    // missing, is not a JSON object, or holds a value that is not text or is
+    // malformed (a settings PIN that is not four digits).
     static DeploymentSettings load(const QString &path);
     static DeploymentSettings fromJson(const QByteArray &json, const QString &origin);
     // `--settings FILE`, then GUEST_SCREEN_SETTINGS, then the per-user file.
     static QString locate(const std::optional<QString> &commandLine);
 
+    // Throws SettingsError naming the variable and the key for a malformed value.
     void applyEnvironment();
 
     std::optional<QString> value(const QString &key) const;

@@ -11,6 +11,7 @@
 #include "models/events.h"
 #include "registry.h"
 #include "services/service_auth.h"
+#include "services/service_connection_health.h"
 #include "services/service_display_scale.h"
 #include "services/service_log_sender.h"
 #include "services/service_payloads.h"
@@ -143,6 +144,9 @@ void ScreenHomeModel::onDispose()
     if (m_autoHide)
         m_autoHide->cancel();
     m_autoHide.reset();
+    if (m_retryTimer)
+        m_retryTimer->cancel();
+    m_retryTimer.reset();
     m_designSubscription.reset();
     m_contextSubscription.reset();
     m_dishSubscription.reset();
@@ -179,6 +183,9 @@ QCoro::Task<void> ScreenHomeModel::checkConfig()
         co_return;
     }
     m_starting = true;
+    // This run is the next try, whoever started it.
+    if (m_retryTimer)
+        m_retryTimer->cancel();
     auto alive = m_alive;
     auto steps = startSteps();
     const std::optional<StepFailure> failed = co_await steps;
@@ -189,7 +196,33 @@ QCoro::Task<void> ScreenHomeModel::checkConfig()
     if (failed) {
         auto failing = fail(failed->logText, failed->error);
         co_await failing;
+        co_return;
     }
+    if (m_retries.tries() > 0)
+        logI(QStringLiteral("Start-up succeeded after %1 automatic retries").arg(m_retries.tries()));
+    m_retries.reset();
+    // As if its button had been pressed: the alert of an earlier failure goes.
+    if (m_alertUp && registry().isReady<Navigator>())
+        registry().get<Navigator>().closeAlerts(QString::fromLatin1(kStartAlertTag));
+}
+
+void ScreenHomeModel::scheduleRetry()
+{
+    if (m_retryTimer)
+        m_retryTimer->cancel();
+    const Millis pause = m_retries.next();
+    const int attempt = m_retries.tries();
+    logI(QStringLiteral("Start-up retry %1 in %2 s").arg(attempt).arg(double(pause.count()) / 1000.0, 0, 'f', 1));
+    auto alive = m_alive;
+    m_retryTimer = UtilsTimer::create(pause, [this, alive, attempt](UtilsTimer &timer) {
+        timer.cancel();
+        if (!*alive || !m_shown)
+            return;
+        logI(QStringLiteral("Start-up retry %1: trying again").arg(attempt));
+        if (registry().isRegistered<ServiceConnectionHealth>())
+            registry().get<ServiceConnectionHealth>().markStartRetry();
+        detach(checkConfig());
+    });
 }
 
 QCoro::Task<std::optional<ScreenHomeModel::StepFailure>> ScreenHomeModel::startSteps()
@@ -245,19 +278,30 @@ QCoro::Task<void> ScreenHomeModel::fail(QString logText, std::exception_ptr erro
         registry().get<ErrorReporter>().captureException(error);
     if (!m_shown)
         co_return;
+    scheduleRetry();
+    // The alert of an earlier try is still up: it stands for this one too.
+    if (m_alertUp)
+        co_return;
     AlertRequest alert;
     alert.title = RequestTexts::errorUnknown();
     alert.buttonText = RequestTexts::alertRepeat();
     alert.isError = true;
     alert.debugMessage = errorText(error);
     alert.isCancelable = false;
+    alert.tag = QString::fromLatin1(kStartAlertTag);
     // The button starts over from the pairing check.
     alert.onButtonTap = [this, alive] {
-        if (*alive && m_shown)
+        if (!*alive)
+            return;
+        m_alertUp = false;
+        if (m_shown)
             detach(checkConfig());
     };
+    m_alertUp = true;
     auto shown = registry().get<Navigator>().showAlert(std::move(alert));
     co_await shown;
+    if (*alive)
+        m_alertUp = false;
 }
 
 void ScreenHomeModel::setServiceControls(bool value)

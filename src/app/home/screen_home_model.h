@@ -7,6 +7,7 @@
 #include "home/promo_view.h"
 #include "debug/debug_payload.h"
 #include "tools/tools_event_bus.h"
+#include "utils/retry_series.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -20,7 +21,8 @@ class UtilsTimer;
 
 // What the home screen does besides drawing: it brings the display into
 // service when first shown (token, terminal connect, subscription; every
-// failure ends in a retry alert), keeps the service-controls flag of the
+// failure ends in a retry alert, and the failed sequence is tried again by
+// itself behind the alert until it succeeds), keeps the service-controls flag of the
 // order title, and recomputes what the guest sees (mode, panels, order rows,
 // summary) once per context, design or scale change. The QML screen calls
 // `firstShown` once and `checkConfig` after its first frame, and redraws on
@@ -67,6 +69,8 @@ public:
     // "context", "startPayloadData".
     DebugPayload onDebugTap() const;
     static constexpr auto kViewType = "ScreenHome";
+    // The start-up failure's alert, which a later success puts away.
+    static constexpr auto kStartAlertTag = "start-up";
 
 Q_SIGNALS:
     void changed();
@@ -80,8 +84,10 @@ private:
     };
     // Token, connect and subscribe in turn; the first step that fails.
     QCoro::Task<std::optional<StepFailure>> startSteps();
-    // Logs and reports a failed step, then offers the retry (only while shown).
+    // Logs and reports a failed step, schedules the next try and offers the
+    // retry button (only while shown; one alert however many tries fail).
     QCoro::Task<void> fail(QString logText, std::exception_ptr error);
+    void scheduleRetry();
 
     HomeChoice m_choice;
     OrderView m_order;
@@ -94,6 +100,11 @@ private:
     // A start-up sequence is between its first request and its outcome.
     bool m_starting = false;
     bool m_serviceControls = false;
+    // Nobody may be there to press the retry button: failed starts are tried
+    // again after a growing pause.
+    RetrySeries m_retries;
+    std::shared_ptr<UtilsTimer> m_retryTimer;
+    bool m_alertUp = false;
     std::shared_ptr<UtilsTimer> m_autoHide;
     ScopedSubscription m_designSubscription;
     ScopedSubscription m_contextSubscription;

@@ -1,5 +1,7 @@
 #include "systemd_notifier.h"
 
+#include <QCoreApplication>
+
 #include <QtGlobal>
 
 #ifdef GS_HAVE_SYSTEMD
@@ -60,6 +62,11 @@ void SystemdNotifier::startWatchdog(std::optional<Millis> interval)
         return;
     }
     m_timer.start(std::max<Millis::rep>(1, interval->count() / 2));
+}
+
+void SystemdNotifier::claimMainProcess()
+{
+    deliver("MAINPID=" + QByteArray::number(QCoreApplication::applicationPid()));
 }
 
 void SystemdNotifier::notifyReady()

@@ -36,6 +36,12 @@ public:
     // Pings every half `interval` from now on (none: no pings).
     void startWatchdog(std::optional<Millis> interval);
     bool isWatching() const { return m_timer.isActive(); }
+    // "MAINPID=<this process>": under the kiosk compositor the service's main
+    // process is the compositor; claimed by the display, a stop's SIGTERM
+    // (KillMode=mixed) reaches the display first, which quits cleanly, and
+    // the compositor ends with its only client, instead of the compositor
+    // going first and taking the display down as if it had crashed.
+    void claimMainProcess();
     // "READY=1", once.
     void notifyReady();
     // "STATUS=<text>": what `systemctl status` shows the operator.

@@ -7,9 +7,25 @@
 
 namespace gs {
 
+namespace {
+
+QString settingsPin()
+{
+    return registry().isReady<ServiceTerminals>() ? registry().get<ServiceTerminals>().getSettingsPin() : QString();
+}
+
+QString noPinText()
+{
+    return toString(AppTranslates::settingsPinNotConfigured);
+}
+
+} // namespace
+
 DialogSettingsPinModel::DialogSettingsPinModel(QObject *parent)
     : QObject(parent), m_formatter(QStringLiteral("####"), MaskTextInputFormatter::digitsFilter())
 {
+    if (settingsPin().isEmpty())
+        m_errorText = noPinText();
 }
 
 QVariantMap DialogSettingsPinModel::edit(const QString &oldText, int oldStart, int oldEnd, const QString &newText, int newStart,
@@ -17,7 +33,7 @@ QVariantMap DialogSettingsPinModel::edit(const QString &oldText, int oldStart, i
 {
     const QString before = code();
     const TextEditingValue shown = m_formatter.formatEditUpdate({oldText, oldStart, oldEnd}, {newText, newStart, newEnd});
-    setErrorText(QString());
+    setErrorText(settingsPin().isEmpty() ? noPinText() : QString());
     if (code() != before)
         Q_EMIT codeChanged();
     return {{QStringLiteral("text"), shown.text}, {QStringLiteral("cursor"), shown.selectionEnd}};
@@ -25,7 +41,12 @@ QVariantMap DialogSettingsPinModel::edit(const QString &oldText, int oldStart, i
 
 bool DialogSettingsPinModel::submit()
 {
-    const auto answer = registry().get<SettingsPinGuard>().check(code(), registry().get<ServiceTerminals>().getSettingsPin());
+    const QString pin = settingsPin();
+    if (pin.isEmpty()) {
+        setErrorText(noPinText());
+        return false;
+    }
+    const auto answer = registry().get<SettingsPinGuard>().check(code(), pin);
     switch (answer.outcome) {
     case SettingsPinGuard::Outcome::Accepted:
         return true;

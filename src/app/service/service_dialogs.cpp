@@ -6,6 +6,7 @@
 #include "models/payload.h"
 #include "registry.h"
 #include "services/service_app_context.h"
+#include "services/diagnostics_state.h"
 #include "services/service_payloads.h"
 #include "services/service_terminals.h"
 #include "vorlek_core/translate/app_translates.h"
@@ -61,6 +62,8 @@ AlertRequest ServiceDialogs::statusAlert(const std::optional<RootPayload> &paylo
                                      {payload ? payload->payload.terminal_info.terminal.id : QString(), restaurantName(payload)})
                         .trimmed();
     alert.buttonText = toString(AppTranslates::connectSuccessAction);
+    // The staff learn here what the deployment switched off.
+    alert.debugMessage = diagnosticsSwitchedOff().join(QLatin1Char('\n'));
     // The button closes the status first; the confirmation comes after.
     alert.onButtonTap = [] { detach(registry().get<ServiceDialogs>().disconnect()); };
     return alert;
@@ -88,8 +91,12 @@ QCoro::Task<void> ServiceDialogs::showStatus()
 
 QCoro::Task<bool> ServiceDialogs::confirmSettingsPin()
 {
-    if (registry().get<ServiceTerminals>().getSettingsPin().isEmpty())
-        co_return true;
+    // Without any PIN the dialog still comes, says so and accepts nothing:
+    // the settings of a display in front of guests are never open to a tap.
+    if (registry().get<ServiceTerminals>().getSettingsPin().isEmpty() && !m_noPinLogged) {
+        m_noPinLogged = true;
+        logW(QStringLiteral("No settings PIN configured (neither from the terminal nor defaultSettingsPin): the settings stay shut"));
+    }
     auto asking = showSettingsPin();
     const QVariant result = co_await std::move(asking);
     co_return Navigator::isConfirmed(result) && registry().get<ScreenHomeModel>().isShown();

@@ -25,11 +25,11 @@ public:
     QCoro::Task<QVariant> showSettingsPin();
     // Names the paired terminal and restaurant; its button disconnects.
     QCoro::Task<void> showStatus();
-    // The order title's settings icon: the PIN when one is configured, then
-    // pairing (unpaired) or the status (paired).
+    // The order title's settings icon: the PIN, then pairing (unpaired) or
+    // the status (paired).
     QCoro::Task<void> onTapSettings();
-    // True when no PIN is configured, or the right one was entered while the
-    // home screen is still shown. Guards the settings and the developer tools
+    // True when the right PIN was entered while the home screen is still
+    // shown; with no PIN configured, never. Guards the settings and the developer tools
     // alike (the order title's debug button, the bug icon's long press): they
     // can forget the pairing and load another configuration, so a guest at
     // the screen must not reach them.
@@ -43,6 +43,9 @@ public:
     static AlertRequest statusAlert(const std::optional<RootPayload> &payload);
     static AlertRequest disconnectAlert();
     static AlertRequest connectConfirmAlert(const RootPayload &payload);
+
+private:
+    bool m_noPinLogged = false;
 };
 
 } // namespace gs

@@ -1,5 +1,7 @@
 #include "service_connection_health.h"
 
+#include "services/diagnostics_state.h"
+
 #include "logger/logger.h"
 
 #include <QDateTime>
@@ -86,6 +88,11 @@ void ServiceConnectionHealth::markSubscribeError(const QString &error, const QSt
     logE(QStringLiteral("Мониторинг подключения: ошибка subscribe источник[%1] ошибка[%2]").arg(source, error));
 }
 
+void ServiceConnectionHealth::markStartRetry()
+{
+    ++m_startRetries;
+}
+
 void ServiceConnectionHealth::logWindowSummary()
 {
     logI(windowSummary());
@@ -107,6 +114,7 @@ QString ServiceConnectionHealth::windowSummary() const
         QStringLiteral("ошибкиДекодированияRabbit[%1]").arg(m_rabbitDecodeErrors),
         QStringLiteral("subscribeУспех[%1]").arg(m_subscribeSuccesses),
         QStringLiteral("subscribeОшибки[%1]").arg(m_subscribeErrors),
+        QStringLiteral("повторыЗапуска[%1]").arg(m_startRetries),
         QStringLiteral("игнорыПоПричинам[%1]").arg(mapText(m_ignoredByReason)),
         QStringLiteral("subscribeУспехПоИсточнику[%1]").arg(mapText(m_subscribeSuccessesBySource)),
         QStringLiteral("subscribeОшибкиПоИсточнику[%1]").arg(mapText(m_subscribeErrorsBySource)),
@@ -117,6 +125,8 @@ QString ServiceConnectionHealth::windowSummary() const
         QStringLiteral("последнийУспехSubscribe[%1]").arg(timeText(m_lastSubscribeSuccess)),
         QStringLiteral("последняяОшибкаSubscribe[%1]").arg(timeText(m_lastSubscribeError)),
     };
+    // Whoever reads this summary also learns what cannot reach them.
+    parts << diagnosticsSwitchedOff();
     return parts.join(QLatin1Char(' '));
 }
 
@@ -133,6 +143,7 @@ void ServiceConnectionHealth::resetWindow()
     m_rabbitDecodeErrors = 0;
     m_subscribeSuccesses = 0;
     m_subscribeErrors = 0;
+    m_startRetries = 0;
     m_ignoredByReason.clear();
     m_subscribeSuccessesBySource.clear();
     m_subscribeErrorsBySource.clear();

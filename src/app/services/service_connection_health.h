@@ -37,6 +37,8 @@ public:
     void markContextUpdated(const std::optional<QString> &createdAt);
     void markSubscribeSuccess(const QString &source);
     void markSubscribeError(const QString &error, const QString &source);
+    // A start-up step tried again by itself after a failure.
+    void markStartRetry();
 
     // Writes the summary line, then starts a new window.
     void logWindowSummary();
@@ -69,6 +71,7 @@ private:
     std::int64_t m_rabbitDecodeErrors = 0;
     std::int64_t m_subscribeSuccesses = 0;
     std::int64_t m_subscribeErrors = 0;
+    std::int64_t m_startRetries = 0;
     CountMap m_ignoredByReason;
     CountMap m_subscribeSuccessesBySource;
     CountMap m_subscribeErrorsBySource;

@@ -74,7 +74,7 @@ ServiceRabbit::~ServiceRabbit()
 
 QString ServiceRabbit::componentKey() const
 {
-    return registry().isRegistered<Config>() ? registry().get<Config>().componentKey() : QStringLiteral("virur-iziriv-idu");
+    return configuredComponentKey();
 }
 
 QString ServiceRabbit::exchangeName() const

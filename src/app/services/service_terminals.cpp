@@ -40,7 +40,7 @@ QString isoOrNull(const std::optional<SystemTime> &t)
 
 QString componentKey()
 {
-    return registry().isRegistered<Config>() ? registry().get<Config>().componentKey() : QStringLiteral("virur-iziriv-idu");
+    return configuredComponentKey();
 }
 
 ServiceConnectionHealth *terminalsHealth()
@@ -117,7 +117,10 @@ void ServiceTerminals::updateConfig(const Json &data)
 
 QString ServiceTerminals::getSettingsPin() const
 {
-    if (m_connectData && m_connectData->config.data && m_connectData->config.data->settingsPin)
+    // An empty PIN from the terminal is no PIN: it never opens the settings
+    // to whoever taps the screen, so the deployment's PIN stands in for it.
+    if (m_connectData && m_connectData->config.data && m_connectData->config.data->settingsPin
+        && !m_connectData->config.data->settingsPin->isEmpty())
         return *m_connectData->config.data->settingsPin;
     return registry().isRegistered<Config>() ? registry().get<Config>().setting(QStringLiteral("defaultSettingsPin")).value_or(QString())
                                              : QString();

@@ -51,6 +51,7 @@ public:
     void captureEvent(nlohmann::ordered_json event);
     // Navigation and other trail entries that ride along with the next events.
     void addBreadcrumb(const QString &category, const QString &message, const nlohmann::ordered_json &data = nullptr);
+    const nlohmann::ordered_json &breadcrumbs() const { return m_breadcrumbs; }
 
     // No transaction tracing: there is never an active span to mark.
     bool hasActiveSpan() const { return false; }

@@ -1,7 +1,11 @@
 #include "navigator.h"
 
 #include "async.h"
+#include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
+#include "registry.h"
+
+#include <algorithm>
 
 namespace gs {
 
@@ -35,6 +39,53 @@ void Navigator::clearBackStack()
 {
     if (m_backStackClearer)
         m_backStackClearer();
+}
+
+void Navigator::closeAlerts(const QString &tag)
+{
+    if (m_alertCloser && !tag.isEmpty())
+        m_alertCloser(tag);
+}
+
+namespace {
+
+const QString kHome = QStringLiteral("home");
+
+void navigationCrumb(const QString &from, const QString &to)
+{
+    if (!registry().isReady<ErrorReporter>())
+        return;
+    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    data["from"] = from.toStdString();
+    data["to"] = to.toStdString();
+    registry().get<ErrorReporter>().addBreadcrumb(QStringLiteral("navigation"), QString(), data);
+}
+
+} // namespace
+
+void Navigator::routeOpened(int key, const QString &name)
+{
+    const QString from = m_routes.empty() ? kHome : m_routes.back().second;
+    m_routes.emplace_back(key, name);
+    navigationCrumb(from, name);
+}
+
+void Navigator::routeClosed(int key)
+{
+    const auto it = std::find_if(m_routes.begin(), m_routes.end(), [key](const auto &route) { return route.first == key; });
+    if (it == m_routes.end())
+        return;
+    const QString from = it->second;
+    m_routes.erase(it);
+    navigationCrumb(from, m_routes.empty() ? kHome : m_routes.back().second);
+}
+
+QStringList Navigator::routes() const
+{
+    QStringList out{kHome};
+    for (const auto &route : m_routes)
+        out << route.second;
+    return out;
 }
 
 void Navigator::showAlertDetached(AlertRequest alert)

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace gs {
 
@@ -23,6 +26,8 @@ struct AlertRequest {
     // The main button closes the alert with this result, then runs the action.
     std::optional<QString> onButtonTapResult;
     std::function<void()> onButtonTap;
+    // Lets whoever showed it put it away again (`Navigator::closeAlerts`).
+    QString tag;
 };
 
 // How a shown alert was closed: its result, and whether by the main button.
@@ -56,6 +61,7 @@ public:
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
     void setDialogPresenter(DialogPresenter presenter) { m_dialogPresenter = std::move(presenter); }
     void setBackStackClearer(std::function<void()> clearer) { m_backStackClearer = std::move(clearer); }
+    void setAlertCloser(std::function<void(const QString &)> closer) { m_alertCloser = std::move(closer); }
     // Shows the alert and completes with its result (null when dismissed);
     // a main-button close runs the alert's button action first.
     QCoro::Task<QVariant> showAlert(AlertRequest alert);
@@ -68,6 +74,17 @@ public:
     // Closes every page and dialog above the home screen; each awaited
     // dialog completes with null.
     void clearBackStack();
+    // Closes every alert shown with `tag` that is still up, with no result and
+    // not by its button (so its button action does not run).
+    void closeAlerts(const QString &tag);
+    // What the guest has in front of them, bottom first ("home", then pages
+    // and dialogs by route name). Each opening and closing leaves a navigation
+    // breadcrumb (from, to) for the error reports; `key` tells apart two
+    // routes of the same name, which may close in any order.
+    void routeOpened(int key, const QString &name);
+    void routeClosed(int key);
+    QStringList routes() const;
+
     // The confirmation convention: only the main button's text "true" confirms.
     static bool isConfirmed(const QVariant &result) { return result.typeId() == QMetaType::QString && result.toString() == QLatin1String("true"); }
 
@@ -75,6 +92,8 @@ private:
     Presenter m_presenter;
     DialogPresenter m_dialogPresenter;
     std::function<void()> m_backStackClearer;
+    std::function<void(const QString &)> m_alertCloser;
+    std::vector<std::pair<int, QString>> m_routes;
 };
 
 } // namespace gs

@@ -67,6 +67,13 @@ Item {
                     root.finish(child, null, false)
             }
         }
+        function onCloseRequested(id) {
+            for (let i = root.children.length - 1; i >= 0; --i) {
+                const child = root.children[i]
+                if (child.requestId === id && child.visible)
+                    root.finish(child, null, false)
+            }
+        }
         function onDialogRequested(id, content, properties, routeName, isCancelable) {
             const dialog = frame.createObject(root, { requestId: id, source: content, properties: properties,
                                                       routeName: routeName, isCancelable: isCancelable })

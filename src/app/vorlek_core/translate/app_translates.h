@@ -35,6 +35,7 @@
     X(settingsPinAction, u"Принять")                                                                                  \
     X(settingsPinErrorCode, u"Неверный код")                                                                          \
     X(settingsPinLocked, u"Много попыток,\nповторите через %s")                                             \
+    X(settingsPinNotConfigured, u"Пинкод не настроен")                                                                \
     X(orderTitle, u"Заказ")                                                                                           \
     X(orderPromotions, u"Акций сработало")                                                                            \
     X(orderFutureBonuses, u"Начислится баллов")                                                                       \
