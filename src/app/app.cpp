@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "async.h"
+#include "engine_teardown.h"
 #include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
 #include "registry.h"
@@ -84,7 +85,7 @@ void App::shutdown()
         logI(QStringLiteral("application exit"));
     } catch (...) {
     }
-    delete engineStore();
+    destroyEngine(engineStore());
     engineStore() = nullptr;
     // The last health window would otherwise never reach the log.
     if (registry().isReady<ServiceConnectionHealth>())

@@ -4,6 +4,7 @@
 #include "async.h"
 #include "registry.h"
 #include "services/service_dish_images.h"
+#include "thread_handover.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -94,10 +95,16 @@ QCoro::Task<void> fetchAndDecode(QString url, QSize requested, std::shared_ptr<R
         deliver(state, {}, error);
         co_return;
     }
-    QThreadPool::globalInstance()->start([bytes, requested, state] {
+    // Handed over once made, through a tag of its own: the work reads its
+    // captures before it could name any of them.
+    static const char decodeQueue = 0;
+    std::function<void()> work = [bytes, requested, state] {
+        takeOver(&decodeQueue);
         const QImage image = decode(bytes, requested);
         deliver(state, image, image.isNull() ? QStringLiteral("the picture cannot be decoded") : QString());
-    });
+    };
+    handOver(&decodeQueue);
+    QThreadPool::globalInstance()->start(std::move(work));
 }
 
 } // namespace

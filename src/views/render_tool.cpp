@@ -1,9 +1,10 @@
 #include "render_tool.h"
 
-#include "vorlek_core/ui/screen_debug_model.h"
+#include "stepped_animation_driver.h"
 
 #include "app.h"
 #include "async.h"
+#include "engine_teardown.h"
 #include "logger/limited_console_output.h"
 #include "logger/logger.h"
 #include "models/app_context.h"
@@ -27,7 +28,6 @@
 #include "home/screen_home_model.h"
 #include "logger/screen_logs_model.h"
 
-#include <QAbstractAnimation>
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -37,36 +37,14 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTextStream>
 
 namespace gs {
 
 namespace {
-
-// Animations advance only when told, so a picture shows every view at the
-// same moment of its animations on any machine and under any load.
-class SteppedAnimationDriver : public QAnimationDriver {
-public:
-    void step(qint64 ms)
-    {
-        m_elapsed += ms;
-        advance();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
-
-// Long enough for every fade-in (the progress overlay's 500 ms is the
-// longest); a whole number of the preloader's turns, so it stands upright.
-constexpr int kSettleSteps = 50;
-constexpr int kStepMs = 20;
 
 void applyContext(const QString &path)
 {
@@ -211,42 +189,6 @@ void prepareFigma(const QString &show)
     if (!on)
         return;
     figma.showFrame(FigmaFrame::samplePng());
-}
-
-// Views made by loaders are found through the item tree, not the object tree.
-QQuickItem *itemNamed(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    return nullptr;
-}
-
-bool galleryPictureLoading(QQuickItem *item)
-{
-    // Image.Loading, and the round pictures' status that mirrors it.
-    const QVariant status = item->property("status");
-    if (status.isValid() && status.toInt() == 2 && item->property("source").isValid())
-        return true;
-    for (QQuickItem *child : item->childItems())
-        if (galleryPictureLoading(child))
-            return true;
-    return false;
-}
-
-// Pictures are read on a thread of their own: the picture waits for them
-// (a few seconds at most; a picture that never comes is drawn as it stands).
-void waitForPictures(QQuickWindow *window)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (galleryPictureLoading(window->contentItem()) && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    QCoreApplication::processEvents();
 }
 
 RootPayload samplePayload()
@@ -444,7 +386,11 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
     prepareFigma(show);
     // The bug icon only where it is the point of the picture.
     registry().get<ServiceVorlekDebug>().setDebugEnabled(show == QLatin1String("debug-overlay"));
-    auto engine = std::make_unique<QQmlApplicationEngine>();
+    // Ended as the display's exit ends its engine, on the error paths too.
+    struct EngineEnd {
+        void operator()(QQmlApplicationEngine *engine) const { destroyEngine(engine); }
+    };
+    std::unique_ptr<QQmlApplicationEngine, EngineEnd> engine(new QQmlApplicationEngine);
     App::setupEngine(*engine);
     engine->setInitialProperties({{QStringLiteral("fullScreen"), false},
                                   {QStringLiteral("renderMode"), true},
@@ -457,17 +403,17 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
     const QString progressKey = showState(show);
     actInState(*window, show);
     actInDebugState(*window, show);
-    for (int i = 0; i < kSettleSteps; ++i) {
-        QCoreApplication::processEvents();
-        driver->step(kStepMs);
+    driver->settle(SteppedAnimationDriver::kSettleSteps, [&](int i) {
         // Once the carousel has its pages.
-        if (const int page = idlePageOf(show); page && i == kSettleSteps / 2) {
+        if (const int page = idlePageOf(show); page && i == SteppedAnimationDriver::kSettleSteps / 2) {
             if (QQuickItem *idle = itemNamed(window->contentItem(), QStringLiteral("widgetIdle")))
                 QMetaObject::invokeMethod(idle, "showPage", Q_ARG(QVariant, page));
         }
-    }
+    });
     waitForPictures(window);
     const QImage image = window->grabWindow();
+    // Loads finished or cancelled before the engine goes; the next state's
+    // engine finds no picture of this one still on its way.
     engine.reset();
     if (!progressKey.isEmpty()) {
         auto hiding = registry().get<ToolsProgressIndicator>().hide(progressKey);

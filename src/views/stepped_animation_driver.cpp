@@ -36,13 +36,18 @@ bool picturesLoading(QQuickWindow *window)
 
 void waitForPictures(QQuickWindow *window)
 {
+    // Done once a pass of events starts no load: the events themselves
+    // start loads (a failed picture's stand-in), and a wait that ended with
+    // a pass of events would leave those running into the picture and into
+    // the engine's end.
     QElapsedTimer timer;
     timer.start();
-    while (picturesLoading(window) && timer.elapsed() < 5000) {
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!picturesLoading(window) || timer.elapsed() >= 5000)
+            return;
         QThread::msleep(5);
     }
-    QCoreApplication::processEvents();
 }
 
 QQuickItem *itemNamed(QQuickItem *item, const QString &name)
