@@ -86,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(again.body, kPicture);
         QVERIFY(again.fromCache);
         QCOMPARE(again.status, 200);
-        QCOMPARE(f.levelOf(QStringLiteral("Image host unreachable, shown from the cache")), std::optional(LogLevel::Warning));
+        // Logged on the UI thread, whichever thread the reply finished on.
+        QTRY_COMPARE(f.levelOf(QStringLiteral("Image host unreachable, shown from the cache")), std::optional(LogLevel::Warning));
 
         // A picture never served has nothing to fall back on.
         const Fetched never = fetch(*other, server.url(QStringLiteral("/never.png")));

@@ -1,5 +1,7 @@
 #include "image_cache_manager.h"
 
+#include <QCoreApplication>
+
 #include "logger/logger.h"
 
 #include <QDir>
@@ -232,7 +234,12 @@ void CacheFallbackReply::onInnerFinished()
     const QNetworkReply::NetworkError error = inner->error();
     const bool fallBack = !m_aborted && isNetworkFailure(error);
     if (fallBack && adoptCached()) {
-        logW(QStringLiteral("Image host unreachable, shown from the cache: %1 (%2)").arg(url().toString(), inner->errorString()));
+        // This reply lives on the picture reader's thread; the logger, the
+        // registry and the clock behind it belong to the UI thread.
+        const QString caller = GS_CALLER_NAME();
+        const QString message = QStringLiteral("Image host unreachable, shown from the cache: %1 (%2)").arg(url().toString(), inner->errorString());
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [caller, message] { logWithCaller(LogLevel::Warning, caller, message); },
+                                  Qt::QueuedConnection);
     } else {
         adopt(*inner);
     }
