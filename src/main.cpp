@@ -231,6 +231,7 @@ int main(int argc, char *argv[])
         notifier.claimMainProcess();
         notifier.startWatchdog(gs::SystemdNotifier::watchdogInterval());
         onFirstFrame = [&notifier, guard = std::weak_ptr<gs::StartGuard>(startGuard)] {
+            gs::App::onRootViewDrawn();
             notifier.notifyReady();
             if (auto g = guard.lock())
                 g->onFirstFrame();

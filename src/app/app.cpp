@@ -24,6 +24,7 @@
 #include "vorlek_core/translate/translate.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QScreen>
@@ -50,6 +51,8 @@ QQmlApplicationEngine *&engineStore()
 }
 
 bool g_fullScreen = false;
+// The root window while it is meant to cover its screen.
+QPointer<QWindow> g_coveringWindow;
 
 std::function<void(QQmlEngine &)> &engineSetup()
 {
@@ -77,6 +80,20 @@ QQmlApplicationEngine *App::engine()
 bool App::isFullScreenRequested()
 {
     return g_fullScreen;
+}
+
+void App::onRootViewDrawn()
+{
+    // A Wayland compositor may drop a full-screen request that comes before
+    // the window has content: cage 0.1.4 does, and tiles the window
+    // maximised instead. The first frame is on screen now, so the request
+    // is made once more; where the window is full screen already (X, the
+    // offscreen platform, a compositor that granted it) nothing is sent.
+    QWindow *window = g_coveringWindow;
+    if (window && !(window->windowStates() & Qt::WindowFullScreen)) {
+        logI(QStringLiteral("full screen asked again: the window system left the window in state %1").arg(int(window->windowStates())));
+        window->showFullScreen();
+    }
 }
 
 void App::shutdown()
@@ -267,8 +284,10 @@ void App::instanceApp(const AppOptions &options)
     if (engine->rootObjects().isEmpty())
         throw AppError(QStringLiteral("the root view could not be loaded"));
     if (g_fullScreen && !options.windowed) {
-        if (auto *window = qobject_cast<QWindow *>(engine->rootObjects().first()))
+        if (auto *window = qobject_cast<QWindow *>(engine->rootObjects().first())) {
             coverScreen(window);
+            g_coveringWindow = window;
+        }
     }
     logI(QStringLiteral("root view shown"));
 }

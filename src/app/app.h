@@ -41,6 +41,9 @@ public:
     static const std::optional<PayloadData> &startPayload();
     static QQmlApplicationEngine *engine();
     static bool isFullScreenRequested();
+    // The root view has drawn its first frame: a full-screen window that the
+    // window system has not made full screen yet asks for it again.
+    static void onRootViewDrawn();
     // Closes the root view and writes out what the logger still holds.
     static void shutdown();
 

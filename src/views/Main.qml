@@ -20,6 +20,11 @@ Window {
     minimumHeight: 240
     visible: true
     visibility: fullScreen ? Window.FullScreen : Window.Windowed
+    // Full screen, the guest sees the home screen only: under a Wayland
+    // compositor that leaves decorations to its clients (cage does) or tiles
+    // the window instead of making it full screen, Qt would otherwise draw
+    // its own title bar and frame inside the output.
+    flags: fullScreen ? (Qt.Window | Qt.FramelessWindowHint) : Qt.Window
     color: "black"
     title: "Guest Screen"
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -133,14 +134,18 @@ QString WalkthroughRecorder::modeOf(QQuickWindow *window)
 QJsonObject WalkthroughRecorder::describe(QQuickWindow *window)
 {
     QJsonObject texts;
+    QJsonObject frames;
     for (const char *name : {"orderTitle", "summaryTotal", "summaryPoints", "clientName", "clientPointsTotal", "anonymGreeting",
                              "paymentTitle", "paymentPointsNumber", "paymentPointsWord"}) {
-        if (QQuickItem *item = visibleItem(window, QString::fromLatin1(name)))
+        if (QQuickItem *item = visibleItem(window, QString::fromLatin1(name))) {
             texts.insert(QString::fromLatin1(name), item->property("text").toString());
+            const QRect frame = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+            frames.insert(QString::fromLatin1(name), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()});
+        }
     }
     if (QQuickItem *lines = visibleItem(window, QStringLiteral("orderLines")))
         texts.insert(QStringLiteral("orderLines"), lines->property("count").toInt());
-    return QJsonObject{{QStringLiteral("mode"), modeOf(window)}, {QStringLiteral("texts"), texts}};
+    return QJsonObject{{QStringLiteral("mode"), modeOf(window)}, {QStringLiteral("texts"), texts}, {QStringLiteral("frames"), frames}};
 }
 
 } // namespace gs

@@ -49,7 +49,9 @@ public:
     // The mode, and the rendered texts of the key items that are visible:
     // the order title, the number of order lines, the total, the client's
     // name and points, the summary's points line, the payment's title and
-    // points, the anonymous greeting.
+    // points, the anonymous greeting; and where each of those texts lies in
+    // the window ("frames": x, y, width, height in pixels), so that a picture
+    // taken from outside can be read where the display drew them.
     static QJsonObject describe(QQuickWindow *window);
 
 private:
