@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -213,21 +212,17 @@ public:
         env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
         env.insert(QStringLiteral("LD_PRELOAD"), QDir(bin).filePath(QStringLiteral("headless_screen.so")));
         env.insert(QStringLiteral("GS_HEADLESS_OUTPUT_SIZE"), QStringLiteral("%1x%2").arg(m_output.width()).arg(m_output.height()));
-        // A sanitizer build reports as in any other test, from a suppressions
-        // file the kiosk user can read.
+        // A sanitizer build reports memory errors and undefined behaviour here
+        // as in any other test, but no leaks: the graphics driver that Qt's
+        // Wayland platform loads (Mesa's) is unloaded before the leak check,
+        // so what it keeps cannot be told from ours by its library. The
+        // display's own code is checked for leaks by every other sanitizer
+        // test that runs it.
         const auto system = QProcessEnvironment::systemEnvironment();
-        for (const QString &key : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS")}) {
-            if (system.contains(key))
-                env.insert(key, system.value(key));
-        }
-        const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]+)"));
-        const auto found = suppressions.match(env.value(QStringLiteral("LSAN_OPTIONS")));
-        if (found.hasMatch()) {
-            const QString copy = QDir(bin).filePath(QStringLiteral("lsan.supp"));
-            if (!placeReadable(found.captured(1), copy, false))
-                return false;
-            env.insert(QStringLiteral("LSAN_OPTIONS"), env.value(QStringLiteral("LSAN_OPTIONS")).replace(found.captured(1), copy));
-        }
+        const QString asan = system.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+        if (system.contains(QStringLiteral("UBSAN_OPTIONS")))
+            env.insert(QStringLiteral("UBSAN_OPTIONS"), system.value(QStringLiteral("UBSAN_OPTIONS")));
         m_env = env;
         m_cage.setProcessEnvironment(env);
         m_cage.setWorkingDirectory(m_home);
@@ -376,7 +371,14 @@ private Q_SLOTS:
         const QString name = QStringLiteral("kiosk-%1x%2").arg(output.width()).arg(output.height());
         KioskSession session(m_dir.path(), output);
         QVERIFY(session.start(m_settings, QStringLiteral("T-") + name));
-        const auto failure = [&session](const char *what) { return what + QByteArray("\ncage and the display said:\n") + session.log(); };
+        // What cage and the display said lands beside the pictures; a failure points there.
+        const QString logPath = QDir(m_out).filePath(name + QStringLiteral(".log"));
+        const auto failure = [&session, logPath](const char *what) {
+            QFile log(logPath);
+            if (log.open(QIODevice::WriteOnly))
+                log.write(session.log());
+            return what + QByteArray("; what cage and the display said: ") + QFile::encodeName(logPath);
+        };
 
         // Paired, subscribed, listening: then the cashier opens an order.
         QTRY_VERIFY2_WITH_TIMEOUT(session.count("onConsumer Channel ") >= 1, failure("the display did not start listening").constData(), 90000);
