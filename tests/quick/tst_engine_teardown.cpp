@@ -1,0 +1,104 @@
+// An engine ended while one of its pictures is still loading. Qt 6.4's
+// picture reader, deleted with a load running, cancels the request and frees
+// it later without telling the picture that still points at it; an item that
+// lets go of its picture after that writes into freed memory. Run under the
+// address sanitizer (as CI does), a wrong order of teardown fails here.
+
+#include "engine_teardown.h"
+
+#include <QAtomicInt>
+#include <QQmlApplicationEngine>
+#include <QQuickAsyncImageProvider>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+QAtomicInt g_requested;
+
+// A picture that comes only when it is cancelled.
+class PendingResponse : public QQuickImageResponse {
+public:
+    QQuickTextureFactory *textureFactory() const override { return nullptr; }
+    QString errorString() const override { return QStringLiteral("cancelled"); }
+    void cancel() override { Q_EMIT finished(); }
+};
+
+class PendingProvider : public QQuickAsyncImageProvider {
+public:
+    QQuickImageResponse *requestImageResponse(const QString &, const QSize &) override
+    {
+        g_requested.fetchAndAddOrdered(1);
+        return new PendingResponse;
+    }
+};
+
+} // namespace
+
+class EngineTeardownTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void endsWithPicturesLoading_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("inLoader");
+        // The dish pictures come through an asynchronous provider; promotions over the network.
+        QTest::newRow("provider") << QStringLiteral("image://pending/dish") << false;
+        QTest::newRow("provider, in a loader") << QStringLiteral("image://pending/dish") << true;
+        QTest::newRow("network") << QStringLiteral("http://127.0.0.1:%1/promo.png") << false;
+        QTest::newRow("network, in a loader") << QStringLiteral("http://127.0.0.1:%1/promo.png") << true;
+    }
+
+    void endsWithPicturesLoading()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, inLoader);
+
+        // A host that takes the request and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = silent.nextPendingConnection())
+                held << socket;
+        });
+        if (source.contains(QLatin1String("%1")))
+            source = source.arg(silent.serverPort());
+
+        g_requested = 0;
+        auto *engine = new QQmlApplicationEngine;
+        engine->addImageProvider(QStringLiteral("pending"), new PendingProvider);
+        const QString picture = QStringLiteral("Image { objectName: \"picture\"; source: \"%1\" }").arg(source);
+        const QString body = inLoader ? QStringLiteral("Loader { sourceComponent: Component { %1 } }").arg(picture) : picture;
+        engine->loadData(QStringLiteral("import QtQuick\nWindow { width: 64; height: 64; visible: true\n%1\n}").arg(body).toUtf8());
+        QCOMPARE(engine->rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        QVERIFY(window);
+
+        // Ended once the load is under way on the reader's side.
+        if (source.startsWith(QLatin1String("image:")))
+            QTRY_VERIFY(g_requested.loadAcquire() > 0);
+        else
+            QTRY_VERIFY(!held.isEmpty());
+        auto *item = window->findChild<QQuickItem *>(QStringLiteral("picture"));
+        QVERIFY(item);
+        QCOMPARE(item->property("status").toInt(), 2); // Image.Loading
+
+        QPointer<QQuickWindow> gone(window);
+        gs::destroyEngine(engine);
+        QVERIFY(gone.isNull());
+        // What the reader left to finish later finishes here, with nothing pointing at it.
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        qDeleteAll(held);
+    }
+};
+
+QTEST_MAIN(EngineTeardownTest)
+#include "tst_engine_teardown.moc"
