@@ -36,6 +36,17 @@ public:
     }
 };
 
+// Views' delegates are found through the item tree, not the object tree.
+QQuickItem *pictureIn(QQuickItem *item)
+{
+    if (item->objectName() == QLatin1String("picture"))
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = pictureIn(child))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 class EngineTeardownTest : public QObject {
@@ -45,18 +56,28 @@ private Q_SLOTS:
     void endsWithPicturesLoading_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<bool>("inLoader");
+        QTest::addColumn<QString>("holder");
         // The dish pictures come through an asynchronous provider; promotions over the network.
-        QTest::newRow("provider") << QStringLiteral("image://pending/dish") << false;
-        QTest::newRow("provider, in a loader") << QStringLiteral("image://pending/dish") << true;
-        QTest::newRow("network") << QStringLiteral("http://127.0.0.1:%1/promo.png") << false;
-        QTest::newRow("network, in a loader") << QStringLiteral("http://127.0.0.1:%1/promo.png") << true;
+        // Delegates of a view and items made by a loader are deleted later,
+        // not with the window.
+        const QString dish = QStringLiteral("image://pending/dish");
+        const QString promo = QStringLiteral("http://127.0.0.1:%1/promo.png");
+        const QString inLoader = QStringLiteral("Loader { sourceComponent: Component { %1 } }");
+        const QString inRepeater = QStringLiteral("Repeater { model: 2; %1 }");
+        const QString inList = QStringLiteral("ListView { width: 64; height: 64; model: 2; delegate: %1 }");
+        QTest::newRow("provider") << dish << QStringLiteral("%1");
+        QTest::newRow("provider, in a loader") << dish << inLoader;
+        QTest::newRow("provider, in a repeater") << dish << inRepeater;
+        QTest::newRow("network") << promo << QStringLiteral("%1");
+        QTest::newRow("network, in a loader") << promo << inLoader;
+        QTest::newRow("network, in a repeater") << promo << inRepeater;
+        QTest::newRow("network, in a list view") << promo << inList;
     }
 
     void endsWithPicturesLoading()
     {
         QFETCH(QString, source);
-        QFETCH(bool, inLoader);
+        QFETCH(QString, holder);
 
         // A host that takes the request and never answers.
         QTcpServer silent;
@@ -73,7 +94,7 @@ private Q_SLOTS:
         auto *engine = new QQmlApplicationEngine;
         engine->addImageProvider(QStringLiteral("pending"), new PendingProvider);
         const QString picture = QStringLiteral("Image { objectName: \"picture\"; source: \"%1\" }").arg(source);
-        const QString body = inLoader ? QStringLiteral("Loader { sourceComponent: Component { %1 } }").arg(picture) : picture;
+        const QString body = holder.arg(picture);
         engine->loadData(QStringLiteral("import QtQuick\nWindow { width: 64; height: 64; visible: true\n%1\n}").arg(body).toUtf8());
         QCOMPARE(engine->rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
@@ -84,7 +105,7 @@ private Q_SLOTS:
             QTRY_VERIFY(g_requested.loadAcquire() > 0);
         else
             QTRY_VERIFY(!held.isEmpty());
-        auto *item = window->findChild<QQuickItem *>(QStringLiteral("picture"));
+        QQuickItem *item = pictureIn(window->contentItem());
         QVERIFY(item);
         QCOMPARE(item->property("status").toInt(), 2); // Image.Loading
 

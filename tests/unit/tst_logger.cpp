@@ -7,6 +7,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
 
 using namespace gs;
 
@@ -107,6 +111,51 @@ private Q_SLOTS:
         QVERIFY(events[2].lines.first().endsWith(QStringLiteral(" [D] [ServiceRabbit.inLambda] inside")));
         TaggedLogger::info(QStringLiteral("ToolsStorage"), QStringLiteral("y"));
         QCOMPARE(f.messages().last(), QStringLiteral("ToolsStorage y"));
+    }
+
+    void linesFromOtherThreadsReachTheOutputsOnTheUiThread()
+    {
+        test::Fixture f;
+        // Records which thread each line reached the outputs on.
+        struct ThreadRecorder : LogOutput {
+            QList<QThread *> threads;
+            QStringList messages;
+            void output(const OutputEvent &event) override
+            {
+                threads << QThread::currentThread();
+                messages << event.origin.message;
+            }
+        };
+        auto recorder = std::make_shared<ThreadRecorder>();
+        registerLogger(false, {}, {}, {}, {recorder});
+        constexpr int kLines = 200;
+        // Two threads log while the UI thread does, through every entry point.
+        auto work = [](int from) {
+            for (int i = 0; i < kLines; ++i) {
+                if (i % 3 == 0)
+                    logW(QStringLiteral("worker %1 line %2").arg(from).arg(i));
+                else if (i % 3 == 1)
+                    TaggedLogger::info(QStringLiteral("Worker%1").arg(from), QStringLiteral("line %1").arg(i));
+                else
+                    logger().log(LogLevel::Info, QStringLiteral("worker %1 line %2").arg(from).arg(i));
+            }
+        };
+        std::unique_ptr<QThread> one(QThread::create(work, 1));
+        std::unique_ptr<QThread> two(QThread::create(work, 2));
+        one->start();
+        two->start();
+        for (int i = 0; i < kLines; ++i)
+            logI(QStringLiteral("ui line %1").arg(i));
+        QVERIFY(one->wait(10000) && two->wait(10000));
+        QTRY_COMPARE(recorder->messages.size(), 3 * kLines);
+        QVERIFY(std::all_of(recorder->threads.cbegin(), recorder->threads.cend(), [](QThread *t) { return t == QCoreApplication::instance()->thread(); }));
+        // Each thread's lines arrive whole and in the order it logged them.
+        for (const int from : {1, 2}) {
+            const QStringList mine = recorder->messages.filter(QRegularExpression(QStringLiteral("(worker |Worker)%1 ").arg(from)));
+            QCOMPARE(mine.size(), kLines);
+            for (int i = 0; i < kLines; ++i)
+                QVERIFY2(mine[i].endsWith(QStringLiteral("line %1").arg(i)), qPrintable(mine[i]));
+        }
     }
 
     void hideRule()

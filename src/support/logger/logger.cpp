@@ -28,8 +28,35 @@ Logger::Logger(std::vector<std::shared_ptr<LogOutput>> core, std::vector<std::sh
 {
 }
 
+namespace {
+
+// The outputs (the history the log viewer reads, the file, the push buffer,
+// the counters) and the clock that stamps a line belong to the UI thread and
+// take no lock. A line logged on any other thread (a picture reader, a worker)
+// is handed over to it whole and stamped there, a moment later and in order.
+bool handedOver(LogLevel level, const QString &message, const std::optional<QString> &error)
+{
+    auto *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return false;
+    QMetaObject::invokeMethod(
+        app,
+        [level, message, error] {
+            try {
+                logger().log(level, message, error);
+            } catch (...) {
+            }
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+} // namespace
+
 void Logger::log(LogLevel level, const QString &message, const std::optional<QString> &error)
 {
+    if (handedOver(level, message, error))
+        return;
     LogEvent event{level, message, error, clock().now()};
     deliver(event, false);
 }
@@ -136,7 +163,10 @@ QString callerName(const char *prettyFunction)
 void logWithCaller(LogLevel level, const QString &caller, const QString &message, const std::optional<QString> &error)
 {
     try {
-        logger().log(level, QStringLiteral("[%1] %2").arg(caller, LoggerTools::applyHideRule(message)), error);
+        // Handed over before the registry is asked for the logger.
+        const QString line = QStringLiteral("[%1] %2").arg(caller, LoggerTools::applyHideRule(message));
+        if (!handedOver(level, line, error))
+            logger().log(level, line, error);
     } catch (...) {
     }
 }
@@ -144,7 +174,9 @@ void logWithCaller(LogLevel level, const QString &caller, const QString &message
 void TaggedLogger::info(const QString &tag, const QString &message)
 {
     try {
-        logger().log(LogLevel::Info, tag + QLatin1Char(' ') + message);
+        const QString line = tag + QLatin1Char(' ') + message;
+        if (!handedOver(LogLevel::Info, line, std::nullopt))
+            logger().log(LogLevel::Info, line);
     } catch (...) {
     }
 }
@@ -152,7 +184,9 @@ void TaggedLogger::info(const QString &tag, const QString &message)
 void TaggedLogger::error(const QString &tag, const QString &message)
 {
     try {
-        logger().log(LogLevel::Error, tag + QLatin1Char(' ') + message);
+        const QString line = tag + QLatin1Char(' ') + message;
+        if (!handedOver(LogLevel::Error, line, std::nullopt))
+            logger().log(LogLevel::Error, line);
     } catch (...) {
     }
 }
