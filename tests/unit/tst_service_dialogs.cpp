@@ -414,7 +414,7 @@ private Q_SLOTS:
         DialogSettingsPinModel model;
         const QString noPin = toString(AppTranslates::settingsPinNotConfigured);
         QCOMPARE(model.errorText(), noPin);
-        for (const QString code : {QStringLiteral("0000"), QStringLiteral("2580")}) {
+        for (const QString &code : {QStringLiteral("0000"), QStringLiteral("2580")}) {
             model.edit(QString(), 0, 0, code, 4, 4);
             QCOMPARE(model.code(), code);
             QCOMPARE(model.errorText(), noPin);

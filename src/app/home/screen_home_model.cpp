@@ -31,7 +31,7 @@ ScreenHomeModel::ScreenHomeModel() = default;
 
 ScreenHomeModel::~ScreenHomeModel()
 {
-    *m_alive = false;
+    m_life.end();
     onDispose();
 }
 
@@ -186,10 +186,10 @@ QCoro::Task<void> ScreenHomeModel::checkConfig()
     // This run is the next try, whoever started it.
     if (m_retryTimer)
         m_retryTimer->cancel();
-    auto alive = m_alive;
+    auto alive = m_life.token();
     auto steps = startSteps();
     const std::optional<StepFailure> failed = co_await steps;
-    if (!*alive)
+    if (!alive)
         co_return;
     // Over before the alert: its retry button starts a new sequence.
     m_starting = false;
@@ -213,10 +213,10 @@ void ScreenHomeModel::scheduleRetry()
     const Millis pause = m_retries.next();
     const int attempt = m_retries.tries();
     logI(QStringLiteral("Start-up retry %1 in %2 s").arg(attempt).arg(double(pause.count()) / 1000.0, 0, 'f', 1));
-    auto alive = m_alive;
+    auto alive = m_life.token();
     m_retryTimer = UtilsTimer::create(pause, [this, alive, attempt](UtilsTimer &timer) {
         timer.cancel();
-        if (!*alive || !m_shown)
+        if (!alive || !m_shown)
             return;
         logI(QStringLiteral("Start-up retry %1: trying again").arg(attempt));
         if (registry().isRegistered<ServiceConnectionHealth>())
@@ -227,7 +227,7 @@ void ScreenHomeModel::scheduleRetry()
 
 QCoro::Task<std::optional<ScreenHomeModel::StepFailure>> ScreenHomeModel::startSteps()
 {
-    auto alive = m_alive;
+    auto alive = m_life.token();
     // After a run of crashed starts the stored pairing is not trusted to
     // connect by itself: the operator pairs again, seeing why.
     if (registry().isRegistered<StartGuard>() && registry().get<StartGuard>().takeSafeMode()) {
@@ -246,7 +246,7 @@ QCoro::Task<std::optional<ScreenHomeModel::StepFailure>> ScreenHomeModel::startS
     if (!auth.isContainsToken()) {
         auto token = failureOf(auth.getNewToken(true));
         const StepOutcome outcome = co_await token;
-        if (!*alive)
+        if (!alive)
             co_return std::nullopt;
         if (outcome.failure)
             co_return StepFailure{QStringLiteral("Failed get new token"), outcome.failure};
@@ -256,7 +256,7 @@ QCoro::Task<std::optional<ScreenHomeModel::StepFailure>> ScreenHomeModel::startS
     auto &terminals = registry().get<ServiceTerminals>();
     auto connect = failureOf(terminals.sendConnect(false));
     const StepOutcome connected = co_await connect;
-    if (!*alive)
+    if (!alive)
         co_return std::nullopt;
     if (connected.failure)
         co_return StepFailure{QStringLiteral("Failed connect to terminals"), connected.failure};
@@ -265,14 +265,14 @@ QCoro::Task<std::optional<ScreenHomeModel::StepFailure>> ScreenHomeModel::startS
     options.isShowDefaultErrors = false;
     auto subscribe = failureOf(terminals.sendSubscribe(options));
     const StepOutcome subscribed = co_await subscribe;
-    if (*alive && subscribed.failure)
+    if (alive && subscribed.failure)
         co_return StepFailure{QStringLiteral("Failed subscribe to updates"), subscribed.failure};
     co_return std::nullopt;
 }
 
 QCoro::Task<void> ScreenHomeModel::fail(QString logText, std::exception_ptr error)
 {
-    auto alive = m_alive;
+    auto alive = m_life.token();
     logE(logText, errorText(error));
     if (registry().isReady<ErrorReporter>())
         registry().get<ErrorReporter>().captureException(error);
@@ -291,7 +291,7 @@ QCoro::Task<void> ScreenHomeModel::fail(QString logText, std::exception_ptr erro
     alert.tag = QString::fromLatin1(kStartAlertTag);
     // The button starts over from the pairing check.
     alert.onButtonTap = [this, alive] {
-        if (!*alive)
+        if (!alive)
             return;
         m_alertUp = false;
         if (m_shown)
@@ -300,7 +300,7 @@ QCoro::Task<void> ScreenHomeModel::fail(QString logText, std::exception_ptr erro
     m_alertUp = true;
     auto shown = registry().get<Navigator>().showAlert(std::move(alert));
     co_await shown;
-    if (*alive)
+    if (alive)
         m_alertUp = false;
 }
 

@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include "utils/life_guard.h"
 
 namespace gs {
 
@@ -110,7 +111,7 @@ private:
     ScopedSubscription m_contextSubscription;
     ScopedSubscription m_dishSubscription;
     quint64 m_scaleListener = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace gs

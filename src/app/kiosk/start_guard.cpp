@@ -99,8 +99,8 @@ void StartGuard::onFirstFrame()
     if (m_settling || m_finished)
         return;
     m_settling = true;
-    clock().schedule(kSettleTime, false, [alive = std::weak_ptr<bool>(m_alive), this] {
-        if (alive.lock())
+    clock().schedule(kSettleTime, false, [alive = m_life.token(), this] {
+        if (alive)
             finish();
     });
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include "utils/life_guard.h"
 
 namespace gs {
 
@@ -60,7 +61,7 @@ private:
     bool m_finished = false;
     bool m_settling = false;
     QString m_lastError;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace gs

@@ -15,7 +15,7 @@ AmqpService::AmqpService(AmqpSettings settings) : m_client(std::make_unique<Amqp
 
 AmqpService::~AmqpService()
 {
-    *m_alive = false;
+    m_life.end();
 }
 
 void AmqpService::debugLog(const QString &text)
@@ -25,7 +25,7 @@ void AmqpService::debugLog(const QString &text)
 
 QCoro::Task<void> AmqpService::connect()
 {
-    auto alive = m_alive;
+    auto alive = m_life.token();
     debugLog(QStringLiteral(" [*] AMQP запрошено подключение client[%1] reconnectAttempt[%2] оставшийсяБюджет[%3]")
                  .arg(m_client->hash())
                  .arg(m_attempt)
@@ -39,7 +39,7 @@ QCoro::Task<void> AmqpService::connect()
     } catch (const std::exception &e) {
         failure = AmqpError(AmqpError::Kind::Other, QString::fromUtf8(e.what()));
     }
-    if (!*alive)
+    if (!alive)
         co_return;
     if (failure) {
         handleError(*failure);
@@ -68,7 +68,7 @@ void AmqpService::handleError(const AmqpError &error)
 
 QCoro::Task<void> AmqpService::reconnect()
 {
-    auto alive = m_alive;
+    auto alive = m_life.token();
     if (m_inProgress) {
         debugLog(QStringLiteral(" [*] Переподключение уже выполняется, пропускаем"));
         co_return;
@@ -80,7 +80,7 @@ QCoro::Task<void> AmqpService::reconnect()
     if (m_budget <= 0) {
         debugLog(QStringLiteral(" [*] Серия попыток AMQP исчерпана; повтор через 1 минуту"));
         co_await delay(kSeriesPause);
-        if (!*alive)
+        if (!alive)
             co_return;
         m_budget = kBudget;
         m_inProgress = false;
@@ -93,7 +93,7 @@ QCoro::Task<void> AmqpService::reconnect()
         } catch (const std::exception &e) {
             debugLog(QStringLiteral(" [*] Не удалось закрыть канал во время переподключения %1").arg(QString::fromUtf8(e.what())));
         }
-        if (!*alive)
+        if (!alive)
             co_return;
     }
     m_channel.reset();
@@ -102,7 +102,7 @@ QCoro::Task<void> AmqpService::reconnect()
     } catch (const std::exception &e) {
         debugLog(QStringLiteral(" [*] Не удалось закрыть клиент во время переподключения %1").arg(QString::fromUtf8(e.what())));
     }
-    if (!*alive)
+    if (!alive)
         co_return;
     try {
         if (onDisconnectedCallback)
@@ -110,7 +110,7 @@ QCoro::Task<void> AmqpService::reconnect()
     } catch (...) {
     }
     co_await delay(kReconnectDelay);
-    if (!*alive)
+    if (!alive)
         co_return;
     m_inProgress = false;
     co_await connect();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include "utils/life_guard.h"
 
 namespace gs {
 
@@ -52,7 +53,7 @@ private:
     bool m_inProgress = false;
     int m_attempt = 0;
     // Work still scheduled when this service is replaced must not act.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace gs

@@ -43,7 +43,7 @@ ServiceDishImages::ServiceDishImages(int fetchLimit) : m_fetchLimit(fetchLimit >
 
 ServiceDishImages::~ServiceDishImages()
 {
-    *m_alive = false;
+    m_life.end();
     // Fetches still waiting for a slot end with a DisposedError rather than
     // waiting for ever on a service that is gone.
     auto waiting = std::move(m_waiting);
@@ -198,14 +198,14 @@ void ServiceDishImages::releaseSlot()
 
 QCoro::Task<QByteArray> ServiceDishImages::download(QString url)
 {
-    auto alive = m_alive;
+    auto alive = m_life.token();
     co_await SlotAwaiter{this};
     struct Release {
         ServiceDishImages *service;
-        std::shared_ptr<bool> alive;
+        LifeToken alive;
         ~Release()
         {
-            if (*alive)
+            if (alive)
                 service->releaseSlot();
         }
     } release{this, alive};
@@ -214,7 +214,7 @@ QCoro::Task<QByteArray> ServiceDishImages::download(QString url)
     auto &cache = registry().get<ImageCacheManager>();
     QPointer<QNetworkReply> reply = cache.manager().get(request);
     co_await ReplyAwaiter{this, reply.data()};
-    if (!*alive)
+    if (!alive)
         throw DisposedError(QStringLiteral("ServiceDishImages disposed"));
     if (!reply)
         throw AppError(QStringLiteral("the picture request was dropped"));
@@ -226,7 +226,7 @@ QCoro::Task<QByteArray> ServiceDishImages::download(QString url)
 
 QCoro::Task<QByteArray> ServiceDishImages::getImageFile(QString url)
 {
-    auto alive = m_alive;
+    auto alive = m_life.token();
     modeCheck();
     ++m_inProgress;
     QElapsedTimer started;
@@ -246,7 +246,7 @@ QCoro::Task<QByteArray> ServiceDishImages::getImageFile(QString url)
             auto fetching = download(url);
             bytes = co_await std::move(fetching);
         }
-        if (!*alive)
+        if (!alive)
             throw DisposedError(QStringLiteral("ServiceDishImages disposed"));
         // The mode may have changed while the picture travelled.
         modeCheck();
@@ -268,7 +268,7 @@ QCoro::Task<QByteArray> ServiceDishImages::getImageFile(QString url)
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         logE(QStringLiteral("Ошибка при загрузке изображения: ") + url, errorText(error));
-        if (*alive)
+        if (alive)
             --m_inProgress;
         std::rethrow_exception(error);
     }

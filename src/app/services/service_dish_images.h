@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QCoro/QCoroTask>
+#include "utils/life_guard.h"
 
 class QNetworkReply;
 
@@ -104,7 +105,7 @@ private:
     // Downloads on the wire; the service aborts them and resumes their
     // fetches when it goes.
     QList<Running> m_running;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace gs

@@ -33,7 +33,7 @@ ServiceLogSender::ServiceLogSender(LokiSettings settings, LabelSource labels)
 ServiceLogSender::~ServiceLogSender()
 {
     dispose();
-    *m_alive = false;
+    m_life.end();
 }
 
 void ServiceLogSender::addLog(const LogEvent &event)
@@ -54,12 +54,12 @@ void ServiceLogSender::armTimer()
 {
     if (m_timer)
         m_timer->cancel();
-    auto alive = m_alive;
+    auto alive = m_life.token();
     // One-shot: the next push is planned only when this one has ended, so
     // a slow server never sees two pushes of the same events at once.
     m_timer = UtilsTimer::create(m_settings.pushPeriod, [this, alive](UtilsTimer &timer) {
         timer.cancel();
-        if (*alive && !m_disposed)
+        if (alive && !m_disposed)
             detach(sendLogs());
     });
 }
@@ -161,7 +161,7 @@ QCoro::Task<void> ServiceLogSender::sendLogs()
 {
     if (!isEnabled() || m_sending || m_disposed)
         co_return;
-    auto alive = m_alive;
+    auto alive = m_life.token();
     m_sending = true;
 
     std::size_t dropped = 0;
@@ -191,10 +191,10 @@ QCoro::Task<void> ServiceLogSender::sendLogs()
         QPointer<QNetworkReply> reply = manager().post(request, QByteArray::fromStdString(body));
         m_reply = reply;
         co_await ReplyAwaiter{this, reply.data()};
-        if (!*alive || m_disposed) {
+        if (!alive || m_disposed) {
             if (reply)
                 reply->deleteLater();
-            if (*alive)
+            if (alive)
                 m_sending = false;
             throw DisposedError(QStringLiteral("ServiceLogSender disposed"));
         }

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
+#include "utils/life_guard.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -111,7 +112,7 @@ private:
     std::coroutine_handle<> m_waiting;
     bool m_sending = false;
     bool m_disposed = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 // The logger's output that hands every event to the log sender. It holds the

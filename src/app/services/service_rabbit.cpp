@@ -69,7 +69,7 @@ ServiceRabbit::ServiceRabbit() = default;
 
 ServiceRabbit::~ServiceRabbit()
 {
-    *m_alive = false;
+    m_life.end();
 }
 
 QString ServiceRabbit::componentKey() const
@@ -120,7 +120,7 @@ QString ServiceRabbit::hashes() const
 
 QCoro::Task<void> ServiceRabbit::startListen(RabbitMQConfig credentials)
 {
-    auto alive = m_alive;
+    auto alive = m_life.token();
     const int mine = m_listens + 1;
     try {
         auto listening = listen(std::move(credentials), false);
@@ -128,7 +128,7 @@ QCoro::Task<void> ServiceRabbit::startListen(RabbitMQConfig credentials)
     } catch (const ListenStoppedError &) {
         // Replaced by a newer set-up, which reports how listening went: the
         // replaced one failed nothing anyone should be shown.
-        if (!*alive || m_listens == mine)
+        if (!alive || m_listens == mine)
             throw;
         logI(QStringLiteral("Rabbit startListen replaced by a newer one"));
     }
@@ -140,9 +140,9 @@ QCoro::Task<void> ServiceRabbit::listen(RabbitMQConfig credentials, bool recover
     m_credentials = credentials;
     logI(QStringLiteral("Rabbit startListen запрошен host[%1] port[%2] vhost[%3] user[%4]")
              .arg(credentials.host, credentials.port, credentials.vhost, credentials.user));
-    auto alive = m_alive;
+    auto alive = m_life.token();
     co_await stopListen();
-    if (!*alive)
+    if (!alive)
         co_return;
     m_lastCreatedAt.reset();
 
@@ -171,11 +171,11 @@ QCoro::Task<void> ServiceRabbit::listen(RabbitMQConfig credentials, bool recover
     co_await awaiter;
 }
 
-QCoro::Task<void> ServiceRabbit::settleAndSetUp(ServiceRabbit *self, std::shared_ptr<PendingStart> pending, std::shared_ptr<bool> alive,
+QCoro::Task<void> ServiceRabbit::settleAndSetUp(ServiceRabbit *self, std::shared_ptr<PendingStart> pending, LifeToken alive,
                                                 int session, bool recovered)
 {
     co_await delay(kSettleDelay);
-    if (!*alive || self->m_session != session || self->m_disposed)
+    if (!alive || self->m_session != session || self->m_disposed)
         co_return;
     std::exception_ptr failure;
     try {
@@ -183,7 +183,7 @@ QCoro::Task<void> ServiceRabbit::settleAndSetUp(ServiceRabbit *self, std::shared
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive || self->m_session != session)
+    if (!alive || self->m_session != session)
         co_return;
     if (failure) {
         const bool awaited = !pending->done;
@@ -229,12 +229,12 @@ QCoro::Task<void> ServiceRabbit::stopListen()
         old->onDisconnectedCallback = nullptr;
         old->onErrorCallback = nullptr;
         if (wasConnected) {
-            auto alive = m_alive;
+            auto alive = m_life.token();
             try {
                 co_await old->client().close();
             } catch (...) {
             }
-            if (!*alive)
+            if (!alive)
                 co_return;
         }
         // Destroying it retires its client without waiting for the worker.
@@ -247,10 +247,10 @@ QCoro::Task<void> ServiceRabbit::onConnected()
     const QString name = exchangeName();
     AmqpService *amqp = m_amqp.get();
     const int session = m_session;
-    auto alive = m_alive;
+    auto alive = m_life.token();
     // After every wait: a replaced session's service is gone.
     auto current = [this, alive, session] {
-        if (!*alive || m_session != session)
+        if (!alive || m_session != session)
             throw ListenStoppedError();
     };
     try {
@@ -304,7 +304,7 @@ QCoro::Task<void> ServiceRabbit::onConnected()
     } catch (...) {
         // The retired client of a replaced session fails its pending steps:
         // that is no failure of this set-up.
-        if (!*alive || m_session != session)
+        if (!alive || m_session != session)
             throw ListenStoppedError();
         logE(QStringLiteral("Error: ") + errorText(std::current_exception()));
         throw;
@@ -334,19 +334,19 @@ QCoro::Task<void> ServiceRabbit::recoverConnection()
     m_recovering = true;
     logI(QStringLiteral("Rabbit recoverConnection: переподключение consumer"));
     m_lastCreatedAt.reset();
-    auto alive = m_alive;
+    auto alive = m_life.token();
     try {
         auto listening = listen(*m_credentials, true);
         co_await listening;
     } catch (const ListenStoppedError &) {
         // A newer startListen took over; it owns what happens next.
     } catch (...) {
-        if (!*alive)
+        if (!alive)
             co_return;
         logE(QStringLiteral("Rabbit recoverConnection: ошибка"), errorText(std::current_exception()));
         scheduleRetry();
     }
-    if (*alive)
+    if (alive)
         m_recovering = false;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include "utils/life_guard.h"
 
 namespace gs {
 
@@ -65,7 +66,7 @@ public:
 
 private:
     QCoro::Task<void> listen(RabbitMQConfig credentials, bool recovered);
-    static QCoro::Task<void> settleAndSetUp(ServiceRabbit *self, std::shared_ptr<PendingStart> pending, std::shared_ptr<bool> alive,
+    static QCoro::Task<void> settleAndSetUp(ServiceRabbit *self, std::shared_ptr<PendingStart> pending, LifeToken alive,
                                             int session, bool recovered);
     void onSetUpFailed(const std::exception_ptr &error, bool awaited);
     QCoro::Task<void> onConnected();
@@ -99,7 +100,7 @@ private:
     QString m_queue;
     int m_clientAttempts = 5;
     Millis m_clientWait{1500};
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace gs

@@ -68,7 +68,7 @@ ServiceTerminals::ServiceTerminals(std::shared_ptr<TerminalsRestClient> client, 
 
 ServiceTerminals::~ServiceTerminals()
 {
-    *m_alive = false;
+    m_life.end();
 }
 
 std::int64_t ServiceTerminals::renewalThresholdMinutes(std::int64_t sessionTimeoutMinutes)
@@ -129,12 +129,12 @@ QString ServiceTerminals::getSettingsPin() const
 QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool isShowDefaultErrors)
 {
     // `this` may be gone after any wait: only copies are used across them.
-    auto alive = m_alive;
+    auto alive = m_life.token();
     auto client = m_client;
     const QString terminalId = m_terminalId;
     const QString key = componentKey();
     const QString deviceName = co_await registry().get<ServiceDevice>().getDeviceName();
-    if (!*alive)
+    if (!alive)
         throw AppError(QStringLiteral("terminal service disposed"));
     ConnectData data;
     data.attributes.push_back({QStringLiteral("Device.os"), osName()});
@@ -144,7 +144,7 @@ QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool isShowDefaultErr
                                                     {true, isShowDefaultErrors});
     request->withProgressDialog();
     const ConnectResponse answer = co_await sendForResult(request, QStringLiteral("Failed terminals connect"));
-    if (!*alive)
+    if (!alive)
         throw AppError(QStringLiteral("terminal service disposed"));
     setData(answer);
     auto listening = registry().get<ServiceRabbit>().startListen(answer.rabbitMqConfig);
@@ -190,7 +190,7 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
         {true, options.isShowDefaultErrors});
     if (options.withProgressDialog)
         request->withProgressDialog();
-    auto alive = m_alive;
+    auto alive = m_life.token();
     TaskResponse answer;
     try {
         answer = co_await sendForResult(request, QStringLiteral("Failed terminals connect"));
@@ -205,7 +205,7 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
             h->markSubscribeError(details, source);
         throw;
     }
-    if (!*alive)
+    if (!alive)
         co_return answer;
     logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ответ status[") + QString::number(answer.status)
          + QStringLiteral("] elapsedMs[") + QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(clock().now() - started).count())
@@ -255,10 +255,10 @@ void ServiceTerminals::startOneShot(Millis interval)
 {
     if (m_timer)
         m_timer->cancel();
-    auto alive = m_alive;
+    auto alive = m_life.token();
     m_timer = UtilsTimer::create(interval, [this, alive](UtilsTimer &timer) {
         timer.cancel();
-        if (*alive)
+        if (alive)
             detach(fire());
     });
 }
@@ -275,7 +275,7 @@ QCoro::Task<void> ServiceTerminals::fire()
         logE(QStringLiteral("_onSubscriptionTimerFire пропущен: connectData == null"));
         co_return;
     }
-    auto alive = m_alive;
+    auto alive = m_life.token();
     std::optional<QString> failure;
     try {
         std::int64_t timeout = kDefaultSessionTimeoutMinutes;
@@ -297,7 +297,7 @@ QCoro::Task<void> ServiceTerminals::fire()
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (!*alive)
+    if (!alive)
         co_return;
     if (failure) {
         if (auto *h = terminalsHealth())
@@ -344,8 +344,8 @@ void ServiceTerminals::showRecoveryAlert(const QString &error)
     alert.isError = true;
     alert.debugMessage = error;
     alert.isCancelable = false;
-    auto alive = m_alive;
-    detach([](ServiceTerminals *self, Navigator &nav, AlertRequest a, std::shared_ptr<bool> live) -> QCoro::Task<void> {
+    auto alive = m_life.token();
+    detach([](ServiceTerminals *self, Navigator &nav, AlertRequest a, LifeToken live) -> QCoro::Task<void> {
         std::exception_ptr failure;
         QVariant result;
         try {
@@ -353,7 +353,7 @@ void ServiceTerminals::showRecoveryAlert(const QString &error)
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!*live)
+        if (!live)
             co_return;
         self->m_errorPopup = false;
         if (failure)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include "utils/life_guard.h"
 
 namespace gs {
 
@@ -81,7 +82,7 @@ private:
     std::optional<SystemTime> m_lastSubscribe;
     std::optional<SystemTime> m_recoveryStart;
     bool m_errorPopup = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace gs

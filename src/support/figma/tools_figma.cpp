@@ -30,7 +30,7 @@ ToolsFigma::ToolsFigma()
 
 ToolsFigma::~ToolsFigma()
 {
-    *m_alive = false;
+    m_life.end();
 }
 
 void ToolsFigma::init(const QString &accessToken, const QString &apiUrl)
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<QByteArray>> ToolsFigma::setFigmaUrl(QString url)
     m_error.reset();
     announce();
 
-    auto alive = m_alive;
+    auto alive = m_life.token();
     std::optional<QByteArray> bytes;
     std::exception_ptr failure;
     try {
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QByteArray>> ToolsFigma::setFigmaUrl(QString url)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive || generation != m_generation)
+    if (!alive || generation != m_generation)
         co_return std::nullopt;
     m_loading = false;
     if (failure) {

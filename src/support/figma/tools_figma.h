@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <memory>
 #include <optional>
+#include "utils/life_guard.h"
 
 namespace gs {
 
@@ -91,7 +92,7 @@ private:
     // Counts links set, so the result of a replaced one can be recognised
     // even when the same link is typed again meanwhile.
     quint64 m_generation = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
     std::shared_ptr<HttpClient> m_api;
     std::shared_ptr<HttpClient> m_images;
 };
