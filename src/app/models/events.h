@@ -1,5 +1,7 @@
 #pragma once
 
+#include "figma/figma_events.h"
+
 #include <QString>
 
 namespace gs {
@@ -10,6 +12,5 @@ struct EventDesignUpdate {};
 struct EventDishImageLoaded {
     QString url;
 };
-struct EventFigmaUpdate {};
 
 } // namespace gs

@@ -1,6 +1,6 @@
 #include "figma_overlay_model.h"
 
-#include "app/models/events.h"
+#include "figma_events.h"
 #include "async.h"
 #include "registry.h"
 #include "tools/tools_storage.h"

@@ -5,7 +5,7 @@
 #include "rest/http_client_builder.h"
 #include "tools/tools_event_bus.h"
 #include "tools/tools_storage.h"
-#include "app/models/events.h"
+#include "figma_events.h"
 
 #include <QPointer>
 #include <QUrlQuery>
