@@ -18,8 +18,7 @@
 #include "home/screen_home_model.h"
 #include "registry.h"
 #include "services/service_app_context.h"
-#include "views/bridge_services.h"
-#include "views/icons_bridge.h"
+#include "views/views_entry.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -106,10 +105,7 @@ int main(int argc, char **argv)
         return 1;
 
     auto config = std::make_shared<gs::ConfigProduct>(gs::DeploymentSettings::fromJson(backEnd.displaySettings(), QStringLiteral("bench")));
-    gs::App::setEngineSetup([](QQmlEngine &engine) {
-        gs::requireViewServices();
-        gs::IconsBridge::install(engine);
-    });
+    gs::handViewsToApp();
     gs::waitFor(gs::App::start(config, {bench::BackEnd::pairingPayload()}, gs::AppOptions{.windowed = true}));
     auto *engine = gs::App::engine();
     auto *window = engine && !engine->rootObjects().isEmpty() ? qobject_cast<QQuickWindow *>(engine->rootObjects().first()) : nullptr;

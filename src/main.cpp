@@ -1,7 +1,6 @@
 #include "app/app.h"
-#include "views/bridge_services.h"
+#include "views/views_entry.h"
 #include "views/frame_hooks.h"
-#include "views/icons_bridge.h"
 #include "views/render_tool.h"
 #include "views/walkthrough_recorder.h"
 #include "async.h"
@@ -241,10 +240,7 @@ int main(int argc, char *argv[])
 
     auto config = std::make_shared<gs::ConfigProduct>(std::move(settings));
     std::unique_ptr<gs::WalkthroughRecorder> recorder;
-    gs::App::setEngineSetup([](QQmlEngine &engine) {
-        gs::requireViewServices();
-        gs::IconsBridge::install(engine);
-    });
+    gs::handViewsToApp();
     if (gallery) {
         gs::detach([](std::shared_ptr<gs::Config> c, QString folder) -> QCoro::Task<void> {
             auto drawing = gs::RenderTool::gallery(std::move(c), std::move(folder), true);

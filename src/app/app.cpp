@@ -60,6 +60,12 @@ std::function<void(QQmlEngine &)> &engineSetup()
     return setup;
 }
 
+QUrl &rootView()
+{
+    static QUrl url;
+    return url;
+}
+
 QString jsonText(const nlohmann::ordered_json &json)
 {
     return QString::fromStdString(json.dump());
@@ -235,8 +241,9 @@ std::optional<PayloadData> App::tryParsePayloadData(const QStringList &args)
     return std::nullopt;
 }
 
-void App::setEngineSetup(std::function<void(QQmlEngine &)> setup)
+void App::setViews(QUrl root, std::function<void(QQmlEngine &)> setup)
 {
+    rootView() = std::move(root);
     engineSetup() = std::move(setup);
 }
 
@@ -272,6 +279,8 @@ void coverScreen(QWindow *window)
 
 void App::instanceApp(const AppOptions &options)
 {
+    if (rootView().isEmpty())
+        throw AppError(QStringLiteral("no root view was handed to the application"));
     auto *engine = new QQmlApplicationEngine(qApp);
     setupEngine(*engine);
     engineStore() = engine;
@@ -280,7 +289,7 @@ void App::instanceApp(const AppOptions &options)
             logger().w(QStringLiteral("[QML] ") + w.toString());
     });
     engine->setInitialProperties({{QStringLiteral("fullScreen"), g_fullScreen && !options.windowed}});
-    engine->load(QUrl(QStringLiteral("qrc:/GuestScreen/Main.qml")));
+    engine->load(rootView());
     if (engine->rootObjects().isEmpty())
         throw AppError(QStringLiteral("the root view could not be loaded"));
     if (g_fullScreen && !options.windowed) {

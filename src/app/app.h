@@ -33,8 +33,9 @@ public:
     static std::optional<PayloadData> tryParsePayloadData(const QStringList &args);
     // Builds the root view (the QML window whose home is the home screen).
     static void instanceApp(const AppOptions &options);
-    // Prepares every engine before it loads the root view (image providers of the views).
-    static void setEngineSetup(std::function<void(QQmlEngine &)> setup);
+    // What the views give the application: the root view it loads, and what
+    // prepares every engine before it loads it (image providers of the views).
+    static void setViews(QUrl rootView, std::function<void(QQmlEngine &)> setup);
     static void setupEngine(QQmlEngine &engine);
 
     // The payload parsed from the command line at start (for the debug viewer).

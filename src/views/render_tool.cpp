@@ -1,6 +1,7 @@
 #include "render_tool.h"
 
 #include "stepped_animation_driver.h"
+#include "views_entry.h"
 
 #include "app.h"
 #include "async.h"
@@ -396,7 +397,7 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
                                   {QStringLiteral("renderMode"), true},
                                   {QStringLiteral("width"), size.width()},
                                   {QStringLiteral("height"), size.height()}});
-    engine->load(QUrl(QStringLiteral("qrc:/GuestScreen/Main.qml")));
+    engine->load(rootViewUrl());
     auto *window = engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
     if (!window)
         throw AppError(QStringLiteral("the root view could not be loaded"));

@@ -20,8 +20,7 @@
 #include "services/service_payloads.h"
 #include "services/service_terminals.h"
 #include "tools/tools_storage.h"
-#include "views/bridge_services.h"
-#include "views/icons_bridge.h"
+#include "views/views_entry.h"
 #include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 
@@ -152,10 +151,7 @@ private Q_SLOTS:
         settings.set(QStringLiteral("authRealm"), QStringLiteral("master"));
         settings.set(QStringLiteral("authClientId"), QStringLiteral("services-cli"));
         settings.set(QStringLiteral("authPassword"), QString::fromLatin1(kPassword));
-        gs::App::setEngineSetup([](QQmlEngine &engine) {
-            gs::requireViewServices();
-            gs::IconsBridge::install(engine);
-        });
+        gs::handViewsToApp();
         gs::waitFor(gs::App::start(std::make_shared<gs::ConfigProduct>(settings), {}, gs::AppOptions{.windowed = true}));
         QVERIFY(gs::App::engine() && !gs::App::engine()->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow *>(gs::App::engine()->rootObjects().first());

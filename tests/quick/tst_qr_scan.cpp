@@ -10,6 +10,7 @@
 #include "registry.h"
 #include "services/service_app_context.h"
 #include "views/icons_bridge.h"
+#include "views/views_entry.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 
 #include <QProcess>
@@ -127,7 +128,7 @@ private Q_SLOTS:
                                      {QStringLiteral("renderMode"), true},
                                      {QStringLiteral("width"), size.width()},
                                      {QStringLiteral("height"), size.height()}});
-        engine.load(QUrl(QStringLiteral("qrc:/GuestScreen/Main.qml")));
+        engine.load(gs::rootViewUrl());
         QVERIFY(!engine.rootObjects().isEmpty());
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         QVERIFY(window);
