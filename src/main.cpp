@@ -16,9 +16,11 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -208,12 +210,24 @@ int main(int argc, char *argv[])
         }
     }
 
-    // A picture needs no screen.
+    // A picture needs no screen. It is drawn from its own sample state
+    // alone, and what drawing it stores (the mock-up and debug switches, the
+    // sample pictures in the picture cache) goes to a folder of its own:
+    // never into the display's own preferences, which a later real start
+    // would read, nor from them into the picture.
+    std::optional<QTemporaryDir> scratch;
     if (render || gallery) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
             qputenv("QT_QUICK_BACKEND", "software");
+        scratch.emplace();
+        if (!scratch->isValid()) {
+            std::fprintf(stderr, "guest-screen: cannot create a temporary folder: %s\n", qPrintable(scratch->errorString()));
+            return 1;
+        }
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(variable, scratch->filePath(QString::fromLatin1(variable)).toLocal8Bit());
     }
     GuestScreenApplication app(argc, argv);
     installQuitOnSignals(app);

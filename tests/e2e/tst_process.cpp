@@ -1,4 +1,5 @@
 // The program as a user starts it: options, settings errors, start-up, exit.
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,6 +168,30 @@ private Q_SLOTS:
         QVERIFY2(!err.contains("Request =>"), err.constData());
         const QImage image(out);
         QCOMPARE(image.size(), QSize(800, 600));
+    }
+
+    // A developer's picture never changes what the display itself stores:
+    // the mock-up and debug switches, the pairing, the picture cache.
+    void renderLeavesTheDisplaysOwnStateAlone()
+    {
+        QTemporaryDir home;
+        const QString out = home.filePath(QStringLiteral("state.png"));
+        for (const QString show : {QStringLiteral("figma-overlay"), QStringLiteral("debug-overlay"), QStringLiteral("idle-eight")}) {
+            QProcess p;
+            p.setProcessEnvironment(env(home));
+            p.start(QStringLiteral(GS_BINARY), {QStringLiteral("--settings"), QStringLiteral(GS_SOURCE_DIR "/config/demo.json"),
+                                                QStringLiteral("--render"), QStringLiteral("--show"), show, QStringLiteral("-o"), out});
+            QVERIFY(p.waitForFinished(60000));
+            QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        }
+        QStringList written;
+        QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (file != out)
+                written << file;
+        }
+        QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char('\n'))));
     }
 };
 
