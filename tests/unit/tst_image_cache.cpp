@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 
 using namespace gs;
 
@@ -101,7 +102,8 @@ private Q_SLOTS:
         test::Fixture f;
         ImageCacheManager cache(f.dir.filePath(QStringLiteral("images")));
         test::HttpTestServer server;
-        bool gone = false;
+        // Read on the server's thread.
+        std::atomic<bool> gone = false;
         server.server.Get("/photo.png", [&](const httplib::Request &, httplib::Response &res) {
             if (gone) {
                 res.status = 404;
