@@ -3,8 +3,10 @@
 
 #include "async.h"
 #include "models/events.h"
+#include "thread_handover.h"
 #include "utils/retry_series.h"
 
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -283,6 +285,45 @@ private Q_SLOTS:
         auto b = bus.subscribe<EventFigmaUpdate>([&after](const EventFigmaUpdate &) { ++after; });
         QVERIFY_THROWS_EXCEPTION(AppError, bus.post(EventFigmaUpdate{}));
         QCOMPARE(after, 0);
+    }
+
+    // Calls posted to another thread run there, in the order posted, and
+    // what they carry is whole when they run (checked by ThreadSanitizer
+    // in its build); a call whose receiver is gone is dropped, not run.
+    void postedCallsCrossThreads()
+    {
+        QThread thread;
+        auto *receiver = new CallReceiver;
+        receiver->moveToThread(&thread);
+        thread.start();
+        QStringList seen;
+        QThread *ranOn = nullptr;
+        for (int i = 0; i < 5; ++i) {
+            QString text = QStringLiteral("call %1").arg(i);
+            postCall(receiver, [&seen, &ranOn, text] {
+                seen << text;
+                ranOn = QThread::currentThread();
+            });
+        }
+        auto *home = new CallReceiver;
+        bool back = false;
+        postCall(receiver, [home, &back] { postCall(home, [&back] { back = true; }); });
+        QTRY_VERIFY(back);
+        QCOMPARE(seen, (QStringList{QStringLiteral("call 0"), QStringLiteral("call 1"), QStringLiteral("call 2"),
+                                    QStringLiteral("call 3"), QStringLiteral("call 4")}));
+        QCOMPARE(ranOn, &thread);
+
+        auto carried = std::make_shared<int>(1);
+        bool ran = false;
+        postCall(home, [&ran, carried] { ran = true; });
+        delete home;
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+        QCOMPARE(carried.use_count(), 1);
+
+        QObject::connect(&thread, &QThread::finished, receiver, &QObject::deleteLater);
+        thread.quit();
+        QVERIFY(thread.wait(5000));
     }
 };
 

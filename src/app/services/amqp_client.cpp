@@ -1,5 +1,7 @@
 #include "amqp_client.h"
 
+#include "thread_handover.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QMetaObject>
@@ -131,6 +133,9 @@ public:
     {
     }
     ~AmqpWorker() override { teardown(); }
+
+    // Jobs come as posted calls.
+    bool event(QEvent *event) override { return runCall(event) || QObject::event(event); }
 
     int openChannel()
     {
@@ -536,13 +541,10 @@ struct WorkerAwaiter {
             return false;
         auto pending = std::make_shared<PendingJob>(PendingJob{h, thread});
         pendingJobs().push_back(pending);
-        QMetaObject::invokeMethod(
-            worker,
-            [job = job, pending, relay = relay]() {
-                job();
-                QMetaObject::invokeMethod(relay, [pending]() { resumePending(pending); }, Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
+        postCall(worker, [job = job, pending, relay = relay]() {
+            job();
+            postCall(relay, [pending]() { resumePending(pending); });
+        });
         return true;
     }
     void await_resume() const noexcept {}
@@ -557,7 +559,7 @@ AmqpClient::AmqpClient(AmqpSettings settings)
     : m_settings(std::move(settings)), m_hash(g_nextHash++), m_control(std::make_shared<AmqpWorkerControl>())
 {
     m_thread = new QThread;
-    m_relay = new QObject;
+    m_relay = new CallReceiver;
     m_worker = new AmqpWorker(m_settings, m_control);
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
@@ -585,13 +587,10 @@ AmqpClient::~AmqpClient()
     if (workerEnded(m_thread))
         return;
     QThread *thread = m_thread;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [w = m_worker, thread]() {
-            w->close();
-            thread->quit();
-        },
-        Qt::QueuedConnection);
+    postCall(m_worker, [w = m_worker, thread]() {
+        w->close();
+        thread->quit();
+    });
 }
 
 bool AmqpClient::finishAll(Millis bound)
