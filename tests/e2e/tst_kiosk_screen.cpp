@@ -221,8 +221,9 @@ public:
         const auto system = QProcessEnvironment::systemEnvironment();
         const QString asan = system.value(QStringLiteral("ASAN_OPTIONS"));
         env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
-        if (system.contains(QStringLiteral("UBSAN_OPTIONS")))
-            env.insert(QStringLiteral("UBSAN_OPTIONS"), system.value(QStringLiteral("UBSAN_OPTIONS")));
+        for (const auto *name : {"UBSAN_OPTIONS", "TSAN_OPTIONS"})
+            if (system.contains(QLatin1String(name)))
+                env.insert(QLatin1String(name), system.value(QLatin1String(name)));
         m_env = env;
         m_cage.setProcessEnvironment(env);
         m_cage.setWorkingDirectory(m_home);
