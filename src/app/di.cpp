@@ -22,7 +22,6 @@
 #include "services/service_log_sender.h"
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
-#include "tools/tools_mapper_decimal.h"
 #include "support/app/support_di.h"
 #include "vorlek_core/services/build_config_source.h"
 #include "vorlek_core/services/service_vorlek_design.h"
@@ -115,7 +114,6 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
     r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
     r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
-    r.registerLazySingleton<ToolsMapperDecimal>([] { return std::make_shared<ToolsMapperDecimal>(); });
     r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
     r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(); });
     r.registerLazySingleton<SettingsPinGuard>([] { return std::make_shared<SettingsPinGuard>(); });

@@ -7,7 +7,7 @@
 #include "home/screen_home_model.h"
 #include "services/log_file_preference.h"
 #include "services/service_display_scale.h"
-#include "tools/tools_mapper.h"
+#include "tools/money.h"
 #include "registry.h"
 
 #include <QPointer>
@@ -142,6 +142,11 @@ QString HomeBridge::orderTitle() const
 QAbstractItemModel *HomeBridge::orderRows() const
 {
     return m_model->orderRows();
+}
+
+QString HomeBridge::currencySuffix() const
+{
+    return money::suffix();
 }
 
 double HomeBridge::priceWidth() const
@@ -280,7 +285,7 @@ void HomeBridge::showOnly()
 QString HomeBridge::counterText(double value, int precision, const QString &separator, const QString &prefix,
                                 const QString &suffix) const
 {
-    return ToolsMapper::counterText(value, precision, separator, prefix, suffix);
+    return money::counterText(value, precision, separator, prefix, suffix);
 }
 
 } // namespace gs

@@ -35,6 +35,8 @@ class HomeBridge : public QObject {
     Q_PROPERTY(QString orderTitle READ orderTitle NOTIFY changed)
     Q_PROPERTY(QAbstractItemModel *orderRows READ orderRows CONSTANT)
     Q_PROPERTY(double priceWidth READ priceWidth NOTIFY changed)
+    // The currency drawn after every amount of the order.
+    Q_PROPERTY(QString currencySuffix READ currencySuffix CONSTANT)
     Q_PROPERTY(QVariantMap loyalty READ loyalty NOTIFY changed)
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
     Q_PROPERTY(QVariantMap clientCard READ clientCard NOTIFY changed)
@@ -60,6 +62,7 @@ public:
     QAbstractItemModel *orderRows() const;
     // Every price box's width: the widest price text of the order, else 70w.
     double priceWidth() const;
+    QString currencySuffix() const;
     QVariantMap loyalty() const;
     QVariantMap summary() const;
     // The client card with its photo and placeholder.

@@ -3,7 +3,7 @@
 #include "registry.h"
 #include "services/service_display_scale.h"
 #include "tools/global_link.h"
-#include "tools/tools_mapper.h"
+#include "tools/money.h"
 #include "vorlek_core/services/service_vorlek_build_config.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
@@ -110,7 +110,7 @@ ClientCardView clientCardView(const Order &order)
     view.name = upperByDesign(order.client->name);
     view.pointsShown = loyalty.bonusEarnEnabled;
     view.pointsLabel = toString(AppTranslates::pluralBonusZero);
-    view.points = ToolsMapper::roundPrice_optionalDot(double(loyalty.clientPointsTotal));
+    view.points = money::groupedWhole(double(loyalty.clientPointsTotal));
     const bool recommend = !loyalty.recommendations.empty() && loyalty.promotions.empty();
     view.message = upperByDesign(recommend ? toString(AppTranslates::recommendationsTitle) : loyalty.clientGreetingMessage);
     view.height = scale::h(view.message.isEmpty() ? 200 : 416);

@@ -1,7 +1,6 @@
 #include "order_view.h"
 
-#include "tools/tools_mapper_decimal.h"
-#include "tools/tools_mapper.h"
+#include "tools/money.h"
 #include "utils/double_text.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
@@ -15,8 +14,6 @@
 namespace gs {
 
 namespace {
-
-const QString kCurrency = QStringLiteral(" ₽");
 
 QColor color(const char *key)
 {
@@ -49,7 +46,7 @@ struct ByPreset {
 
 QString price(const Decimal &value)
 {
-    return ToolsMapperDecimal::roundPrice_optionalDot(value);
+    return money::groupedWhole(value);
 }
 
 // Nothing for exactly one piece (1, 1.0 and 1.000 alike).
@@ -110,8 +107,8 @@ double widestPrice(const std::vector<OrderRow> &rows, const OrderLook &look)
 {
     const QFontMetricsF product(fontOf(look.productNumber.style));
     const QFontMetricsF modifier(fontOf(look.modifierNumber.style));
-    const double productCurrency = product.horizontalAdvance(kCurrency);
-    const double modifierCurrency = modifier.horizontalAdvance(kCurrency);
+    const double productCurrency = product.horizontalAdvance(money::suffix());
+    const double modifierCurrency = modifier.horizontalAdvance(money::suffix());
     double widest = 0;
     const auto measure = [&](const OrderProductRow &p) {
         if (!p.price.isEmpty())
@@ -166,17 +163,15 @@ OrderSummaryView summaryView(const Order &order, RoundingRule rule)
     const Decimal cost = order.getTotalPrice();
     const Decimal discount = order.discountAmount;
     const double points = order.loyalty.orderPointsSpent;
-    // Points enter the total as the amount written with two decimals.
-    const Decimal pointsAmount = Decimal::parse(QString::number(points, 'f', 2));
-    view.total = ToolsMapperDecimal::roundByRule(cost - discount - pointsAmount, rule);
+    view.total = money::roundByRule(cost - discount - money::pointsAmount(points), rule);
 
     view.costText = price(cost);
-    view.pointsText = ToolsMapper::roundPrice_optionalDot(points);
+    view.pointsText = money::groupedWhole(points);
     view.discountValue = discount.toDouble();
     view.discountPrefix = discount.sign() > 0 ? QStringLiteral("\u2014") : QString();
-    view.discountPrecision = ToolsMapperDecimal::decimalPlaces(discount);
+    view.discountPrecision = money::places(discount);
     view.totalValue = view.total.toDouble();
-    view.totalPrecision = ToolsMapperDecimal::decimalPlaces(view.total);
+    view.totalPrecision = money::places(view.total);
 
     // Classic leaves the labels and the zero values open: they stand on the
     // classic background basic_3, on which basic_1 (the cost's colour) and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/money.h"
 #include "decimal.h"
 #include "models/app_context.h"
 #include "vorlek_core/models/text_style.h"
@@ -114,7 +115,7 @@ struct OrderSummaryView {
     int totalPrecision = 0;
     // Grouped like every other amount, so "." is only ever the decimal point.
     QString totalSeparator = QString(QChar(0x00A0));
-    QString totalSuffix = QStringLiteral(" ₽");
+    QString totalSuffix = money::suffix();
     TextStyle textStyle;
     StyledText totalLabelStyle;
     StyledText totalStyle;

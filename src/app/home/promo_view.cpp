@@ -5,7 +5,7 @@
 #include "services/service_dish_images.h"
 #include "services/service_display_scale.h"
 #include "tools/global_link.h"
-#include "tools/tools_mapper_decimal.h"
+#include "tools/money.h"
 #include "vorlek_core/services/service_vorlek_build_config.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
@@ -225,10 +225,10 @@ RecommendationCardView RecommendationCardView::build(const Recommendation &recom
     const bool dark = isDark();
     view.name = toUpperCaseIfDefault(ToolsRichText::prepareDishName(recommendation.name));
     view.imageUrl = recommendation.imageUrl.trimmed();
-    const QString weight = recommendation.weight > Decimal(0) ? ToolsMapperDecimal::roundPrice_optionalDot(recommendation.weight) : QString();
+    const QString weight = recommendation.weight > Decimal(0) ? money::groupedWhole(recommendation.weight) : QString();
     view.sizeText = recommendation.weightType.isEmpty() ? weight : weight + QChar(0x00A0) + recommendation.weightType;
-    view.price = ToolsMapperDecimal::roundPrice_optionalDot(recommendation.price);
-    view.sign = QString(QChar(0x00A0)) + QStringLiteral("₽");
+    view.price = money::groupedWhole(recommendation.price);
+    view.sign = money::joinedSuffix();
     std::optional<QColor> own;
     if (registry().isRegistered<ServiceDishImages>())
         own = registry().get<ServiceDishImages>().getColor(view.imageUrl);

@@ -1,7 +1,6 @@
 #include "tools_mapper.h"
 
 #include <QRegularExpression>
-#include <charconv>
 #include <cmath>
 
 namespace gs {
@@ -74,76 +73,6 @@ std::optional<double> ToolsMapper::parseDouble(const QString &text)
     if (!ok || !std::isfinite(number))
         return std::nullopt;
     return number;
-}
-
-QString ToolsMapper::atLeastTwoAfterDot(QString plain)
-{
-    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return plain + QStringLiteral(".00");
-    if (plain.size() - dot - 1 == 1)
-        plain += QLatin1Char('0');
-    return plain;
-}
-
-QString ToolsMapper::groupedTwoAfterDot(const QString &twoAfterDot, QChar separator)
-{
-    const qsizetype dot = twoAfterDot.indexOf(QLatin1Char('.'));
-    QString integer = dot < 0 ? twoAfterDot : twoAfterDot.left(dot);
-    // The sign stays on its digits: -123 is "-123", never "- 123".
-    const bool negative = integer.startsWith(QLatin1Char('-'));
-    if (negative)
-        integer.remove(0, 1);
-    QString grouped = negative ? QStringLiteral("-") : QString();
-    grouped.reserve(integer.size() + integer.size() / 3 + 2);
-    for (qsizetype i = 0; i < integer.size(); ++i) {
-        const qsizetype fromRight = integer.size() - i;
-        if (i > 0 && fromRight % 3 == 0)
-            grouped += separator;
-        grouped += integer.at(i);
-    }
-    return dot < 0 ? grouped : grouped + twoAfterDot.mid(dot);
-}
-
-QString ToolsMapper::withoutZeroFraction(const QString &grouped)
-{
-    const qsizetype dot = grouped.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return grouped;
-    const QStringView fraction = QStringView(grouped).mid(dot + 1);
-    if (fraction == u"0" || fraction == u"00")
-        return grouped.left(dot);
-    return grouped;
-}
-
-QString ToolsMapper::twoAfterDot(double value)
-{
-    double truncated = std::trunc(value * 100) / 100;
-    if (truncated == 0)
-        truncated = 0.0; // -0.001 is written "0.00", not "-0.00"
-    // Fixed notation, shortest digits that read back: never an exponent.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, truncated, std::chars_format::fixed);
-    return atLeastTwoAfterDot(QString::fromLatin1(buffer, result.ptr - buffer));
-}
-
-QString ToolsMapper::roundPrice_twoAfterDot(double value)
-{
-    return groupedTwoAfterDot(twoAfterDot(value));
-}
-
-QString ToolsMapper::roundPrice_optionalDot(double value)
-{
-    return withoutZeroFraction(roundPrice_twoAfterDot(value));
-}
-
-QString ToolsMapper::counterText(double value, int precision, const QString &separator, const QString &prefix,
-                                 const QString &suffix)
-{
-    static const QRegularExpression groups(QStringLiteral(R"((\d{1,3})(?=(\d{3})+(?!\d)))"));
-    QString number = QString::number(value, 'f', std::max(precision, 0));
-    number.replace(groups, QStringLiteral("\\1") + QString(separator).replace(QLatin1Char('\\'), QStringLiteral("\\\\")));
-    return prefix + number + suffix;
 }
 
 } // namespace gs

@@ -35,31 +35,6 @@ public:
     // removed; a text that is not a finite decimal number gives nothing.
     static std::optional<double> asDoubleNullable(const std::optional<Json> &value);
     static std::optional<double> parseDouble(const QString &text);
-
-    // Prices written from reals (loyalty points): truncated toward zero to
-    // two places, then as the decimal forms below: 2.999 gives "2.99",
-    // 1500.0 gives "1 500.00" and "1 500".
-    static QString twoAfterDot(double value);
-    static QString roundPrice_twoAfterDot(double value);
-    static QString roundPrice_optionalDot(double value);
-
-    // The no-break space between groups of three digits in every amount shown.
-    static constexpr char16_t kGroupSeparator = u'\u00A0';
-
-    // Shared by the decimal and the real forms, so both write amounts alike.
-    // A plain number text ("-1234.5") with at least two fractional digits.
-    static QString atLeastTwoAfterDot(QString plain);
-    // `separator` before every fourth, seventh ... digit of the integer part
-    // counted from its right end; a minus sign is not a digit.
-    static QString groupedTwoAfterDot(const QString &twoAfterDot, QChar separator = QChar(kGroupSeparator));
-    // Without a fraction of zeros: "1 234.00" gives "1 234".
-    static QString withoutZeroFraction(const QString &grouped);
-
-    // A counter's frame: `value` with exactly `precision` fractional digits,
-    // `separator` between groups of three digits of every digit run followed
-    // by complete groups, between `prefix` and `suffix`.
-    static QString counterText(double value, int precision, const QString &separator, const QString &prefix = {},
-                               const QString &suffix = {});
 };
 
 } // namespace gs

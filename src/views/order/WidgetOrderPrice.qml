@@ -2,7 +2,7 @@ import QtQuick
 import GuestScreen as GS
 import "../widgets/designed"
 
-// A price box: the amount and " ₽", right-aligned in the order's common
+// A price box: the amount and the currency, right-aligned in the order's common
 // price column, so every price of the order stands in one column.
 Item {
     id: root
@@ -26,7 +26,7 @@ Item {
         }
         DesignedText {
             textStyle: root.currencyStyle
-            label: " ₽"
+            label: GS.Home.currencySuffix
         }
     }
 }

@@ -25,7 +25,7 @@ Column {
                 id: costRow
                 anchors.right: parent.right
                 DesignedText { objectName: "summaryCost"; textStyle: root.s.costStyle; label: root.s.costText }
-                DesignedText { textStyle: root.s.labelStyle; label: " ₽" }
+                DesignedText { textStyle: root.s.labelStyle; label: GS.Home.currencySuffix }
             }
         }
         Item { width: 1; height: 9 * GS.Scale.h }
@@ -46,7 +46,7 @@ Column {
                     separator: root.s.discountSeparator
                     precision: root.s.discountPrecision
                 }
-                DesignedText { textStyle: root.s.discountCurrencyStyle; label: " ₽" }
+                DesignedText { textStyle: root.s.discountCurrencyStyle; label: GS.Home.currencySuffix }
             }
         }
         Item { width: 1; height: 10 * GS.Scale.h }

@@ -1,8 +1,7 @@
 // How amounts are written on the guest screens: exact decimals grouped by
 // no-break spaces, points from reals truncated to cents, the counters' frames
 // grouped like every other amount.
-#include "tools/tools_mapper.h"
-#include "tools/tools_mapper_decimal.h"
+#include "tools/money.h"
 
 #include <QTest>
 
@@ -16,7 +15,7 @@ QString grouped(QString text)
 }
 } // namespace
 
-class TstToolsMapperDecimal : public QObject {
+class TstMoney : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -53,9 +52,9 @@ private Q_SLOTS:
         QFETCH(QString, grouped);
         QFETCH(QString, optionalDot);
         const Decimal d = Decimal::parse(value);
-        QCOMPARE(ToolsMapperDecimal::twoAfterDot(d), twoAfterDot);
-        QCOMPARE(ToolsMapperDecimal::roundPrice_twoAfterDot(d), ::grouped(grouped));
-        QCOMPARE(ToolsMapperDecimal::roundPrice_optionalDot(d), ::grouped(optionalDot));
+        QCOMPARE(money::twoAfterDot(d), twoAfterDot);
+        QCOMPARE(money::grouped(d), ::grouped(grouped));
+        QCOMPARE(money::groupedWhole(d), ::grouped(optionalDot));
     }
 
     void decimalPlaces_data()
@@ -77,7 +76,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, value);
         QFETCH(int, places);
-        QCOMPARE(ToolsMapperDecimal::decimalPlaces(Decimal::parse(value)), places);
+        QCOMPARE(money::places(Decimal::parse(value)), places);
     }
 
     void roundByRule_data()
@@ -98,7 +97,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(RoundingRule, rule);
         QFETCH(QString, rounded);
-        QCOMPARE(ToolsMapperDecimal::roundByRule(Decimal::parse(value), rule), Decimal::parse(rounded));
+        QCOMPARE(money::roundByRule(Decimal::parse(value), rule), Decimal::parse(rounded));
     }
 
     void reals_data()
@@ -120,8 +119,8 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, twoAfterDot);
         QFETCH(QString, optionalDot);
-        QCOMPARE(ToolsMapper::twoAfterDot(value), twoAfterDot);
-        QCOMPARE(ToolsMapper::roundPrice_optionalDot(value), grouped(optionalDot));
+        QCOMPARE(money::twoAfterDot(value), twoAfterDot);
+        QCOMPARE(money::groupedWhole(value), grouped(optionalDot));
     }
 
     // The total is grouped like the cost row above it, so "." is only ever
@@ -152,9 +151,9 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         QFETCH(QString, suffix);
         QFETCH(QString, text);
-        QCOMPARE(ToolsMapper::counterText(value, precision, separator, prefix, suffix), text);
+        QCOMPARE(money::counterText(value, precision, separator, prefix, suffix), text);
     }
 };
 
-QTEST_GUILESS_MAIN(TstToolsMapperDecimal)
-#include "tst_tools_mapper_decimal.moc"
+QTEST_GUILESS_MAIN(TstMoney)
+#include "tst_money.moc"
