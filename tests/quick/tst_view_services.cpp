@@ -10,6 +10,7 @@
 #include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
 #include "views/bridge_services.h"
+#include "views/launcher.h"
 #include "views/navigator_bridge.h"
 #include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
@@ -98,6 +99,68 @@ private Q_SLOTS:
         QCOMPARE(ending.value_or(QString()), QStringLiteral("disposed"));
         QCOMPARE(gs::detachedInFlight(), detachedBefore);
         gs::registry().reset();
+    }
+
+    // What the command line asks for, and the uses it refuses (exit code 2
+    // with the message); --help, --version and unknown options end the
+    // program inside Qt's parser and are checked on the built program.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("refusal");
+        const QString payload = QStringLiteral("{\"connection\":{}}");
+        QTest::newRow("the display") << QStringList{} << QStringLiteral("display windowed=0 payload=") << QString();
+        QTest::newRow("windowed, paired, own settings")
+            << QStringList{QStringLiteral("--windowed"), QStringLiteral("--settings"), QStringLiteral("s.json"), payload}
+            << QStringLiteral("display windowed=1 payload=%1 settings=s.json").arg(payload) << QString();
+        QTest::newRow("one picture")
+            << QStringList{QStringLiteral("--render"), QStringLiteral("--show"), QStringLiteral("alert"), QStringLiteral("--preset"),
+                           QStringLiteral("modern"), QStringLiteral("--size"), QStringLiteral("768x768"), QStringLiteral("-o"), QStringLiteral("a.png")}
+            << QStringLiteral("render show=alert preset=modern size=768x768 output=a.png") << QString();
+        QTest::newRow("the gallery") << QStringList{QStringLiteral("--gallery"), QStringLiteral("out")} << QStringLiteral("gallery out ") << QString();
+        QTest::newRow("some of the gallery")
+            << QStringList{QStringLiteral("--gallery"), QStringLiteral("out"), QStringLiteral("--show"), QStringLiteral("idle-eight,promo-failed")}
+            << QStringLiteral("gallery out idle-eight,promo-failed") << QString();
+        QTest::newRow("the gallery's states are known")
+            << QStringList{QStringLiteral("--gallery"), QStringLiteral("out"), QStringLiteral("--show"), QStringLiteral("idle-eight,nonsense")}
+            << QString() << QStringLiteral("--gallery cannot draw nonsense; the states are %1").arg(gs::RenderTool::stateNames().join(QStringLiteral(", ")));
+        QTest::newRow("the recorder") << QStringList{QStringLiteral("--record"), QStringLiteral("rec")}
+                                      << QStringLiteral("display windowed=0 payload= record=rec") << QString();
+        QTest::newRow("a picture needs a file") << QStringList{QStringLiteral("--render")} << QString() << QStringLiteral("--render needs -o OUT.png");
+        QTest::newRow("a size is WxH") << QStringList{QStringLiteral("--render"), QStringLiteral("-o"), QStringLiteral("a.png"), QStringLiteral("--size"),
+                                                      QStringLiteral("big")}
+                                       << QString() << QStringLiteral("--size wants WxH, for example 1920x1080");
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QFETCH(QString, refusal);
+        arguments.prepend(QStringLiteral("guest-screen"));
+        try {
+            const gs::CommandLine line = gs::readCommandLine(arguments);
+            QVERIFY2(refusal.isEmpty(), "a refused use was taken");
+            QString seen;
+            if (line.render)
+                seen = QStringLiteral("render show=%1 preset=%2 size=%3x%4 output=%5")
+                           .arg(line.render->show, line.render->preset.value_or(QString()))
+                           .arg(line.render->size.width())
+                           .arg(line.render->size.height())
+                           .arg(line.render->output);
+            else if (line.gallery)
+                seen = QStringLiteral("gallery ") + *line.gallery + QLatin1Char(' ') + line.galleryStates.join(QLatin1Char(','));
+            else
+                seen = QStringLiteral("display windowed=%1 payload=%2").arg(int(line.app.windowed)).arg(line.positional.join(QLatin1Char(' ')));
+            if (line.recordFolder)
+                seen += QStringLiteral(" record=") + *line.recordFolder;
+            if (line.settingsFile)
+                seen += QStringLiteral(" settings=") + *line.settingsFile;
+            QCOMPARE(seen, expected);
+        } catch (const gs::UsageError &e) {
+            QCOMPARE(e.message, refusal);
+        }
     }
 };
 

@@ -52,9 +52,10 @@ public:
     static std::optional<QSize> parseSize(const QString &text);
     // Completes with the process's exit code.
     static QCoro::Task<int> render(std::shared_ptr<Config> config, RenderOptions options);
-    // Every named state in every preset, theme and size into `folder`, and
-    // an index.html showing them side by side when `withIndex`.
-    static QCoro::Task<int> gallery(std::shared_ptr<Config> config, QString folder, bool withIndex);
+    // Every named state (or those of `states`) in every preset, theme and
+    // size into `folder`, and an index.html showing them side by side when
+    // `withIndex`.
+    static QCoro::Task<int> gallery(std::shared_ptr<Config> config, QString folder, bool withIndex, QStringList states = {});
 };
 
 } // namespace gs

@@ -1,7 +1,7 @@
 #include "render_tool.h"
 
 #include "stepped_animation_driver.h"
-#include "views_entry.h"
+#include "views/views_entry.h"
 
 #include "app.h"
 #include "async.h"
@@ -25,7 +25,7 @@
 #include "vorlek_core/ui/screen_debug_model.h"
 #include "debug/debug_data_model.h"
 #include "figma/tools_figma.h"
-#include "figma_bridge.h"
+#include "views/figma_bridge.h"
 #include "home/screen_home_model.h"
 #include "logger/screen_logs_model.h"
 
@@ -532,7 +532,7 @@ QCoro::Task<int> RenderTool::render(std::shared_ptr<Config> config, RenderOption
     co_return code;
 }
 
-QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString folder, bool withIndex)
+QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString folder, bool withIndex, QStringList states)
 {
     int code = 0;
     SteppedAnimationDriver driver;
@@ -542,8 +542,10 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString fol
             throw AppError(QStringLiteral("cannot create the folder ") + folder);
         co_await App::init(config);
         prepareImages();
+        if (states.isEmpty())
+            states = stateNames();
         for (const QSize &size : sizes()) {
-            for (const QString &state : stateNames()) {
+            for (const QString &state : states) {
                 for (const QString &preset : presets()) {
                     for (const QString &theme : themes()) {
                         if (!RenderTool::followsDesign(state) && (preset != presets().first() || theme != themes().first()))
@@ -561,7 +563,7 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString fol
         }
         if (withIndex) {
             QFile index(QDir(folder).filePath(QStringLiteral("index.html")));
-            if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(indexHtml(stateNames()).toUtf8()) < 0)
+            if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(indexHtml(states).toUtf8()) < 0)
                 throw AppError(QStringLiteral("cannot write ") + index.fileName());
         }
         logI(QStringLiteral("gallery written to ") + folder);
