@@ -41,9 +41,23 @@ public:
     QQuickTextureFactory *textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(m_image); }
     QString errorString() const override { return m_error; }
 
-    // Called with the state's mutex held.
+    // The picture reader no longer waits for this picture (its item went, or
+    // its engine). It deletes a response only once it has finished, and a
+    // reader that ends with its engine forgets the ones still running: so
+    // the response finishes here at once, and the work, when it ends, finds
+    // it finished.
+    void cancel() override
+    {
+        QMutexLocker lock(&m_state->mutex);
+        finish({}, QStringLiteral("cancelled"));
+    }
+
+    // Called with the state's mutex held; only the first call counts.
     void finish(QImage image, QString error)
     {
+        if (m_finished)
+            return;
+        m_finished = true;
         m_image = std::move(image);
         m_error = std::move(error);
         Q_EMIT finished();
@@ -53,6 +67,7 @@ private:
     std::shared_ptr<ResponseState> m_state;
     QImage m_image;
     QString m_error;
+    bool m_finished = false;
 };
 
 void deliver(const std::shared_ptr<ResponseState> &state, QImage image, QString error)

@@ -5,12 +5,14 @@
 // address sanitizer (as CI does), a wrong order of teardown fails here.
 
 #include "engine_teardown.h"
+#include "views/dish_image_provider.h"
 
 #include <QAtomicInt>
 #include <QQmlApplicationEngine>
 #include <QQuickAsyncImageProvider>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -118,6 +120,22 @@ private Q_SLOTS:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         qDeleteAll(held);
+    }
+
+    // A dish picture the reader cancels finishes at once, once: the reader
+    // deletes only finished responses, and one ended with its engine never
+    // hears of a later finish (left running, the response leaked).
+    void dishPictureCancelledFinishes()
+    {
+        gs::DishImageProvider provider;
+        QQuickImageResponse *response = provider.requestImageResponse(QStringLiteral("http%3A%2F%2F127.0.0.1%3A9%2Fdish.png"), QSize(64, 64));
+        QSignalSpy finished(response, &QQuickImageResponse::finished);
+        response->cancel();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!response->errorString().isEmpty());
+        response->cancel();
+        QCOMPARE(finished.count(), 1);
+        delete response;
     }
 };
 
