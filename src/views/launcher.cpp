@@ -222,19 +222,13 @@ int launch(int argc, char *argv[], const QString &version)
             return 2;
         }
     }
-    const std::optional<RenderOptions> &render = line.render;
-    const std::optional<QString> &gallery = line.gallery;
-    const std::optional<QString> &recordFolder = line.recordFolder;
-    const QStringList &positional = line.positional;
-    const AppOptions &options = line.app;
-
     // A picture needs no screen. It is drawn from its own sample state
     // alone, and what drawing it stores (the mock-up and debug switches, the
     // sample pictures in the picture cache) goes to a folder of its own:
     // never into the display's own preferences, which a later real start
     // would read, nor from them into the picture.
     std::optional<QTemporaryDir> scratch;
-    if (render || gallery) {
+    if (line.render || line.gallery) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
@@ -255,7 +249,7 @@ int launch(int argc, char *argv[], const QString &version)
     std::shared_ptr<gs::StartGuard> startGuard;
     gs::SystemdNotifier notifier;
     std::function<void()> onFirstFrame;
-    if (!render && !gallery) {
+    if (!line.render && !line.gallery) {
         startGuard = std::make_shared<gs::StartGuard>(gs::StartGuard::defaultFolder());
         startGuard->begin();
         gs::registry().registerSingleton<gs::StartGuard>(startGuard);
@@ -273,19 +267,19 @@ int launch(int argc, char *argv[], const QString &version)
     auto config = std::make_shared<gs::ConfigProduct>(std::move(settings));
     std::unique_ptr<gs::WalkthroughRecorder> recorder;
     gs::handViewsToApp();
-    if (gallery) {
+    if (line.gallery) {
         gs::detach([](std::shared_ptr<gs::Config> c, QString folder, QStringList states) -> QCoro::Task<void> {
             auto drawing = gs::RenderTool::gallery(std::move(c), std::move(folder), true, std::move(states));
             quitWhenRunning(co_await drawing);
-        }(config, *gallery, line.galleryStates));
-    } else if (render) {
+        }(config, *line.gallery, line.galleryStates));
+    } else if (line.render) {
         gs::detach([](std::shared_ptr<gs::Config> c, gs::RenderOptions r) -> QCoro::Task<void> {
             auto rendering = gs::RenderTool::render(std::move(c), std::move(r));
             quitWhenRunning(co_await rendering);
-        }(config, *render));
-    } else if (recordFolder) {
+        }(config, *line.render));
+    } else if (line.recordFolder) {
         // Before any view is made, so that every animation steps with it.
-        recorder = std::make_unique<gs::WalkthroughRecorder>(*recordFolder);
+        recorder = std::make_unique<gs::WalkthroughRecorder>(*line.recordFolder);
         gs::detach([](std::shared_ptr<gs::Config> c, QStringList args, gs::AppOptions o,
                       QPointer<gs::WalkthroughRecorder> r, std::function<void()> firstFrame) -> QCoro::Task<void> {
             auto starting = gs::App::start(std::move(c), std::move(args), o);
@@ -294,13 +288,13 @@ int launch(int argc, char *argv[], const QString &version)
             auto *engine = gs::App::engine();
             if (r && engine && !engine->rootObjects().isEmpty())
                 r->start(qobject_cast<QQuickWindow *>(engine->rootObjects().first()));
-        }(config, positional, options, recorder.get(), onFirstFrame));
+        }(config, line.positional, line.app, recorder.get(), onFirstFrame));
     } else {
         gs::detach([](std::shared_ptr<gs::Config> c, QStringList args, gs::AppOptions o, std::function<void()> firstFrame) -> QCoro::Task<void> {
             auto starting = gs::App::start(std::move(c), std::move(args), o);
             co_await std::move(starting);
             afterFirstFrame(std::move(firstFrame));
-        }(config, positional, options, onFirstFrame));
+        }(config, line.positional, line.app, onFirstFrame));
     }
     const int code = app.exec();
     // A clean quit (the service manager's stop, the operator) is no crash.
