@@ -1,8 +1,9 @@
 // An engine ended while one of its pictures is still loading. Qt 6.4's
 // picture reader, deleted with a load running, cancels the request and frees
 // it later without telling the picture that still points at it; an item that
-// lets go of its picture after that writes into freed memory. Run under the
-// address sanitizer (as CI does), a wrong order of teardown fails here.
+// lets go of its picture after that writes into freed memory. That write is
+// made inside Qt, which the address sanitizer does not see: a wrong order of
+// teardown fails this program under memcheck (memcheck.engine_teardown).
 
 #include "engine_teardown.h"
 #include "views/dish_image_provider.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("deletedLater");
         // The dish pictures come through an asynchronous provider; promotions over the network.
         // Delegates of a view and items made by a loader are deleted later,
         // not with the window.
@@ -67,19 +69,26 @@ private Q_SLOTS:
         const QString inLoader = QStringLiteral("Loader { sourceComponent: Component { %1 } }");
         const QString inRepeater = QStringLiteral("Repeater { model: 2; %1 }");
         const QString inList = QStringLiteral("ListView { width: 64; height: 64; model: 2; delegate: %1 }");
-        QTest::newRow("provider") << dish << QStringLiteral("%1");
-        QTest::newRow("provider, in a loader") << dish << inLoader;
-        QTest::newRow("provider, in a repeater") << dish << inRepeater;
-        QTest::newRow("network") << promo << QStringLiteral("%1");
-        QTest::newRow("network, in a loader") << promo << inLoader;
-        QTest::newRow("network, in a repeater") << promo << inRepeater;
-        QTest::newRow("network, in a list view") << promo << inList;
+        QTest::newRow("provider") << dish << QStringLiteral("%1") << false;
+        QTest::newRow("provider, in a loader") << dish << inLoader << false;
+        QTest::newRow("provider, in a repeater") << dish << inRepeater << false;
+        QTest::newRow("network") << promo << QStringLiteral("%1") << false;
+        QTest::newRow("network, in a loader") << promo << inLoader << false;
+        QTest::newRow("network, in a repeater") << promo << inRepeater << false;
+        QTest::newRow("network, in a list view") << promo << inList << false;
+        // Released by its view or closed by destroy() just before the end:
+        // out of the window, its deletion still waiting. An ending that let
+        // the engine and its reader go first had this picture write into the
+        // request the reader had freed (what aborted gallery runs).
+        QTest::newRow("provider, deleted later") << dish << QStringLiteral("%1") << true;
+        QTest::newRow("network, deleted later") << promo << QStringLiteral("%1") << true;
     }
 
     void endsWithPicturesLoading()
     {
         QFETCH(QString, source);
         QFETCH(QString, holder);
+        QFETCH(bool, deletedLater);
 
         // A host that takes the request and never answers.
         QTcpServer silent;
@@ -110,10 +119,21 @@ private Q_SLOTS:
         QQuickItem *item = pictureIn(window->contentItem());
         QVERIFY(item);
         QCOMPARE(item->property("status").toInt(), 2); // Image.Loading
+        // Every item goes while its engine, and the engine's picture reader, still live.
+        QPointer<QQmlApplicationEngine> alive(engine);
+        bool endedBeforeEngine = false;
+        connect(item, &QObject::destroyed, this, [&] { endedBeforeEngine = !alive.isNull(); });
+        if (deletedLater) {
+            QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+            item->setParentItem(nullptr);
+            item->setParent(nullptr);
+            item->deleteLater();
+        }
 
         QPointer<QQuickWindow> gone(window);
         gs::destroyEngine(engine);
         QVERIFY(gone.isNull());
+        QVERIFY(endedBeforeEngine);
         // What the reader left to finish later finishes here, with nothing pointing at it.
         for (int i = 0; i < 10; ++i) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
