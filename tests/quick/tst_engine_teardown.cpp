@@ -2,8 +2,9 @@
 // picture reader, deleted with a load running, cancels the request and frees
 // it later without telling the picture that still points at it; an item that
 // lets go of its picture after that writes into freed memory. That write is
-// made inside Qt, which the address sanitizer does not see: a wrong order of
-// teardown fails this program under memcheck (memcheck.engine_teardown).
+// made inside Qt, which the address sanitizer does not see; so the rows check
+// the order that rules it out (every item gone while its engine lives), in
+// any build, and memcheck.engine_teardown runs them under memcheck as well.
 
 #include "engine_teardown.h"
 #include "views/dish_image_provider.h"
