@@ -24,6 +24,22 @@ void postCall(QObject *receiver, std::function<void()> call)
     QCoreApplication::postEvent(receiver, event);
 }
 
+bool postToApp(std::function<void()> call)
+{
+    auto *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // Made by whichever thread posts first and pushed to the application's
+    // thread at once, so that it is never needed there before it exists.
+    static CallReceiver *const receiver = [app] {
+        auto *made = new CallReceiver;
+        made->moveToThread(app->thread());
+        return made;
+    }();
+    postCall(receiver, std::move(call));
+    return true;
+}
+
 bool runCall(QEvent *event)
 {
     // Taken over before anything of it is read, its type too; for any other

@@ -49,6 +49,10 @@ public:
 // there) if the receiver is deleted first.
 void postCall(QObject *receiver, std::function<void()> call);
 
+// Queues `call` for the application's thread (the UI thread), handed over
+// as exactly as postCall; false, and nothing queued, without an application.
+bool postToApp(std::function<void()> call);
+
 // True when `event` was a posted call, which has then run.
 bool runCall(QEvent *event);
 

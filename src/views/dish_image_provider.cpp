@@ -38,8 +38,21 @@ public:
         QMutexLocker lock(&m_state->mutex);
         m_state->response = nullptr;
     }
-    QQuickTextureFactory *textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(m_image); }
-    QString errorString() const override { return m_error; }
+    // The picture reader reads the result on its own thread, after the
+    // finished signal has crossed from the decoding thread; its event queue
+    // orders the two, but only inside Qt, so the result keeps a lock of its
+    // own (never held while finished() is emitted, whose receiver may read
+    // the result at once on the same thread).
+    QQuickTextureFactory *textureFactory() const override
+    {
+        QMutexLocker lock(&m_resultMutex);
+        return QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
+    QString errorString() const override
+    {
+        QMutexLocker lock(&m_resultMutex);
+        return m_error;
+    }
 
     // The picture reader no longer waits for this picture (its item went, or
     // its engine). It deletes a response only once it has finished, and a
@@ -58,13 +71,17 @@ public:
         if (m_finished)
             return;
         m_finished = true;
-        m_image = std::move(image);
-        m_error = std::move(error);
+        {
+            QMutexLocker lock(&m_resultMutex);
+            m_image = std::move(image);
+            m_error = std::move(error);
+        }
         Q_EMIT finished();
     }
 
 private:
     std::shared_ptr<ResponseState> m_state;
+    mutable QMutex m_resultMutex;
     QImage m_image;
     QString m_error;
     bool m_finished = false;
@@ -130,8 +147,8 @@ QQuickImageResponse *DishImageProvider::requestImageResponse(const QString &id, 
     auto *response = new DishImageResponse(state);
     const QString url = QUrl::fromPercentEncoding(id.toUtf8());
     // The loader asks on a thread of its own; the fetch belongs to the UI thread.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [url, requestedSize, state] { detach(fetchAndDecode(url, requestedSize, state)); }, Qt::QueuedConnection);
+    if (!postToApp([url, requestedSize, state] { detach(fetchAndDecode(url, requestedSize, state)); }))
+        deliver(state, {}, QStringLiteral("no application to fetch the picture"));
     return response;
 }
 

@@ -1,5 +1,7 @@
 #include "image_cache_manager.h"
 
+#include "thread_handover.h"
+
 #include <QCoreApplication>
 
 #include "logger/logger.h"
@@ -238,8 +240,7 @@ void CacheFallbackReply::onInnerFinished()
         // registry and the clock behind it belong to the UI thread.
         const QString caller = GS_CALLER_NAME();
         const QString message = QStringLiteral("Image host unreachable, shown from the cache: %1 (%2)").arg(url().toString(), inner->errorString());
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [caller, message] { logWithCaller(LogLevel::Warning, caller, message); },
-                                  Qt::QueuedConnection);
+        postToApp([caller, message] { logWithCaller(LogLevel::Warning, caller, message); });
     } else {
         adopt(*inner);
     }

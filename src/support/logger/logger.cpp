@@ -3,6 +3,8 @@
 #include "../registry.h"
 #include "../utils/clock.h"
 
+#include "../thread_handover.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
@@ -39,16 +41,12 @@ bool handedOver(LogLevel level, const QString &message, const std::optional<QStr
     auto *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         return false;
-    QMetaObject::invokeMethod(
-        app,
-        [level, message, error] {
-            try {
-                logger().log(level, message, error);
-            } catch (...) {
-            }
-        },
-        Qt::QueuedConnection);
-    return true;
+    return postToApp([level, message, error] {
+        try {
+            logger().log(level, message, error);
+        } catch (...) {
+        }
+    });
 }
 
 } // namespace
@@ -224,11 +222,11 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext &context, const Q
     auto *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         // The logger lives on the UI thread; hand the line over.
-        QMetaObject::invokeMethod(app, [level, text]() {
+        postToApp([level, text]() {
             t_inBridge = true;
             try { logger().log(level, text); } catch (...) {}
             t_inBridge = false;
-        }, Qt::QueuedConnection);
+        });
         return;
     }
     t_inBridge = true;
