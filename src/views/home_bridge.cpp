@@ -17,8 +17,37 @@ namespace gs {
 
 HomeBridge::HomeBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent) : QObject(parent), m_model(std::move(model))
 {
-    connect(m_model.get(), &ScreenHomeModel::changed, this, &HomeBridge::changed);
+    refresh();
+    connect(m_model.get(), &ScreenHomeModel::changed, this, [this] {
+        refresh();
+        Q_EMIT changed();
+    });
     connect(m_model.get(), &ScreenHomeModel::serviceControlsChanged, this, &HomeBridge::serviceControlsChanged);
+}
+
+namespace {
+
+template <typename Value>
+void take(HomeBridge *bridge, Value &held, Value next, void (HomeBridge::*changedSignal)())
+{
+    if (held == next)
+        return;
+    held = std::move(next);
+    Q_EMIT(bridge->*changedSignal)();
+}
+
+} // namespace
+
+void HomeBridge::refresh()
+{
+    const OrderView &order = m_model->order();
+    const IdentityView &identity = m_model->identity();
+    take(this, m_looks, HomeLooksValue::of(order, m_model->homeLook()), &HomeBridge::looksChanged);
+    take(this, m_loyalty, LoyaltyValue::of(order), &HomeBridge::loyaltyChanged);
+    take(this, m_summary, SummaryValue::of(order), &HomeBridge::summaryChanged);
+    take(this, m_clientCard, ClientCardValue::of(identity.client), &HomeBridge::clientCardChanged);
+    take(this, m_anonymCard, AnonymCardValue::of(identity.anonym), &HomeBridge::anonymCardChanged);
+    take(this, m_payment, PaymentValue::of(identity.payment), &HomeBridge::paymentChanged);
 }
 
 HomeBridge::~HomeBridge()
@@ -65,19 +94,6 @@ void HomeBridge::onDoubleTap()
     m_model->onDoubleTap();
 }
 
-namespace {
-
-QVariant look(const StyledText &text)
-{
-    return QVariant::fromValue(TextLook::of(text.style, text.color));
-}
-
-QVariant look(const TextStyle &style, const QColor &color)
-{
-    return QVariant::fromValue(TextLook::of(style, color));
-}
-
-} // namespace
 
 bool HomeBridge::idle() const
 {
@@ -109,31 +125,6 @@ int HomeBridge::rightFlex() const
     return m_model->panelFlex().right;
 }
 
-QVariantMap HomeBridge::looks() const
-{
-    const OrderLook &l = m_model->order().look;
-    const HomeLook &h = m_model->homeLook();
-    return QVariantMap{
-        {QStringLiteral("leftPanel"), h.leftPanel},
-        {QStringLiteral("background"), h.background},
-        {QStringLiteral("statusBar"), h.statusBar},
-        {QStringLiteral("titleFill"), l.titleFill},
-        {QStringLiteral("title"), look(l.title)},
-        {QStringLiteral("serviceIcon"), l.serviceIcon},
-        {QStringLiteral("divider"), l.divider},
-        {QStringLiteral("productName"), look(l.productName)},
-        {QStringLiteral("productNumber"), look(l.productNumber)},
-        {QStringLiteral("modifiersHeader"), look(l.modifiersHeader)},
-        {QStringLiteral("modifiersRule"), l.modifiersRule},
-        {QStringLiteral("modifiersRuleThickness"), l.modifiersRuleThickness},
-        {QStringLiteral("modifierName"), look(l.modifierName)},
-        {QStringLiteral("modifierNumber"), look(l.modifierNumber)},
-        // The modifier price's colour comes with each row.
-        {QStringLiteral("modifierPrice"), look(l.modifierNumber.style, l.modifierPrice)},
-        {QStringLiteral("modifiersTitle"), m_model->order().modifiersTitle},
-    };
-}
-
 QString HomeBridge::orderTitle() const
 {
     return m_model->order().title;
@@ -153,128 +144,6 @@ double HomeBridge::priceWidth() const
 {
     const double width = m_model->order().priceWidth;
     return width > 0 ? width : scale::w(70);
-}
-
-QVariantMap HomeBridge::loyalty() const
-{
-    const OrderLoyaltyView &v = m_model->order().loyalty;
-    const OrderLook &l = m_model->order().look;
-    return QVariantMap{
-        {QStringLiteral("shown"), v.shown},
-        {QStringLiteral("pointsShown"), v.pointsShown},
-        {QStringLiteral("promotionsLabel"), v.promotionsLabel},
-        {QStringLiteral("promotionsCount"), v.promotionsCount},
-        {QStringLiteral("promotionsFill"), v.promotionsFill},
-        {QStringLiteral("promotionsLabelStyle"), look(l.loyaltyLabel, v.promotionsText)},
-        {QStringLiteral("promotionsCountStyle"), look(l.loyaltyBig, v.promotionsText)},
-        {QStringLiteral("pointsLabel"), v.pointsLabel},
-        {QStringLiteral("pointsValue"), v.pointsValue},
-        {QStringLiteral("pointsPrefix"), v.pointsPrefix},
-        {QStringLiteral("pointsSeparator"), v.pointsSeparator},
-        {QStringLiteral("pointsFill"), v.pointsFill},
-        {QStringLiteral("pointsLabelStyle"), look(l.loyaltyLabel, v.pointsText)},
-        {QStringLiteral("pointsCountStyle"), look(l.loyaltyBig, v.pointsText)},
-    };
-}
-
-QVariantMap HomeBridge::summary() const
-{
-    const OrderSummaryView &s = m_model->order().summary;
-    return QVariantMap{
-        {QStringLiteral("costLabel"), s.costLabel},
-        {QStringLiteral("discountLabel"), s.discountLabel},
-        {QStringLiteral("pointsLabel"), s.pointsLabel},
-        {QStringLiteral("totalLabel"), s.totalLabel},
-        {QStringLiteral("costText"), s.costText},
-        {QStringLiteral("pointsText"), s.pointsText},
-        {QStringLiteral("discountValue"), s.discountValue},
-        {QStringLiteral("discountPrefix"), s.discountPrefix},
-        {QStringLiteral("discountPrecision"), s.discountPrecision},
-        {QStringLiteral("discountSeparator"), s.discountSeparator},
-        {QStringLiteral("totalValue"), s.totalValue},
-        {QStringLiteral("totalPrecision"), s.totalPrecision},
-        {QStringLiteral("totalSeparator"), s.totalSeparator},
-        {QStringLiteral("totalSuffix"), s.totalSuffix},
-        {QStringLiteral("labelStyle"), look(s.textStyle, s.labelColor)},
-        {QStringLiteral("costStyle"), look(s.textStyle, s.costColor)},
-        {QStringLiteral("discountStyle"), look(s.textStyle, s.discountColor)},
-        {QStringLiteral("discountCurrencyStyle"), look(s.textStyle, s.discountCurrencyColor)},
-        {QStringLiteral("pointsStyle"), look(s.textStyle, s.pointsColor)},
-        {QStringLiteral("dividerColor"), s.dividerColor},
-        {QStringLiteral("totalLabelStyle"), look(s.totalLabelStyle)},
-        {QStringLiteral("totalStyle"), look(s.totalStyle)},
-    };
-}
-
-QVariantMap HomeBridge::clientCard() const
-{
-    const ClientCardView &c = m_model->identity().client;
-    const ProfileImageView &p = c.profile;
-    return QVariantMap{
-        {QStringLiteral("shown"), c.shown},
-        {QStringLiteral("height"), c.height},
-        {QStringLiteral("fill"), c.fill},
-        {QStringLiteral("greeting"), c.greeting},
-        {QStringLiteral("name"), c.name},
-        {QStringLiteral("pointsShown"), c.pointsShown},
-        {QStringLiteral("pointsLabel"), c.pointsLabel},
-        {QStringLiteral("points"), c.points},
-        {QStringLiteral("message"), c.message},
-        {QStringLiteral("greetingStyle"), look(c.greetingStyle)},
-        {QStringLiteral("nameStyle"), look(c.nameStyle)},
-        {QStringLiteral("pointsLabelStyle"), look(c.pointsLabelStyle)},
-        {QStringLiteral("pointsStyle"), look(c.pointsStyle)},
-        {QStringLiteral("messageStyle"), look(c.messageStyle)},
-        {QStringLiteral("photoUrl"), p.url},
-        {QStringLiteral("placeholderSource"), p.placeholderSource},
-        {QStringLiteral("placeholderSvg"), p.placeholderSvg},
-        // Transparent: the placeholder keeps its own colours.
-        {QStringLiteral("placeholderTint"), p.placeholderTint.isValid() ? p.placeholderTint : QColor(Qt::transparent)},
-        {QStringLiteral("placeholderFill"), p.placeholderFill},
-    };
-}
-
-QVariantMap HomeBridge::anonymCard() const
-{
-    const AnonymCardView &a = m_model->identity().anonym;
-    QVariantList runs;
-    for (const TextRun &run : a.runs)
-        runs << QVariantMap{{QStringLiteral("text"), run.text}, {QStringLiteral("accent"), run.accent}};
-    return QVariantMap{
-        {QStringLiteral("shown"), a.shown},
-        {QStringLiteral("height"), a.height},
-        {QStringLiteral("fill"), a.fill},
-        {QStringLiteral("greeting"), a.greeting},
-        {QStringLiteral("loyaltyText"), a.loyaltyText},
-        {QStringLiteral("loyaltyStyledText"), a.loyaltyStyledText},
-        {QStringLiteral("runs"), runs},
-        {QStringLiteral("accent"), a.accent},
-        {QStringLiteral("qrData"), a.qrData},
-        {QStringLiteral("qrSize"), a.qrSize},
-        {QStringLiteral("greetingStyle"), look(a.greetingStyle)},
-        {QStringLiteral("loyaltyStyle"), look(a.loyaltyStyle)},
-    };
-}
-
-QVariantMap HomeBridge::payment() const
-{
-    const PaymentView &p = m_model->identity().payment;
-    return QVariantMap{
-        {QStringLiteral("paid"), p.paid},
-        {QStringLiteral("earned"), p.earned},
-        {QStringLiteral("title"), p.title},
-        {QStringLiteral("message"), p.message},
-        {QStringLiteral("pointsNumber"), p.pointsNumber},
-        {QStringLiteral("pointsWord"), p.pointsWord},
-        {QStringLiteral("gapAfterTitle"), p.gapAfterTitle},
-        {QStringLiteral("gapAfterMessage"), p.gapAfterMessage},
-        {QStringLiteral("scrim"), p.scrim},
-        {QStringLiteral("box"), p.box},
-        {QStringLiteral("success"), p.success},
-        {QStringLiteral("titleStyle"), look(p.titleStyle)},
-        {QStringLiteral("messageStyle"), look(p.messageStyle)},
-        {QStringLiteral("pointsNumberStyle"), look(p.pointsNumberStyle)},
-    };
 }
 
 void HomeBridge::showOnly()

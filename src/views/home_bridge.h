@@ -1,8 +1,9 @@
 #pragma once
 
+#include "home_values.h"
+
 #include <QAbstractItemModel>
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -19,7 +20,10 @@ class ScreenHomeModel;
 // Everything the screen draws is decided by the model once per context,
 // design or scale change and read here through notifying properties: the
 // mode, the panels, the order's title, lines, loyalty block and summary,
-// each text with its whole style (gs::TextLook).
+// each text with its whole style (gs::TextLook). The looks, loyalty,
+// summary, cards and payment are typed values, each with a signal of its
+// own that is sent only when that value changed; `changed` still follows
+// every change of the model.
 class HomeBridge : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Home)
@@ -31,17 +35,17 @@ class HomeBridge : public QObject {
     Q_PROPERTY(bool paying READ paying NOTIFY changed)
     Q_PROPERTY(int leftFlex READ leftFlex NOTIFY changed)
     Q_PROPERTY(int rightFlex READ rightFlex NOTIFY changed)
-    Q_PROPERTY(QVariantMap looks READ looks NOTIFY changed)
+    Q_PROPERTY(gs::HomeLooksValue looks READ looks NOTIFY looksChanged)
     Q_PROPERTY(QString orderTitle READ orderTitle NOTIFY changed)
     Q_PROPERTY(QAbstractItemModel *orderRows READ orderRows CONSTANT)
     Q_PROPERTY(double priceWidth READ priceWidth NOTIFY changed)
     // The currency drawn after every amount of the order.
     Q_PROPERTY(QString currencySuffix READ currencySuffix CONSTANT)
-    Q_PROPERTY(QVariantMap loyalty READ loyalty NOTIFY changed)
-    Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
-    Q_PROPERTY(QVariantMap clientCard READ clientCard NOTIFY changed)
-    Q_PROPERTY(QVariantMap anonymCard READ anonymCard NOTIFY changed)
-    Q_PROPERTY(QVariantMap payment READ payment NOTIFY changed)
+    Q_PROPERTY(gs::LoyaltyValue loyalty READ loyalty NOTIFY loyaltyChanged)
+    Q_PROPERTY(gs::SummaryValue summary READ summary NOTIFY summaryChanged)
+    Q_PROPERTY(gs::ClientCardValue clientCard READ clientCard NOTIFY clientCardChanged)
+    Q_PROPERTY(gs::AnonymCardValue anonymCard READ anonymCard NOTIFY anonymCardChanged)
+    Q_PROPERTY(gs::PaymentValue payment READ payment NOTIFY paymentChanged)
 
 public:
     explicit HomeBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent = nullptr);
@@ -57,20 +61,17 @@ public:
     int leftFlex() const;
     int rightFlex() const;
     // Colours and whole text styles of the home screen and the order panel.
-    QVariantMap looks() const;
+    HomeLooksValue looks() const { return m_looks; }
     QString orderTitle() const;
     QAbstractItemModel *orderRows() const;
     // Every price box's width: the widest price text of the order, else 70w.
     double priceWidth() const;
     QString currencySuffix() const;
-    QVariantMap loyalty() const;
-    QVariantMap summary() const;
-    // The client card with its photo and placeholder.
-    QVariantMap clientCard() const;
-    // The anonymous card: texts, the loyalty text's runs, the QR data.
-    QVariantMap anonymCard() const;
-    // The payment layer: prompt or thank-you, points line, gaps and colours.
-    QVariantMap payment() const;
+    LoyaltyValue loyalty() const { return m_loyalty; }
+    SummaryValue summary() const { return m_summary; }
+    ClientCardValue clientCard() const { return m_clientCard; }
+    AnonymCardValue anonymCard() const { return m_anonymCard; }
+    PaymentValue payment() const { return m_payment; }
 
     // Draws the current context without bringing the display into service
     // (offscreen pictures).
@@ -86,9 +87,24 @@ public:
 Q_SIGNALS:
     void changed();
     void serviceControlsChanged();
+    void looksChanged();
+    void loyaltyChanged();
+    void summaryChanged();
+    void clientCardChanged();
+    void anonymCardChanged();
+    void paymentChanged();
 
 private:
+    // Takes the model's new values; each part that changed is told.
+    void refresh();
+
     std::shared_ptr<ScreenHomeModel> m_model;
+    HomeLooksValue m_looks;
+    LoyaltyValue m_loyalty;
+    SummaryValue m_summary;
+    ClientCardValue m_clientCard;
+    AnonymCardValue m_anonymCard;
+    PaymentValue m_payment;
 };
 
 } // namespace gs

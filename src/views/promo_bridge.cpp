@@ -12,84 +12,6 @@
 
 namespace gs {
 
-namespace {
-
-QVariant promoLook(const StyledText &text)
-{
-    return QVariant::fromValue(TextLook::of(text.style, text.color));
-}
-
-QVariantMap picture(const DesignedPicture &p)
-{
-    return {{QStringLiteral("source"), p.source}, {QStringLiteral("svg"), p.svg}, {QStringLiteral("configured"), p.configured}};
-}
-
-QVariantMap promotionCard(const PromoCardView &c)
-{
-    QVariantList tags;
-    for (const PromoTagView &t : c.tags)
-        tags << QVariantMap{{QStringLiteral("text"), t.text},
-                            {QStringLiteral("fill"), t.fill},
-                            {QStringLiteral("border"), t.border},
-                            {QStringLiteral("look"), promoLook(t.style)}};
-    return QVariantMap{
-        {QStringLiteral("layout"), c.layout},
-        {QStringLiteral("name"), c.name},
-        {QStringLiteral("imageUrl"), c.imageUrl},
-        {QStringLiteral("single"), c.single},
-        {QStringLiteral("stub"), picture(c.stub)},
-        {QStringLiteral("fill"), c.fill},
-        {QStringLiteral("frame"), c.frame},
-        {QStringLiteral("toneBase"), c.toneBase},
-        {QStringLiteral("toneGradient"), c.toneGradient},
-        {QStringLiteral("tags"), tags},
-        {QStringLiteral("tagHeight"), c.tagHeight},
-        {QStringLiteral("tagRadius"), c.tagRadius},
-        {QStringLiteral("tagBorder"), c.tagBorder},
-        {QStringLiteral("nameView"), QVariant::fromValue(c.nameView)},
-    };
-}
-
-QVariantMap dishCard(const RecommendationCardView &c)
-{
-    return QVariantMap{
-        {QStringLiteral("name"), c.name},
-        {QStringLiteral("imageSource"), DishImageProvider::sourceOf(c.imageUrl)},
-        {QStringLiteral("sizeText"), c.sizeText},
-        {QStringLiteral("price"), c.price},
-        {QStringLiteral("sign"), c.sign},
-        {QStringLiteral("fill"), c.fill},
-        {QStringLiteral("radius"), c.radius},
-        {QStringLiteral("single"), c.single},
-        {QStringLiteral("cover"), c.cover},
-        {QStringLiteral("aspect"), RecommendationCardView::heightOf(1, c.single)},
-        {QStringLiteral("placeholder"), picture(c.placeholder)},
-        {QStringLiteral("nameLook"), promoLook(c.nameStyle)},
-        {QStringLiteral("sizeLook"), promoLook(c.sizeStyle)},
-        {QStringLiteral("priceLook"), promoLook(c.priceStyle)},
-        {QStringLiteral("signLook"), promoLook(c.signStyle)},
-    };
-}
-
-QVariantMap slider(const SliderLook &s)
-{
-    return QVariantMap{
-        {QStringLiteral("fill"), s.fill},
-        {QStringLiteral("radius"), s.radius},
-        {QStringLiteral("currentFill"), s.currentFill},
-        {QStringLiteral("currentBorder"), s.currentBorder},
-        {QStringLiteral("currentSize"), s.currentSize},
-        {QStringLiteral("currentBorderWidth"), s.currentBorderWidth},
-        {QStringLiteral("otherFill"), s.otherFill},
-        {QStringLiteral("otherBorder"), s.otherBorder},
-        {QStringLiteral("otherSize"), s.otherSize},
-        {QStringLiteral("otherBorderWidth"), s.otherBorderWidth},
-        {QStringLiteral("text"), promoLook(s.text)},
-    };
-}
-
-} // namespace
-
 void TextSizeGroup::setMember(QObject *member, const QString &text, const TextLook &promoLook, double width, double height, double start)
 {
     if (!member || width <= 0 || height <= 0)
@@ -128,7 +50,22 @@ void TextSizeGroup::recompute()
 
 PromoBridge::PromoBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent) : QObject(parent), m_model(std::move(model))
 {
-    connect(m_model.get(), &ScreenHomeModel::changed, this, &PromoBridge::changed);
+    refresh();
+    connect(m_model.get(), &ScreenHomeModel::changed, this, &PromoBridge::refresh);
+}
+
+void PromoBridge::refresh()
+{
+    PromoBarValue bar = PromoBarValue::of(m_model->promoBar());
+    if (!(bar == m_bar)) {
+        m_bar = std::move(bar);
+        Q_EMIT barChanged();
+    }
+    IdleValue idle = IdleValue::of(m_model->idleView());
+    if (!(idle == m_idle)) {
+        m_idle = std::move(idle);
+        Q_EMIT idleChanged();
+    }
 }
 
 PromoBridge *PromoBridge::create(QQmlEngine *, QJSEngine *)
@@ -136,46 +73,6 @@ PromoBridge *PromoBridge::create(QQmlEngine *, QJSEngine *)
     if (!requireService<ScreenHomeModel>("Promo", "ScreenHomeModel"))
         return nullptr;
     return new PromoBridge(registry().getShared<ScreenHomeModel>());
-}
-
-QVariantMap PromoBridge::bar() const
-{
-    const PromoBarView &v = m_model->promoBar();
-    QVariantList entries;
-    for (const PromoEntry &e : v.entries) {
-        if (e.promotion) {
-            entries << QVariantMap{{QStringLiteral("kind"), QStringLiteral("promotion")}, {QStringLiteral("card"), promotionCard(*e.promotion)}};
-            continue;
-        }
-        QVariantList cards;
-        for (const RecommendationCardView &c : e.group)
-            cards << dishCard(c);
-        entries << QVariantMap{{QStringLiteral("kind"), QStringLiteral("group")}, {QStringLiteral("cards"), cards}};
-    }
-    QVariantList preload;
-    for (const QString &url : v.preload)
-        preload << url;
-    return QVariantMap{
-        {QStringLiteral("entries"), entries},
-        {QStringLiteral("radius"), v.radius},
-        {QStringLiteral("cardSide"), v.cardSide},
-        {QStringLiteral("indicatorPadding"), v.indicatorPadding},
-        {QStringLiteral("pagePaddingX"), v.pagePaddingX},
-        {QStringLiteral("pagePaddingY"), v.pagePaddingY},
-        {QStringLiteral("slider"), slider(v.slider)},
-        {QStringLiteral("preload"), preload},
-    };
-}
-
-QVariantMap PromoBridge::idle() const
-{
-    const IdleView &v = m_model->idleView();
-    return QVariantMap{
-        {QStringLiteral("images"), v.images},
-        {QStringLiteral("background"), v.background},
-        {QStringLiteral("indicatorPadding"), v.indicatorPadding},
-        {QStringLiteral("slider"), slider(v.slider)},
-    };
 }
 
 void PromoBridge::imageFailed(const QString &url, const QString &error)

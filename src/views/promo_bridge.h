@@ -2,6 +2,7 @@
 
 #include "home/carousel_paging.h"
 #include "design_looks.h"
+#include "promo_values.h"
 
 #include <QHash>
 #include <QObject>
@@ -63,23 +64,21 @@ private:
 
 // The promotion and greeting carousels for QML: what the home model decided
 // for the current context, design and scale, read through notifying
-// properties. Picture failures come back here.
+// properties, each carousel's value typed and told only when it changed.
+// Picture failures come back here.
 class PromoBridge : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Promo)
     QML_SINGLETON
-    // entries (kind "promotion" with card, or kind "group" with cards),
-    // radius, cardSide, indicatorPadding, pagePaddingX/Y, slider, preload.
-    Q_PROPERTY(QVariantMap bar READ bar NOTIFY changed)
-    // images, background, indicatorPadding, slider.
-    Q_PROPERTY(QVariantMap idle READ idle NOTIFY changed)
+    Q_PROPERTY(gs::PromoBarValue bar READ bar NOTIFY barChanged)
+    Q_PROPERTY(gs::IdleValue idle READ idle NOTIFY idleChanged)
 
 public:
     explicit PromoBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent = nullptr);
     static PromoBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 
-    QVariantMap bar() const;
-    QVariantMap idle() const;
+    PromoBarValue bar() const { return m_bar; }
+    IdleValue idle() const { return m_idle; }
 
     // While set (offscreen pictures), failed pictures are logged and show
     // their stub, but stay in the carousel: a picture draws one moment.
@@ -100,12 +99,18 @@ public:
     Q_INVOKABLE gs::TextLook sized(const gs::TextLook &look, double pixelSize) const;
 
 Q_SIGNALS:
-    void changed();
+    void barChanged();
+    void idleChanged();
     void holdFailuresChanged();
     void sharedPicturesChanged();
 
 private:
+    // Takes the model's new values; each carousel whose value changed is told.
+    void refresh();
+
     std::shared_ptr<ScreenHomeModel> m_model;
+    PromoBarValue m_bar;
+    IdleValue m_idle;
     bool m_holdFailures = false;
     bool m_sharedPictures = true;
 };

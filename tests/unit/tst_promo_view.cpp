@@ -140,19 +140,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("kind");
+        using Kind = CarouselPaging::IndicatorKind;
+        QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none for one") << 1 << 0 << "none" << "";
-        QTest::newRow("dots for four") << 4 << 2 << "dots" << "";
-        QTest::newRow("dots for five") << 5 << 0 << "dots" << "";
-        QTest::newRow("text from six") << 6 << 0 << "text" << "1 / 6";
-        QTest::newRow("third of eight") << 8 << 2 << "text" << "3 / 8";
+        QTest::newRow("none for one") << 1 << 0 << Kind::None << "";
+        QTest::newRow("dots for four") << 4 << 2 << Kind::Dots << "";
+        QTest::newRow("dots for five") << 5 << 0 << Kind::Dots << "";
+        QTest::newRow("text from six") << 6 << 0 << Kind::Text << "1 / 6";
+        QTest::newRow("third of eight") << 8 << 2 << Kind::Text << "3 / 8";
     }
     void indicator()
     {
         QFETCH(int, count);
         QFETCH(int, index);
-        QFETCH(QString, kind);
+        QFETCH(CarouselPaging::IndicatorKind, kind);
         QFETCH(QString, text);
         QCOMPARE(CarouselPaging::indicatorKindOf(count), kind);
         QCOMPARE(CarouselPaging::indicatorTextOf(count, index), text);

@@ -68,11 +68,11 @@ int CarouselPaging::indexOf(double position, int count)
     return ((pageOf(position) % count) + count) % count;
 }
 
-QString CarouselPaging::indicatorKindOf(int count)
+CarouselPaging::IndicatorKind CarouselPaging::indicatorKindOf(int count)
 {
     if (count <= 1)
-        return QStringLiteral("none");
-    return count < kIndicatorLimit ? QStringLiteral("dots") : QStringLiteral("text");
+        return IndicatorKind::None;
+    return count < kIndicatorLimit ? IndicatorKind::Dots : IndicatorKind::Text;
 }
 
 QString CarouselPaging::indicatorTextOf(int count, int index)

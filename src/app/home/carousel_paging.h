@@ -25,12 +25,17 @@ class CarouselPaging : public QObject {
     Q_PROPERTY(double pagePosition READ pagePosition WRITE setPagePosition NOTIFY pagePositionChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
-    // "none", "dots" or "text" (6 entries and more), and the text ("3 / 8").
-    Q_PROPERTY(QString indicatorKind READ indicatorKind NOTIFY indexChanged)
+    // None, Dots or Text (6 entries and more), and the text ("3 / 8").
+    Q_PROPERTY(gs::CarouselPaging::IndicatorKind indicatorKind READ indicatorKind NOTIFY indexChanged)
     Q_PROPERTY(QString indicatorText READ indicatorText NOTIFY indexChanged)
 
 public:
     static constexpr int kIndicatorLimit = 6;
+
+    // The page indicator under a carousel: nothing for one entry, a dot per
+    // entry below six, else a text.
+    enum class IndicatorKind { None, Dots, Text };
+    Q_ENUM(IndicatorKind)
 
     explicit CarouselPaging(QObject *parent = nullptr);
     ~CarouselPaging() override;
@@ -45,7 +50,7 @@ public:
     bool shown() const { return m_shown; }
     void setShown(bool shown);
     int index() const { return m_index; }
-    QString indicatorKind() const { return indicatorKindOf(m_count); }
+    IndicatorKind indicatorKind() const { return indicatorKindOf(m_count); }
     QString indicatorText() const { return indicatorTextOf(m_count, m_index); }
 
     // Starts (or restarts) the auto-scroll period.
@@ -60,7 +65,7 @@ public:
     static int pageOf(double position);
     // The entry a page position shows, never negative; 0 without entries.
     static int indexOf(double position, int count);
-    static QString indicatorKindOf(int count);
+    static IndicatorKind indicatorKindOf(int count);
     static QString indicatorTextOf(int count, int index);
 
 Q_SIGNALS:

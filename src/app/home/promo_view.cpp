@@ -179,7 +179,7 @@ PromoCardView PromoCardView::build(const Promotion &promotion, bool single)
     const DesignConfig &c = config();
     const bool dark = isDark();
     const bool light = !dark;
-    view.layout = presetValue(QStringLiteral("plain"), QStringLiteral("framed"), QStringLiteral("marked"));
+    view.layout = presetValue(PromoLayout::Plain, PromoLayout::Framed, PromoLayout::Marked);
     view.name = promotion.name;
     view.imageUrl = promotion.imageUrl.trimmed();
     view.single = single;

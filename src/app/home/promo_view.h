@@ -72,11 +72,13 @@ struct PromoTagView {
     bool operator==(const PromoTagView &) const = default;
 };
 
-// One promotion card as its preset draws it. The layout names a shape:
-// "plain" (picture, tags and name), "framed" (toned picture in thin lines),
-// "marked" (darkened picture in corner marks).
+// A promotion card's shape: picture, tags and name (plain); toned picture in
+// thin lines (framed); darkened picture in corner marks (marked).
+enum class PromoLayout { Plain, Framed, Marked };
+
+// One promotion card as its preset draws it.
 struct PromoCardView {
-    QString layout;
+    PromoLayout layout = PromoLayout::Plain;
     QString name;
     QString imageUrl;
     bool single = false;

@@ -11,9 +11,9 @@ Item {
     id: root
 
     property var card
-    readonly property bool plain: card.layout === "plain"
-    readonly property bool framed: card.layout === "framed"
-    readonly property bool marked: card.layout === "marked"
+    readonly property bool plain: card.layout === GS.PromoKind.Plain
+    readonly property bool framed: card.layout === GS.PromoKind.Framed
+    readonly property bool marked: card.layout === GS.PromoKind.Marked
     readonly property bool hasImage: card.imageUrl.length > 0
     readonly property bool failed: !hasImage || picture.status === Image.Error
 

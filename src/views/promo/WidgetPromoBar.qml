@@ -81,19 +81,19 @@ Item {
 
                     Loader {
                         anchors.fill: parent
-                        active: page.entry !== undefined && page.entry.kind === "promotion"
+                        active: page.entry !== undefined && page.entry.kind === GS.PromoKind.Promotion
                         sourceComponent: WidgetPromo { card: page.entry.card }
                     }
                     GS.CornerMask {
                         anchors.fill: parent
-                        visible: page.entry !== undefined && page.entry.kind === "promotion"
+                        visible: page.entry !== undefined && page.entry.kind === GS.PromoKind.Promotion
                         radius: root.bar.radius
                         color: root.behind
                     }
                     Loader {
                         anchors.fill: parent
                         anchors.bottomMargin: root.bar.indicatorPadding + 20 + 20 * GS.Scale.h
-                        active: page.entry !== undefined && page.entry.kind === "group"
+                        active: page.entry !== undefined && page.entry.kind === GS.PromoKind.Group
                         sourceComponent: RecommendationGroup { cards: page.entry.cards; sizeGroup: sizes; behind: root.behind }
                     }
                 }

@@ -9,18 +9,18 @@ Item {
 
     property int count: 0
     property int index: 0
-    property string kind: "none"
+    property int kind: GS.CarouselPager.None
     property string text: ""
     property var look
 
-    implicitWidth: kind === "dots" ? dots.width : kind === "text" ? 50 : 0
-    implicitHeight: kind === "dots" ? dots.height : kind === "text" ? 20 : 0
-    visible: kind !== "none" && look !== undefined
+    implicitWidth: kind === GS.CarouselPager.Dots ? dots.width : kind === GS.CarouselPager.Text ? 50 : 0
+    implicitHeight: kind === GS.CarouselPager.Dots ? dots.height : kind === GS.CarouselPager.Text ? 20 : 0
+    visible: kind !== GS.CarouselPager.None && look !== undefined
 
     Rectangle {
         id: dots
         objectName: "sliderDots"
-        visible: root.kind === "dots"
+        visible: root.kind === GS.CarouselPager.Dots
         width: row.width + 10
         height: row.height + 10
         radius: root.look ? root.look.radius : 0
@@ -31,7 +31,7 @@ Item {
             y: 5
             spacing: 5
             Repeater {
-                model: root.kind === "dots" ? root.count : 0
+                model: root.kind === GS.CarouselPager.Dots ? root.count : 0
                 Item {
                     readonly property bool current: index === root.index
                     width: 10
@@ -51,7 +51,7 @@ Item {
     }
     Rectangle {
         objectName: "sliderText"
-        visible: root.kind === "text"
+        visible: root.kind === GS.CarouselPager.Text
         width: 50
         height: 20
         radius: 12

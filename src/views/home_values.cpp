@@ -1,0 +1,156 @@
+#include "home_values.h"
+
+#include "home/identity_view.h"
+#include "home/order_view.h"
+
+namespace gs {
+
+namespace {
+
+TextLook look(const StyledText &text)
+{
+    return TextLook::of(text.style, text.color);
+}
+
+} // namespace
+
+HomeLooksValue HomeLooksValue::of(const OrderView &order, const HomeLook &home)
+{
+    const OrderLook &l = order.look;
+    HomeLooksValue v;
+    v.leftPanel = home.leftPanel;
+    v.background = home.background;
+    v.statusBar = home.statusBar;
+    v.titleFill = l.titleFill;
+    v.title = look(l.title);
+    v.serviceIcon = l.serviceIcon;
+    v.divider = l.divider;
+    v.productName = look(l.productName);
+    v.productNumber = look(l.productNumber);
+    v.modifiersHeader = look(l.modifiersHeader);
+    v.modifiersRule = l.modifiersRule;
+    v.modifiersRuleThickness = l.modifiersRuleThickness;
+    v.modifierName = look(l.modifierName);
+    v.modifierNumber = look(l.modifierNumber);
+    v.modifierPrice = TextLook::of(l.modifierNumber.style, l.modifierPrice);
+    v.modifiersTitle = order.modifiersTitle;
+    return v;
+}
+
+LoyaltyValue LoyaltyValue::of(const OrderView &order)
+{
+    const OrderLoyaltyView &l = order.loyalty;
+    const OrderLook &look = order.look;
+    LoyaltyValue v;
+    v.shown = l.shown;
+    v.pointsShown = l.pointsShown;
+    v.promotionsLabel = l.promotionsLabel;
+    v.promotionsCount = l.promotionsCount;
+    v.promotionsFill = l.promotionsFill;
+    v.promotionsLabelStyle = TextLook::of(look.loyaltyLabel, l.promotionsText);
+    v.promotionsCountStyle = TextLook::of(look.loyaltyBig, l.promotionsText);
+    v.pointsLabel = l.pointsLabel;
+    v.pointsValue = l.pointsValue;
+    v.pointsPrefix = l.pointsPrefix;
+    v.pointsSeparator = l.pointsSeparator;
+    v.pointsFill = l.pointsFill;
+    v.pointsLabelStyle = TextLook::of(look.loyaltyLabel, l.pointsText);
+    v.pointsCountStyle = TextLook::of(look.loyaltyBig, l.pointsText);
+    return v;
+}
+
+SummaryValue SummaryValue::of(const OrderView &order)
+{
+    const OrderSummaryView &s = order.summary;
+    SummaryValue v;
+    v.costLabel = s.costLabel;
+    v.discountLabel = s.discountLabel;
+    v.pointsLabel = s.pointsLabel;
+    v.totalLabel = s.totalLabel;
+    v.costText = s.costText;
+    v.pointsText = s.pointsText;
+    v.discountValue = s.discountValue;
+    v.discountPrefix = s.discountPrefix;
+    v.discountPrecision = s.discountPrecision;
+    v.discountSeparator = s.discountSeparator;
+    v.totalValue = s.totalValue;
+    v.totalPrecision = s.totalPrecision;
+    v.totalSeparator = s.totalSeparator;
+    v.totalSuffix = s.totalSuffix;
+    v.labelStyle = TextLook::of(s.textStyle, s.labelColor);
+    v.costStyle = TextLook::of(s.textStyle, s.costColor);
+    v.discountStyle = TextLook::of(s.textStyle, s.discountColor);
+    v.discountCurrencyStyle = TextLook::of(s.textStyle, s.discountCurrencyColor);
+    v.pointsStyle = TextLook::of(s.textStyle, s.pointsColor);
+    v.dividerColor = s.dividerColor;
+    v.totalLabelStyle = look(s.totalLabelStyle);
+    v.totalStyle = look(s.totalStyle);
+    return v;
+}
+
+ClientCardValue ClientCardValue::of(const ClientCardView &c)
+{
+    const ProfileImageView &p = c.profile;
+    ClientCardValue v;
+    v.shown = c.shown;
+    v.height = c.height;
+    v.fill = c.fill;
+    v.greeting = c.greeting;
+    v.name = c.name;
+    v.pointsShown = c.pointsShown;
+    v.pointsLabel = c.pointsLabel;
+    v.points = c.points;
+    v.message = c.message;
+    v.greetingStyle = look(c.greetingStyle);
+    v.nameStyle = look(c.nameStyle);
+    v.pointsLabelStyle = look(c.pointsLabelStyle);
+    v.pointsStyle = look(c.pointsStyle);
+    v.messageStyle = look(c.messageStyle);
+    v.photoUrl = p.url;
+    v.placeholderSource = p.placeholderSource;
+    v.placeholderSvg = p.placeholderSvg;
+    v.placeholderTint = p.placeholderTint.isValid() ? p.placeholderTint : QColor(Qt::transparent);
+    v.placeholderFill = p.placeholderFill;
+    return v;
+}
+
+AnonymCardValue AnonymCardValue::of(const AnonymCardView &a)
+{
+    AnonymCardValue v;
+    v.shown = a.shown;
+    v.height = a.height;
+    v.fill = a.fill;
+    v.greeting = a.greeting;
+    v.loyaltyText = a.loyaltyText;
+    v.loyaltyStyledText = a.loyaltyStyledText;
+    for (const TextRun &run : a.runs)
+        v.runs << QVariant::fromValue(TextRunValue{run.text, run.accent});
+    v.accent = a.accent;
+    v.qrData = a.qrData;
+    v.qrSize = a.qrSize;
+    v.greetingStyle = look(a.greetingStyle);
+    v.loyaltyStyle = look(a.loyaltyStyle);
+    return v;
+}
+
+PaymentValue PaymentValue::of(const PaymentView &p)
+{
+    PaymentValue v;
+    v.paid = p.paid;
+    v.earned = p.earned;
+    v.title = p.title;
+    v.message = p.message;
+    v.pointsNumber = p.pointsNumber;
+    v.pointsWord = p.pointsWord;
+    v.gapAfterTitle = p.gapAfterTitle;
+    v.gapAfterMessage = p.gapAfterMessage;
+    v.scrim = p.scrim;
+    v.box = p.box;
+    v.success = p.success;
+    v.titleStyle = look(p.titleStyle);
+    v.messageStyle = look(p.messageStyle);
+    v.pointsNumberStyle = look(p.pointsNumberStyle);
+    return v;
+}
+
+} // namespace gs
