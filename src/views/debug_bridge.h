@@ -2,7 +2,7 @@
 
 #include "debug/debug_data_model.h"
 #include "logger/screen_logs_model.h"
-#include "vorlek_core/ui/screen_debug_model.h"
+#include "debug/screen_debug_model.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>

@@ -3,6 +3,7 @@
 #include "home/order_view.h"
 
 #include "registry.h"
+#include "services/scaled_text_style.h"
 #include "services/service_assets.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"

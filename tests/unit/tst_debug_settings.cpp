@@ -14,7 +14,7 @@
 #include "vorlek_core/services/service_vorlek_build_config.h"
 #include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
-#include "vorlek_core/ui/screen_debug_model.h"
+#include "debug/screen_debug_model.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

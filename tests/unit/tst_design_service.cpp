@@ -1,6 +1,7 @@
 #include "async.h"
 #include "json_test_support.h"
 #include "models/events.h"
+#include "services/scaled_text_style.h"
 #include "services/service_display_scale.h"
 #include "test_support.h"
 #include "vorlek_core/services/build_config_source.h"

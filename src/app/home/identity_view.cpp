@@ -1,6 +1,7 @@
 #include "identity_view.h"
 
 #include "registry.h"
+#include "services/scaled_text_style.h"
 #include "services/service_display_scale.h"
 #include "tools/global_link.h"
 #include "tools/money.h"

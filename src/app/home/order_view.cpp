@@ -1,5 +1,6 @@
 #include "order_view.h"
 
+#include "services/scaled_text_style.h"
 #include "tools/money.h"
 #include "utils/double_text.h"
 #include "vorlek_core/services/service_vorlek_design.h"

@@ -1,6 +1,7 @@
 #include "promo_view.h"
 
 #include "registry.h"
+#include "services/scaled_text_style.h"
 #include "services/service_assets.h"
 #include "services/service_dish_images.h"
 #include "services/service_display_scale.h"

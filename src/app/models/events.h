@@ -1,6 +1,7 @@
 #pragma once
 
 #include "figma/figma_events.h"
+#include "vorlek_core/models/design_events.h"
 
 #include <QString>
 
@@ -8,7 +9,6 @@ namespace gs {
 
 // Plain event classes of the event bus; matched by their exact class.
 struct EventAppContextChanged {};
-struct EventDesignUpdate {};
 struct EventDishImageLoaded {
     QString url;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "vorlek_core/services/service_vorlek_debug.h"
+
 #include <QCoro/QCoroTask>
 
 namespace gs {
-
-inline constexpr auto kKeyCachedLogsInFile = "ServiceDebug.keyCachedLogsInFile";
 
 // Switches the log file on or off as the stored debug preference says.
 QCoro::Task<void> followLogFilePreference();

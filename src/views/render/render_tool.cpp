@@ -22,7 +22,7 @@
 #include "tools/tools_progress_indicator.h"
 #include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
-#include "vorlek_core/ui/screen_debug_model.h"
+#include "debug/screen_debug_model.h"
 #include "debug/debug_data_model.h"
 #include "figma/tools_figma.h"
 #include "views/figma_bridge.h"

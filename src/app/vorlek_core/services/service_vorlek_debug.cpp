@@ -3,7 +3,6 @@
 #include "logger/logger_setup.h"
 #include "registry.h"
 #include "rest/slow_requests.h"
-#include "services/log_file_preference.h"
 #include "tools/tools_storage.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 

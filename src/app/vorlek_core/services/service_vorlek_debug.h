@@ -7,6 +7,7 @@
 namespace gs {
 
 inline constexpr auto kKeyDebugEnabled = "ServiceVorlekDebug.keyDebugEnabled";
+inline constexpr auto kKeyCachedLogsInFile = "ServiceDebug.keyCachedLogsInFile";
 inline constexpr auto kKeySlowRequests = "ServiceDebug.keySlowRequests";
 inline constexpr auto kKeySlowRequestsUrl = "ServiceDebug.keySlowRequestsUrl";
 inline constexpr auto kKeySlowRequestsMs = "ServiceDebug.keySlowRequestsMs";

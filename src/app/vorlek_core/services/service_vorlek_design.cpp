@@ -1,12 +1,11 @@
 #include "service_vorlek_design.h"
 
 #include "logger/logger.h"
-#include "models/events.h"
 #include "registry.h"
 #include "rest/mask.h"
-#include "services/service_display_scale.h"
 #include "tools/tools_event_bus.h"
 #include "tools/tools_storage.h"
+#include "vorlek_core/models/design_events.h"
 #include "vorlek_core/services/build_config_source.h"
 
 namespace gs {
@@ -233,12 +232,6 @@ bool isUseDefaultConfig()
 ServiceVorlekDesign &designService()
 {
     return registry().get<ServiceVorlekDesign>();
-}
-
-TextStyle scaledTextStyle(TextStyle style)
-{
-    style.fontSize = scale::f(style.fontSize.value_or(28));
-    return style;
 }
 
 bool isBasic()

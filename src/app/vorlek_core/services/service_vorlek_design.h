@@ -88,15 +88,6 @@ decltype(auto) configSwitch(Basic &&basic, Classic &&classic, Modern &&modern)
     return basic(service.basicBlock());
 }
 
-// The style of the active preset with its size scaled for the display (28
-// when the style has none).
-TextStyle scaledTextStyle(TextStyle style);
-template<class Basic, class Classic, class Modern>
-TextStyle textSwitch(Basic &&basic, Classic &&classic, Modern &&modern)
-{
-    return scaledTextStyle(configSwitch(std::forward<Basic>(basic), std::forward<Classic>(classic), std::forward<Modern>(modern)));
-}
-
 // The builder's result on the basic (modern) preset; an empty value otherwise.
 template<class Builder>
 auto onlyBasic(Builder &&builder)
