@@ -80,6 +80,11 @@ TextLook TextLook::of(const TextStyle &style, const QColor &color)
     return look;
 }
 
+TextLook TextLook::of(const StyledText &text)
+{
+    return of(text.style, text.color);
+}
+
 DesignLooks DesignLooks::decide()
 {
     const ServiceVorlekDesign &service = designService();

@@ -9,6 +9,7 @@
 namespace gs {
 
 struct TextStyle;
+struct StyledText;
 
 // A design text style as QML draws it, whole: the font (family with its
 // fallbacks, size, weight, width and letter spacing), the colour, and the
@@ -29,6 +30,7 @@ public:
 
     // `style` must already be scaled for the display.
     static TextLook of(const TextStyle &style, const QColor &color = {});
+    static TextLook of(const StyledText &text);
     bool operator==(const TextLook &) const = default;
 };
 

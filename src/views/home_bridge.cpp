@@ -25,29 +25,22 @@ HomeBridge::HomeBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent) 
     connect(m_model.get(), &ScreenHomeModel::serviceControlsChanged, this, &HomeBridge::serviceControlsChanged);
 }
 
-namespace {
-
-template <typename Value>
-void take(HomeBridge *bridge, Value &held, Value next, void (HomeBridge::*changedSignal)())
-{
-    if (held == next)
-        return;
-    held = std::move(next);
-    Q_EMIT(bridge->*changedSignal)();
-}
-
-} // namespace
-
 void HomeBridge::refresh()
 {
     const OrderView &order = m_model->order();
     const IdentityView &identity = m_model->identity();
-    take(this, m_looks, HomeLooksValue::of(order, m_model->homeLook()), &HomeBridge::looksChanged);
-    take(this, m_loyalty, LoyaltyValue::of(order), &HomeBridge::loyaltyChanged);
-    take(this, m_summary, SummaryValue::of(order), &HomeBridge::summaryChanged);
-    take(this, m_clientCard, ClientCardValue::of(identity.client), &HomeBridge::clientCardChanged);
-    take(this, m_anonymCard, AnonymCardValue::of(identity.anonym), &HomeBridge::anonymCardChanged);
-    take(this, m_payment, PaymentValue::of(identity.payment), &HomeBridge::paymentChanged);
+    if (replaced(m_looks, HomeLooksValue::of(order, m_model->homeLook())))
+        Q_EMIT looksChanged();
+    if (replaced(m_loyalty, LoyaltyValue::of(order)))
+        Q_EMIT loyaltyChanged();
+    if (replaced(m_summary, SummaryValue::of(order)))
+        Q_EMIT summaryChanged();
+    if (replaced(m_clientCard, ClientCardValue::of(identity.client)))
+        Q_EMIT clientCardChanged();
+    if (replaced(m_anonymCard, AnonymCardValue::of(identity.anonym)))
+        Q_EMIT anonymCardChanged();
+    if (replaced(m_payment, PaymentValue::of(identity.payment)))
+        Q_EMIT paymentChanged();
 }
 
 HomeBridge::~HomeBridge()

@@ -5,15 +5,6 @@
 
 namespace gs {
 
-namespace {
-
-TextLook look(const StyledText &text)
-{
-    return TextLook::of(text.style, text.color);
-}
-
-} // namespace
-
 HomeLooksValue HomeLooksValue::of(const OrderView &order, const HomeLook &home)
 {
     const OrderLook &l = order.look;
@@ -22,16 +13,16 @@ HomeLooksValue HomeLooksValue::of(const OrderView &order, const HomeLook &home)
     v.background = home.background;
     v.statusBar = home.statusBar;
     v.titleFill = l.titleFill;
-    v.title = look(l.title);
+    v.title = TextLook::of(l.title);
     v.serviceIcon = l.serviceIcon;
     v.divider = l.divider;
-    v.productName = look(l.productName);
-    v.productNumber = look(l.productNumber);
-    v.modifiersHeader = look(l.modifiersHeader);
+    v.productName = TextLook::of(l.productName);
+    v.productNumber = TextLook::of(l.productNumber);
+    v.modifiersHeader = TextLook::of(l.modifiersHeader);
     v.modifiersRule = l.modifiersRule;
     v.modifiersRuleThickness = l.modifiersRuleThickness;
-    v.modifierName = look(l.modifierName);
-    v.modifierNumber = look(l.modifierNumber);
+    v.modifierName = TextLook::of(l.modifierName);
+    v.modifierNumber = TextLook::of(l.modifierNumber);
     v.modifierPrice = TextLook::of(l.modifierNumber.style, l.modifierPrice);
     v.modifiersTitle = order.modifiersTitle;
     return v;
@@ -83,8 +74,8 @@ SummaryValue SummaryValue::of(const OrderView &order)
     v.discountCurrencyStyle = TextLook::of(s.textStyle, s.discountCurrencyColor);
     v.pointsStyle = TextLook::of(s.textStyle, s.pointsColor);
     v.dividerColor = s.dividerColor;
-    v.totalLabelStyle = look(s.totalLabelStyle);
-    v.totalStyle = look(s.totalStyle);
+    v.totalLabelStyle = TextLook::of(s.totalLabelStyle);
+    v.totalStyle = TextLook::of(s.totalStyle);
     return v;
 }
 
@@ -101,11 +92,11 @@ ClientCardValue ClientCardValue::of(const ClientCardView &c)
     v.pointsLabel = c.pointsLabel;
     v.points = c.points;
     v.message = c.message;
-    v.greetingStyle = look(c.greetingStyle);
-    v.nameStyle = look(c.nameStyle);
-    v.pointsLabelStyle = look(c.pointsLabelStyle);
-    v.pointsStyle = look(c.pointsStyle);
-    v.messageStyle = look(c.messageStyle);
+    v.greetingStyle = TextLook::of(c.greetingStyle);
+    v.nameStyle = TextLook::of(c.nameStyle);
+    v.pointsLabelStyle = TextLook::of(c.pointsLabelStyle);
+    v.pointsStyle = TextLook::of(c.pointsStyle);
+    v.messageStyle = TextLook::of(c.messageStyle);
     v.photoUrl = p.url;
     v.placeholderSource = p.placeholderSource;
     v.placeholderSvg = p.placeholderSvg;
@@ -128,8 +119,8 @@ AnonymCardValue AnonymCardValue::of(const AnonymCardView &a)
     v.accent = a.accent;
     v.qrData = a.qrData;
     v.qrSize = a.qrSize;
-    v.greetingStyle = look(a.greetingStyle);
-    v.loyaltyStyle = look(a.loyaltyStyle);
+    v.greetingStyle = TextLook::of(a.greetingStyle);
+    v.loyaltyStyle = TextLook::of(a.loyaltyStyle);
     return v;
 }
 
@@ -147,9 +138,9 @@ PaymentValue PaymentValue::of(const PaymentView &p)
     v.scrim = p.scrim;
     v.box = p.box;
     v.success = p.success;
-    v.titleStyle = look(p.titleStyle);
-    v.messageStyle = look(p.messageStyle);
-    v.pointsNumberStyle = look(p.pointsNumberStyle);
+    v.titleStyle = TextLook::of(p.titleStyle);
+    v.messageStyle = TextLook::of(p.messageStyle);
+    v.pointsNumberStyle = TextLook::of(p.pointsNumberStyle);
     return v;
 }
 

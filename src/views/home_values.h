@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <utility>
 
 namespace gs {
 
@@ -18,6 +19,17 @@ struct PaymentView;
 // The home screen's values as QML reads them: typed, each one whole, each
 // made from what the home model decided and compared with the one before,
 // so that a part of the screen is told only when its own value changed.
+
+// Puts `next` in `held` when they differ; true when it did, so that the
+// value's own signal is sent only then.
+template <typename Value>
+bool replaced(Value &held, Value next)
+{
+    if (held == next)
+        return false;
+    held = std::move(next);
+    return true;
+}
 
 // The home screen's colours and the order panel's colours and text styles.
 struct HomeLooksValue {

@@ -3,6 +3,7 @@
 #include "bridge_services.h"
 #include "dish_image_provider.h"
 #include "home/screen_home_model.h"
+#include "home_values.h"
 #include "logger/logger.h"
 #include "promo_name_item.h"
 #include "registry.h"
@@ -56,16 +57,10 @@ PromoBridge::PromoBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent
 
 void PromoBridge::refresh()
 {
-    PromoBarValue bar = PromoBarValue::of(m_model->promoBar());
-    if (!(bar == m_bar)) {
-        m_bar = std::move(bar);
+    if (replaced(m_bar, PromoBarValue::of(m_model->promoBar())))
         Q_EMIT barChanged();
-    }
-    IdleValue idle = IdleValue::of(m_model->idleView());
-    if (!(idle == m_idle)) {
-        m_idle = std::move(idle);
+    if (replaced(m_idle, IdleValue::of(m_model->idleView())))
         Q_EMIT idleChanged();
-    }
 }
 
 PromoBridge *PromoBridge::create(QQmlEngine *, QJSEngine *)

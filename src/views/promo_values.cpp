@@ -7,11 +7,6 @@ namespace gs {
 
 namespace {
 
-TextLook look(const StyledText &text)
-{
-    return TextLook::of(text.style, text.color);
-}
-
 PromoKind::Layout layoutOf(PromoLayout layout)
 {
     switch (layout) {
@@ -34,7 +29,7 @@ PictureValue PictureValue::of(const DesignedPicture &p)
 
 PromoTagValue PromoTagValue::of(const PromoTagView &t)
 {
-    return PromoTagValue{t.text, t.fill, t.border, TextLook::of(t.style.style, t.style.color)};
+    return PromoTagValue{t.text, t.fill, t.border, TextLook::of(t.style)};
 }
 
 PromoCardValue PromoCardValue::of(const PromoCardView &c)
@@ -72,10 +67,10 @@ DishCardValue DishCardValue::of(const RecommendationCardView &c)
     v.cover = c.cover;
     v.aspect = RecommendationCardView::heightOf(1, c.single);
     v.placeholder = PictureValue::of(c.placeholder);
-    v.nameLook = look(c.nameStyle);
-    v.sizeLook = look(c.sizeStyle);
-    v.priceLook = look(c.priceStyle);
-    v.signLook = look(c.signStyle);
+    v.nameLook = TextLook::of(c.nameStyle);
+    v.sizeLook = TextLook::of(c.sizeStyle);
+    v.priceLook = TextLook::of(c.priceStyle);
+    v.signLook = TextLook::of(c.signStyle);
     return v;
 }
 
@@ -106,7 +101,7 @@ SliderValue SliderValue::of(const SliderLook &s)
     v.otherBorder = s.otherBorder;
     v.otherSize = s.otherSize;
     v.otherBorderWidth = s.otherBorderWidth;
-    v.text = look(s.text);
+    v.text = TextLook::of(s.text);
     return v;
 }
 
