@@ -58,7 +58,10 @@ int main(int argc, char **argv)
         r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
         registerLogger(false);
         ServiceRabbit rabbit;
-        rabbit.setLinks({[] { return kDisplay; }, [] { return std::optional<QString>(QStringLiteral("pos-1")); }, {}, {}});
+        ServiceRabbit::Links links{.displayId = [] { return kDisplay; }, .pairedTerminalId = [] { return std::optional<QString>(QStringLiteral("pos-1")); }};
+        links.applyContext = [](const AppContext &context) { registry().get<ServiceAppContext>().setContext(context); };
+        links.health = registry().getShared<ServiceConnectionHealth>();
+        rabbit.setLinks(std::move(links));
         gs::waitFor(rabbit.startListen({"guest", "guest", "/", "127.0.0.1", QString::number(kPort)}));
 
         amqp_connection_state_t conn = amqp_new_connection();

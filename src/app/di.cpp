@@ -22,6 +22,7 @@
 #include "services/service_log_sender.h"
 #include "services/service_terminals.h"
 #include "services/service_payloads.h"
+#include "error_reporting/error_reporter.h"
 #include "support/app/support_di.h"
 #include "vorlek_core/services/build_config_source.h"
 #include "vorlek_core/services/service_vorlek_design.h"
@@ -139,6 +140,13 @@ QCoro::Task<void> setupDI()
                 return std::nullopt;
             return payload->payload.connection.terminal_id;
         };
+        links.applyContext = [](const AppContext &context) { registry().get<ServiceAppContext>().setContext(context); };
+        links.health = registry().getShared<ServiceConnectionHealth>();
+        links.reportError = [](const std::exception_ptr &error) {
+            if (registry().isRegistered<ErrorReporter>())
+                registry().get<ErrorReporter>().captureException(error);
+        };
+        links.componentKey = [] { return configuredComponentKey(); };
         rabbit->setLinks(std::move(links));
         return rabbit;
     });

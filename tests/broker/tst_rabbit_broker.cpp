@@ -1,5 +1,6 @@
 // Listening on a real broker: declarations, deliveries, and recovery from
 // every way the broker can fail under a listening display.
+#include "rabbit_links.h"
 #include "broker_script.h"
 #include "test_support.h"
 
@@ -122,7 +123,7 @@ private Q_SLOTS:
         registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
         registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
         ServiceRabbit rabbit;
-        rabbit.setLinks({[] { return kDisplay; }, [] { return std::optional<QString>(QStringLiteral("pos-1")); }, {}, {}});
+        rabbit.setLinks(test::registryLinks({.displayId = [] { return kDisplay; }, .pairedTerminalId = [] { return std::optional<QString>(QStringLiteral("pos-1")); }}));
         const RabbitMQConfig credentials{"guest", "guest", "/", "127.0.0.1", QString::number(brokerPort())};
 
         gs::waitFor(rabbit.startListen(credentials));
@@ -176,8 +177,7 @@ private Q_SLOTS:
         const QString exchange = display + "-virur-iziriv-idu";
         int resyncs = 0;
         ServiceRabbit rabbit;
-        rabbit.setLinks({[display] { return display; }, [] { return std::optional<QString>(QStringLiteral("pos-1")); }, {},
-                         [&resyncs] { ++resyncs; }});
+        rabbit.setLinks(test::registryLinks({.displayId = [display] { return display; }, .pairedTerminalId = [] { return std::optional<QString>(QStringLiteral("pos-1")); }, .resync = [&resyncs] { ++resyncs; }}));
         const RabbitMQConfig credentials{"guest", "guest", "/", "127.0.0.1", QString::number(brokerPort())};
         bool startEnded = false;
         bool startFailed = false;
@@ -259,7 +259,7 @@ private Q_SLOTS:
         registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
         ServiceRabbit rabbit;
         rabbit.setClientAttemptPolicy(1, Millis(0));
-        rabbit.setLinks({[] { return kDisplay; }, {}, {}, {}});
+        rabbit.setLinks(test::registryLinks({.displayId = [] { return kDisplay; }}));
         const RabbitMQConfig credentials{"guest", "not-the-password", "/", "127.0.0.1", QString::number(brokerPort())};
         QVERIFY_THROWS_EXCEPTION(AmqpError, gs::waitFor(rabbit.startListen(credentials)));
         QVERIFY(!rabbit.isConnected());

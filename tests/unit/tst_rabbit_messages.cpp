@@ -1,4 +1,5 @@
 // Acceptance, ordering and application of broker messages.
+#include "rabbit_links.h"
 #include "http_test_server.h"
 #include "test_support.h"
 
@@ -52,7 +53,7 @@ struct Rig {
     {
         registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
         registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
-        rabbit.setLinks({[] { return kDisplay; }, [this] { return paired; }, [this](const Json &d) { configs << d; }, {}});
+        rabbit.setLinks(test::registryLinks({.displayId = [] { return kDisplay; }, .pairedTerminalId = [this] { return paired; }, .updateConfig = [this](const Json &d) { configs << d; }}));
     }
     QString shownOrder() const
     {
@@ -301,7 +302,7 @@ private Q_SLOTS:
     {
         test::Fixture f;
         ServiceRabbit rabbit;
-        rabbit.setLinks({[] { return kDisplay; }, {}, {}, {}});
+        rabbit.setLinks(test::registryLinks({.displayId = [] { return kDisplay; }}));
         RabbitMQConfig c{"u", "p", "/v", "broker.local", "abc"};
         const AmqpSettings s = rabbit.settingsFor(c);
         QCOMPARE(s.port, 5672);

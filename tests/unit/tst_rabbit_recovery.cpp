@@ -1,5 +1,6 @@
 // Reconnect series and recovery spacing while the broker cannot be reached,
 // and a worker stuck on a peer that never answers.
+#include "rabbit_links.h"
 #include "test_support.h"
 
 #include "async.h"
@@ -62,7 +63,7 @@ struct SilentPeer : QTcpServer {
     {
         registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
         auto rabbit = std::make_unique<ServiceRabbit>();
-        rabbit->setLinks({[] { return QStringLiteral("display-1"); }, {}, {}, {}});
+        rabbit->setLinks(test::registryLinks({.displayId = [] { return QStringLiteral("display-1"); }}));
         rabbit->setClientAttemptPolicy(1, Millis(0));
         return rabbit;
     }
@@ -93,7 +94,7 @@ private Q_SLOTS:
         test::Fixture f;
         registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
         ServiceRabbit rabbit;
-        rabbit.setLinks({[] { return QStringLiteral("display-1"); }, {}, {}, {}});
+        rabbit.setLinks(test::registryLinks({.displayId = [] { return QStringLiteral("display-1"); }}));
         rabbit.setClientAttemptPolicy(1, Millis(0));
         const RabbitMQConfig credentials{"guest", "secret-broker-pw", "/", "127.0.0.1", test::closedPort()};
 
@@ -239,7 +240,7 @@ private Q_SLOTS:
             test::Fixture f;
             registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
             auto rabbit = std::make_unique<ServiceRabbit>();
-            rabbit->setLinks({[] { return QStringLiteral("display-1"); }, {}, {}, {}});
+            rabbit->setLinks(test::registryLinks({.displayId = [] { return QStringLiteral("display-1"); }}));
             rabbit->setClientAttemptPolicy(1, Millis(0));
             bool refused = false;
             detach([](ServiceRabbit &r, RabbitMQConfig c, bool &flag) -> QCoro::Task<void> {

@@ -1,5 +1,6 @@
 // Terminal connect data, subscribe answers and the subscription timer, with a
 // terminals service on loopback and virtual time for the timer.
+#include "rabbit_links.h"
 #include "http_test_server.h"
 #include "test_support.h"
 
@@ -112,7 +113,7 @@ struct Rig {
         r.registerLazySingleton<ServiceRabbit>([this] {
             auto rabbit = std::make_shared<ServiceRabbit>();
             rabbit->setClientAttemptPolicy(1, Millis(0));
-            rabbit->setLinks({[this] { return terminals->terminalId(); }, {}, {}, {}});
+            rabbit->setLinks(test::registryLinks({.displayId = [this] { return terminals->terminalId(); }}));
             return rabbit;
         });
         f.storage();

@@ -1,13 +1,11 @@
 #include "service_rabbit.h"
 
 #include "async.h"
-#include "config/config.h"
-#include "error_reporting/error_reporter.h"
+#include "config/deployment_settings.h"
 #include "logger/logger.h"
 #include "logger/support_printer.h"
-#include "registry.h"
+#include "models/app_context.h"
 #include "rest/mask.h"
-#include "services/service_app_context.h"
 #include "services/service_connection_health.h"
 #include "utils/utils_timer.h"
 
@@ -42,11 +40,6 @@ QString timeText(const std::optional<MessageTime> &t)
     return t ? SupportPrinter::formatTime(*t) : QStringLiteral("null");
 }
 
-ServiceConnectionHealth *health()
-{
-    return registry().isRegistered<ServiceConnectionHealth>() ? &registry().get<ServiceConnectionHealth>() : nullptr;
-}
-
 // The listening it waited for was stopped or replaced by a newer one.
 struct ListenStoppedError : AppError {
     ListenStoppedError() : AppError(QStringLiteral("listening was stopped")) {}
@@ -74,7 +67,7 @@ ServiceRabbit::~ServiceRabbit()
 
 QString ServiceRabbit::componentKey() const
 {
-    return configuredComponentKey();
+    return m_links.componentKey ? m_links.componentKey() : QString::fromLatin1(DeploymentSettings::kDefaultComponentKey);
 }
 
 QString ServiceRabbit::exchangeName() const
@@ -471,7 +464,8 @@ void ServiceRabbit::onMessage(const QByteArray &body)
                  .arg(timeText(created), context.currentPosScreen.value_or(QStringLiteral("null")),
                       context.orderOpened ? (*context.orderOpened ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null"),
                       orderId, orderNumber));
-        registry().get<ServiceAppContext>().setContext(context);
+        if (m_links.applyContext)
+            m_links.applyContext(context);
         if (h)
             h->markContextUpdated(created ? std::optional<QString>(timeText(created)) : std::nullopt);
     } catch (...) {
@@ -480,8 +474,8 @@ void ServiceRabbit::onMessage(const QByteArray &body)
         if (h)
             h->markRabbitDecodeError(errorText(error));
         try {
-            if (registry().isRegistered<ErrorReporter>())
-                registry().get<ErrorReporter>().captureException(error);
+            if (m_links.reportError)
+                m_links.reportError(error);
         } catch (...) {
         }
     }

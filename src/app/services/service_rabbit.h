@@ -13,6 +13,8 @@
 namespace gs {
 
 class UtilsTimer;
+class ServiceConnectionHealth;
+struct AppContext;
 struct PendingStart;
 
 // Listens on the display's own exchange, judges each message and keeps the
@@ -21,12 +23,22 @@ class ServiceRabbit {
 public:
     // What the service needs from the pairing and terminal services.
     struct Links {
-        std::function<QString()> displayId;
-        std::function<std::optional<QString>()> pairedTerminalId;
-        std::function<void(const Json &)> updateConfig;
+        std::function<QString()> displayId{};
+        std::function<std::optional<QString>()> pairedTerminalId{};
+        std::function<void(const Json &)> updateConfig{};
         // Fetches the current context once, after a consumer came back: what
         // the POS published while nobody listened is lost otherwise.
-        std::function<void()> resync;
+        std::function<void()> resync{};
+        // Where an accepted context goes (the screen's current context).
+        std::function<void(const AppContext &)> applyContext{};
+        // The link's counters and state for the health summary; none in
+        // set-ups that do not keep one.
+        std::shared_ptr<ServiceConnectionHealth> health{};
+        // A message that could not be decoded, for the error reports.
+        std::function<void(const std::exception_ptr &)> reportError{};
+        // The application's key at the POS terminal; the deployment default
+        // when unset.
+        std::function<QString()> componentKey{};
     };
 
     static constexpr Millis kSettleDelay{2000};
@@ -76,6 +88,7 @@ private:
     void cancelRetry();
     QString componentKey() const;
     QString hashes() const;
+    ServiceConnectionHealth *health() const { return m_links.health.get(); }
 
     Links m_links;
     bool m_connected = false;
