@@ -287,6 +287,40 @@ private Q_SLOTS:
         QCOMPARE(detachedInFlight(), 0);
     }
 
+    // Pauses between connection attempts: a fleet that lost its broker in
+    // the same second comes back spread over the pause, and on average as
+    // often as before.
+    void pausesVaryAroundTheirMean_data()
+    {
+        QTest::addColumn<qint64>("mean");
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("exact") << qint64(1500) << 0.0;
+        QTest::newRow("attempt") << qint64(1500) << ServiceRabbit::kReconnectJitter;
+        QTest::newRow("series pause") << qint64(60000) << ServiceRabbit::kReconnectJitter;
+        QTest::newRow("no pause") << qint64(0) << ServiceRabbit::kReconnectJitter;
+        QTest::newRow("fraction above one") << qint64(1000) << 3.0;
+    }
+    void pausesVaryAroundTheirMean()
+    {
+        QFETCH(qint64, mean);
+        QFETCH(double, fraction);
+        const double reach = std::min(fraction, 1.0) * double(mean);
+        qint64 low = mean;
+        qint64 high = mean;
+        double sum = 0;
+        const int n = 4000;
+        for (int i = 0; i < n; ++i) {
+            const qint64 pause = jittered(Millis(mean), fraction).count();
+            QVERIFY2(pause >= qint64(double(mean) - reach) && pause <= qint64(double(mean) + reach), qPrintable(QString::number(pause)));
+            low = std::min(low, pause);
+            high = std::max(high, pause);
+            sum += double(pause);
+        }
+        QVERIFY(std::abs(sum / n - double(mean)) <= 0.05 * double(mean));
+        // The whole reach is used, not a sliver of it.
+        QVERIFY(double(high - low) >= 1.5 * reach);
+    }
+
     void reconnectSeriesPausesAfterFiveRequests()
     {
         {

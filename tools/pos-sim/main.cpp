@@ -162,6 +162,7 @@ int main(int argc, char **argv)
     // "vhost"}, "sessionTimeoutMinutes", "settingsPin", "subscribeStatus",
     // "scenario", "images"} (paths relative to the settings file).
     std::unique_ptr<possim::Terminals> terminals;
+    std::unique_ptr<possim::Fleet> fleet;
     try {
         possim::TerminalsSettings ts;
         std::string configPath;
@@ -194,6 +195,9 @@ int main(int argc, char **argv)
             return simulator.authorize(req, res);
         });
         terminals->install(server);
+        fleet = std::make_unique<possim::Fleet>(ts.broker);
+        fleet->install(server);
+        terminals->setFleet(fleet.get());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "pos-sim: terminals: %s\n", e.what());
         return 2;

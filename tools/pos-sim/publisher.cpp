@@ -15,13 +15,23 @@ amqp_connection_state_t conn(void *p)
     return static_cast<amqp_connection_state_t>(p);
 }
 
-void check(amqp_rpc_reply_t reply, const char *doing)
+// The broker refused one step and closed only the channel: the connection
+// goes on serving the next message.
+struct ChannelRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void check(amqp_connection_state_t c, amqp_rpc_reply_t reply, const char *doing)
 {
     if (reply.reply_type == AMQP_RESPONSE_NORMAL)
         return;
     if (reply.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION && reply.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
         auto *m = static_cast<amqp_channel_close_t *>(reply.reply.decoded);
-        throw std::runtime_error(std::string(doing) + ": " + std::string(static_cast<char *>(m->reply_text.bytes), m->reply_text.len));
+        const std::string text(static_cast<char *>(m->reply_text.bytes), m->reply_text.len);
+        amqp_channel_close_ok_t ok{};
+        if (amqp_send_method(c, 1, AMQP_CHANNEL_CLOSE_OK_METHOD, &ok) == AMQP_STATUS_OK)
+            throw ChannelRefused(std::string(doing) + ": " + text);
+        throw std::runtime_error(std::string(doing) + ": " + text);
     }
     throw std::runtime_error(std::string(doing) + " failed");
 }
@@ -71,10 +81,10 @@ void Publisher::publish(const std::string &displayId, const std::string &compone
     // A fresh channel per message: a refused publish closes only its channel.
     amqp_channel_open(c, 1);
     try {
-        check(amqp_get_rpc_reply(c), "opening a channel");
+        check(c, amqp_get_rpc_reply(c), "opening a channel");
         // Passive: the display owns the exchange; publishing before it exists is an error here.
         amqp_exchange_declare(c, 1, amqp_cstring_bytes(exchange.c_str()), amqp_cstring_bytes("direct"), 1, 0, 0, 0, amqp_empty_table);
-        check(amqp_get_rpc_reply(c), ("the display's exchange " + exchange).c_str());
+        check(c, amqp_get_rpc_reply(c), ("the display's exchange " + exchange).c_str());
         amqp_bytes_t bytes{body.size(), const_cast<char *>(body.data())};
         amqp_basic_properties_t props;
         props._flags = AMQP_BASIC_CONTENT_TYPE_FLAG;
@@ -82,6 +92,10 @@ void Publisher::publish(const std::string &displayId, const std::string &compone
         if (amqp_basic_publish(c, 1, amqp_cstring_bytes(exchange.c_str()), amqp_cstring_bytes(exchange.c_str()), 0, 0, &props, bytes) != AMQP_STATUS_OK)
             throw std::runtime_error("publish failed");
         amqp_channel_close(c, 1, AMQP_REPLY_SUCCESS);
+    } catch (const ChannelRefused &) {
+        // A display that has not declared its exchange (yet, or any more)
+        // costs one channel, not a new connection for the next message.
+        throw;
     } catch (...) {
         disconnect();
         throw;

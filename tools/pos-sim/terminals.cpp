@@ -122,6 +122,8 @@ void Terminals::onConnect(const httplib::Request &req, httplib::Response &res)
 {
     if (!m_authorize(req, res))
         return;
+    if (m_fleet)
+        m_fleet->connected();
     std::lock_guard lock(m_mutex);
     m_displayId = percentDecode(req.matches[1]);
     m_componentKey = percentDecode(req.matches[2]);
@@ -159,7 +161,12 @@ void Terminals::onTask(const httplib::Request &req, httplib::Response &res)
     Json answer = {{"id", "task-" + std::to_string(m_tasks)}, {"terminal_id", m_posTerminalId}, {"component_key", percentDecode(req.matches[2])},
                    {"relative_expiration", 60}, {"method", "guest_screen_subscribe"}, {"payload", body.value("payload", Json::object())},
                    {"status", m_settings.subscribeStatus}, {"updated_at", Publisher::nowIso()}, {"created_at", Publisher::nowIso()}};
-    answer["result"] = m_settings.subscribeStatus == 3 ? m_current : Json{{"message", "терминал не отвечает"}};
+    Json current = m_current;
+    if (m_fleet) {
+        if (auto own = m_fleet->subscribed(m_displayId, m_posTerminalId, percentDecode(req.matches[2])))
+            current = std::move(*own);
+    }
+    answer["result"] = m_settings.subscribeStatus == 3 ? current : Json{{"message", "терминал не отвечает"}};
     reply(res, 200, answer);
 }
 

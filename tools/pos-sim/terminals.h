@@ -4,6 +4,7 @@
 // broker side that pushes order contexts to the display, and a player for
 // scripted cashier sessions.
 
+#include "fleet.h"
 #include "publisher.h"
 
 #include <httplib.h>
@@ -37,6 +38,9 @@ public:
     ~Terminals();
 
     void install(httplib::Server &server);
+    // Connects and subscribe tasks are reported to the fleet, which answers
+    // a subscribe of a display it publishes for with that display's context.
+    void setFleet(Fleet *fleet) { m_fleet = fleet; }
 
     // Plays the scenario once on its own thread; stepDelayMs replaces the
     // scenario's pauses (tests play it quickly). `name` picks another
@@ -72,6 +76,7 @@ private:
     int m_connects = 0;
     int m_tasks = 0;
     int m_published = 0;
+    Fleet *m_fleet = nullptr;
     std::thread m_player;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_playing{false};

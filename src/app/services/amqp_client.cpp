@@ -1,5 +1,9 @@
 #include "amqp_client.h"
 
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+
 #include "amqp_job_relay.h"
 #include "amqp_worker.h"
 #include "thread_handover.h"
@@ -12,6 +16,15 @@
 #include <vector>
 
 namespace gs {
+
+Millis jittered(Millis mean, double fraction)
+{
+    const double spread = std::clamp(fraction, 0.0, 1.0) * double(mean.count());
+    if (spread < 1)
+        return mean;
+    const double offset = (QRandomGenerator::global()->generateDouble() * 2.0 - 1.0) * spread;
+    return Millis(std::llround(double(mean.count()) + offset));
+}
 
 QString AmqpError::kindName(Kind kind)
 {

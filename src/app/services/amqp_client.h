@@ -27,7 +27,15 @@ struct AmqpSettings {
     int heartbeatSeconds = 5;
     int missedHeartbeats = 3;
     QString connectionName;
+    // How far each pause between connection attempts varies at random around
+    // its mean, as a fraction of it (0: exact). Displays that lost their
+    // broker in the same second then come back spread out, not as one herd.
+    double jitter = 0;
 };
+
+// A pause of `mean` varied by up to `fraction` of it either way, uniformly:
+// over many pauses the mean stays what it was.
+Millis jittered(Millis mean, double fraction);
 
 class AmqpError : public AppError {
 public:

@@ -20,6 +20,10 @@ AmqpService::~AmqpService()
 
 void AmqpService::debugLog(const QString &text)
 {
+    // Quiet like the console log (benchmarks, the fleet of many listeners).
+    static const bool quiet = qEnvironmentVariableIsSet("GS_LOG_QUIET");
+    if (quiet)
+        return;
     std::fprintf(stderr, "[AMQP] %s\n", text.toUtf8().constData());
 }
 
@@ -79,7 +83,7 @@ QCoro::Task<void> AmqpService::reconnect()
     debugLog(QStringLiteral(" [*] Попытка переподключения[%1] оставшийсяБюджет[%2]").arg(m_attempt).arg(m_budget));
     if (m_budget <= 0) {
         debugLog(QStringLiteral(" [*] Серия попыток AMQP исчерпана; повтор через 1 минуту"));
-        co_await delay(kSeriesPause);
+        co_await delay(jittered(kSeriesPause, m_client->settings().jitter));
         if (!alive)
             co_return;
         m_budget = kBudget;
@@ -109,7 +113,7 @@ QCoro::Task<void> AmqpService::reconnect()
             onDisconnectedCallback();
     } catch (...) {
     }
-    co_await delay(kReconnectDelay);
+    co_await delay(jittered(kReconnectDelay, m_client->settings().jitter));
     if (!alive)
         co_return;
     m_inProgress = false;

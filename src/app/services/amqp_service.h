@@ -12,7 +12,8 @@ namespace gs {
 
 // Owns the AMQP client of the current listening session: opens the
 // connection and channel, and after connection-level errors runs reconnect
-// series of five requests 1.5 s apart with a minute's pause between series.
+// series of five requests 1.5 s apart with a minute's pause between series
+// (on average: the settings' jitter varies each pause).
 class AmqpService {
 public:
     static constexpr int kBudget = 5;

@@ -110,7 +110,7 @@ void AmqpWorker::connectWithAttempts()
             lastError = e.message();
             teardown();
         }
-        if (attempt < m_settings.maxConnectionAttempts && m_control->sleepUnlessRetired(m_settings.reconnectWait))
+        if (attempt < m_settings.maxConnectionAttempts && m_control->sleepUnlessRetired(jittered(m_settings.reconnectWait, m_settings.jitter)))
             throw retiredError();
     }
     throw AmqpError(AmqpError::Kind::ConnectionFailed,

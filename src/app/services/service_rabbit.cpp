@@ -101,6 +101,7 @@ AmqpSettings ServiceRabbit::settingsFor(const RabbitMQConfig &credentials) const
     s.heartbeatSeconds = 5;
     s.missedHeartbeats = 3;
     s.connectionName = connectionName(componentKey());
+    s.jitter = kReconnectJitter;
     return s;
 }
 
@@ -185,10 +186,17 @@ QCoro::Task<void> ServiceRabbit::settleAndSetUp(ServiceRabbit *self, std::shared
         co_return;
     }
     pending->finish(nullptr);
-    if (recovered && self->m_links.resync) {
-        logI(QStringLiteral("Rabbit consumer восстановлен: запрашиваем текущий контекст"));
-        self->m_links.resync();
+    if (!recovered || !self->m_links.resync)
+        co_return;
+    const Millis wait(self->m_resyncSpread.count() > 0 ? QRandomGenerator::global()->bounded(qint64(self->m_resyncSpread.count()) + 1) : 0);
+    if (wait.count() > 0) {
+        co_await delay(wait);
+        // A consumer that failed or was replaced meanwhile asks after its next recovery.
+        if (!alive || self->m_session != session || self->m_disposed || !self->m_connected)
+            co_return;
     }
+    logI(QStringLiteral("Rabbit consumer восстановлен: запрашиваем текущий контекст"));
+    self->m_links.resync();
 }
 
 void ServiceRabbit::onSetUpFailed(const std::exception_ptr &error, bool awaited)

@@ -42,6 +42,12 @@ public:
     };
 
     static constexpr Millis kSettleDelay{2000};
+    // Pauses between connection attempts vary by half their length either way.
+    static constexpr double kReconnectJitter = 0.5;
+    // A recovered consumer asks for the current context after a random wait
+    // of up to this: a fleet that lost its broker together does not ask the
+    // back end all in the same second.
+    static constexpr Millis kResyncSpread{6000};
     static constexpr Millis kFutureTolerance{300000};
     static constexpr std::chrono::microseconds kMaxLag{10000000};
 
@@ -55,6 +61,9 @@ public:
         m_clientAttempts = attempts;
         m_clientWait = wait;
     }
+
+    // Tests ask at once.
+    void setResyncSpread(Millis spread) { m_resyncSpread = spread; }
 
     QCoro::Task<void> startListen(RabbitMQConfig credentials);
     QCoro::Task<void> stopListen();
@@ -113,6 +122,7 @@ private:
     QString m_queue;
     int m_clientAttempts = 5;
     Millis m_clientWait{1500};
+    Millis m_resyncSpread = kResyncSpread;
     LifeGuard m_life;
 };
 
