@@ -69,7 +69,7 @@ QCoro::Task<Json> Backend::send(QByteArray verb, QString path, Json body)
     co_return Json::parse(answer.toStdString(), nullptr, false);
 }
 
-FleetDisplay::FleetDisplay(int index, const QString &run, Backend &backend, Tally &tally)
+FleetDisplay::FleetDisplay(int index, const QString &run, Backend &backend, Tally &tally, bool herd)
     : m_displayId(QStringLiteral("fleet-%1-%2").arg(run).arg(index)), m_posTerminalId(QStringLiteral("fleet-pos-%1-%2").arg(run).arg(index)),
       m_backend(backend), m_tally(tally)
 {
@@ -87,6 +87,10 @@ FleetDisplay::FleetDisplay(int index, const QString &run, Backend &backend, Tall
     };
     links.resync = [this] { gs::detach(subscribe(true)); };
     m_rabbit.setLinks(std::move(links));
+    if (herd) {
+        m_rabbit.setResyncSpread(gs::Millis(0));
+        m_rabbit.setReconnectJitter(0);
+    }
 }
 
 FleetDisplay::~FleetDisplay()

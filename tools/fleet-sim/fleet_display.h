@@ -50,7 +50,8 @@ struct Tally {
 
 class FleetDisplay {
 public:
-    FleetDisplay(int index, const QString &run, Backend &backend, Tally &tally);
+    // `herd`: no spread of reconnects and catch-up requests, to measure what it saves.
+    FleetDisplay(int index, const QString &run, Backend &backend, Tally &tally, bool herd = false);
     ~FleetDisplay();
 
     // Connects as the display does on start: the pairing answer, then the

@@ -6,7 +6,7 @@
 //   fleet-sim --sim URL [--displays N] [--rate PER_SECOND] [--seconds S]
 //             [--down COMMAND] [--outage-round] [--up COMMAND] [--observe S]
 //             [--deaf-after S] [--broker-log FILE]... [--broker-pid PID]...
-//             [--json FILE] [--check]
+//             [--json FILE] [--check] [--herd]
 //
 // The service account's password comes from POS_SIM_PASSWORD. pos-sim
 // publishes each display's contexts (its fleet endpoints); an outage is
@@ -30,6 +30,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <QUuid>
 #include <algorithm>
 #include <cstdio>
@@ -59,6 +60,7 @@ struct Options {
     QList<qint64> brokerPids;
     QString json;
     bool check = false;
+    bool herd = false;
     QString realm = QStringLiteral("master");
     QString clientId = QStringLiteral("services-cli");
     QString user = QStringLiteral("virur-iziriv-idu");
@@ -248,11 +250,12 @@ QCoro::Task<int> Fleet::run()
     const long long rssBefore = rssKb(QStringLiteral("self"));
     m_figures["displays"] = n;
     m_figures["rate_per_display"] = m_options.rate;
+    m_figures["spread"] = !m_options.herd;
 
     // Start: displays boot over a few seconds, as a fleet powered on does.
     const auto started = Steady::now();
     for (int i = 0; i < n; ++i) {
-        m_displays.push_back(std::make_unique<FleetDisplay>(i, run, m_backend, m_tally));
+        m_displays.push_back(std::make_unique<FleetDisplay>(i, run, m_backend, m_tally, m_options.herd));
         gs::detach(m_displays.back()->start());
         if ((i + 1) % std::max(1, m_options.startPerSecond / 10) == 0)
             co_await gs::delay(gs::Millis(100));
@@ -340,6 +343,19 @@ QCoro::Task<int> Fleet::run()
         const long long eventSecond = unixNow();
         const auto event = Steady::now();
         std::cerr << "fleet-sim: outage: " << m_options.down.toStdString() << std::endl;
+        // Connections the broker accepted, per second: sampled while the
+        // outage commands run too, since displays reconnect meanwhile.
+        std::map<long long, int> opened;
+        long long openedSoFar = gs::AmqpClient::connectionsOpened();
+        auto countOpened = [&opened, &openedSoFar] {
+            const long long now = gs::AmqpClient::connectionsOpened();
+            if (now > openedSoFar)
+                opened[unixNow()] += int(now - openedSoFar);
+            openedSoFar = now;
+        };
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, &sampler, countOpened);
+        sampler.start(250);
         auto downing = runCommand(m_options.down);
         const int downStatus = co_await downing;
         std::pair<long long, long long> outage{0, 0};
@@ -407,8 +423,12 @@ QCoro::Task<int> Fleet::run()
         auto asking = m_backend.send(QByteArrayLiteral("GET"), QStringLiteral("/__sim/fleet/stats"), Json());
         const Json stats = co_await asking;
         figures["resync_requests"] = spread(countsOf(stats.value("subscribes_per_second", Json::object())), eventSecond);
+        countOpened();
+        figures["broker_connections"] = spread(opened, eventSecond);
+        // The broker's own log says the same where it kept up; under a burst
+        // it drops lines ("switched ... to drop mode"), so it is a floor.
         if (!m_options.brokerLogs.isEmpty())
-            figures["broker_connections"] = spread(brokerConnects(m_options.brokerLogs), eventSecond);
+            figures["broker_log_connections"] = spread(brokerConnects(m_options.brokerLogs), eventSecond);
         m_figures["outage"] = figures;
     }
     if (m_options.rate > 0)
@@ -421,8 +441,8 @@ QCoro::Task<int> Fleet::run()
     // One line for a person, the whole for a file.
     const Json &a = m_figures["applied_ms"];
     const Json &f = m_figures["fleet_sim"];
-    std::printf("fleet-sim: %d displays at %g/s: applied p50 %.1f ms p99 %.1f ms (%zu samples); fleet-sim RSS %.0f MB (%.0f KB/display), CPU %.0f%%",
-                n, m_options.rate, a["p50"].get<double>(), a["p99"].get<double>(), a["samples"].get<std::size_t>(), f["rss_mb"].get<double>(),
+    std::printf("fleet-sim: %d displays%s at %g/s: applied p50 %.1f ms p99 %.1f ms (%zu samples); fleet-sim RSS %.0f MB (%.0f KB/display), CPU %.0f%%",
+                n, m_options.herd ? " (no spread)" : "", m_options.rate, a["p50"].get<double>(), a["p99"].get<double>(), a["samples"].get<std::size_t>(), f["rss_mb"].get<double>(),
                 f["rss_per_display_kb"].get<double>(), f["cpu_percent"].get<double>());
     if (m_figures.contains("broker"))
         std::printf("; broker RSS %.0f MB, CPU %.0f%%", m_figures["broker"]["rss_mb"].get<double>(), m_figures["broker"]["cpu_percent"].get<double>());
@@ -431,8 +451,7 @@ QCoro::Task<int> Fleet::run()
         std::printf("; outage: all consuming after %s s, resyncs %lld/s peak over %lld s",
                     o["all_consuming_after_seconds"].is_null() ? "never" : QByteArray::number(o["all_consuming_after_seconds"].get<double>(), 'f', 1).constData(),
                     o["resync_requests"]["peak_per_second"].get<long long>(), o["resync_requests"]["spread_seconds"].get<long long>());
-        if (o.contains("broker_connections"))
-            std::printf(", connections %lld/s peak over %lld s", o["broker_connections"]["peak_per_second"].get<long long>(),
+        std::printf(", connections %lld/s peak over %lld s", o["broker_connections"]["peak_per_second"].get<long long>(),
                         o["broker_connections"]["spread_seconds"].get<long long>());
         const std::string deafKey = "max_deaf_after_" + std::to_string(m_options.deafAfter) + "_s";
         if (o.contains(deafKey))
@@ -482,6 +501,7 @@ int main(int argc, char **argv)
         {QStringLiteral("broker-pid"), QStringLiteral("a broker node's process"), QStringLiteral("pid")},
         {QStringLiteral("json"), QStringLiteral("write every figure here"), QStringLiteral("file")},
         {QStringLiteral("check"), QStringLiteral("exit 1 unless every display came back and hears")},
+        {QStringLiteral("herd"), QStringLiteral("reconnect and catch up without the random spread, for comparison")},
     };
     parser.addOptions(options);
     parser.process(app);
@@ -516,6 +536,7 @@ int main(int argc, char **argv)
         o.brokerPids << pid.toLongLong();
     o.json = parser.value(QStringLiteral("json"));
     o.check = parser.isSet(QStringLiteral("check"));
+    o.herd = parser.isSet(QStringLiteral("herd"));
     if (o.displays < 1 || o.rate < 0 || o.seconds < 0) {
         std::fputs("fleet-sim: --displays must be at least 1, --rate and --seconds not negative\n", stderr);
         return 2;

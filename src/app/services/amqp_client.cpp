@@ -128,6 +128,11 @@ bool AmqpClient::finishAll(Millis bound)
     return allEnded;
 }
 
+long long AmqpClient::connectionsOpened()
+{
+    return amqpConnectionsOpened().load(std::memory_order_relaxed);
+}
+
 int AmqpClient::liveClients()
 {
     return g_liveClients;

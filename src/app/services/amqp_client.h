@@ -83,6 +83,9 @@ public:
     static int runningWorkers();
     // Clients not yet destroyed.
     static int liveClients();
+    // Connections the broker accepted (TCP open, before the login), over
+    // the process's life: what a fleet's reconnects cost the broker.
+    static long long connectionsOpened();
 
     const AmqpSettings &settings() const { return m_settings; }
     int hash() const { return m_hash; }

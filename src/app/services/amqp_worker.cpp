@@ -29,6 +29,12 @@ int nextAmqpHash()
     return g_nextHash++;
 }
 
+std::atomic<long long> &amqpConnectionsOpened()
+{
+    static std::atomic<long long> opened{0};
+    return opened;
+}
+
 AmqpError AmqpWorker::retiredError()
 {
     return AmqpError(AmqpError::Kind::Other, QStringLiteral("client retired"));
@@ -134,6 +140,7 @@ void AmqpWorker::connectOnce()
         throw AmqpError(AmqpError::Kind::Connection, QString::fromUtf8(amqp_error_string2(status)));
     amqp_set_rpc_timeout(m_conn, &timeout);
     m_control->setSocket(amqp_get_sockfd(m_conn));
+    amqpConnectionsOpened().fetch_add(1, std::memory_order_relaxed);
 
     // The capabilities ask the broker to tell us when it cancels our
     // consumer, blocks the connection or refuses the login, instead of

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -20,6 +21,8 @@ namespace gs {
 
 // Numbers that tell connections and channels apart in the log.
 int nextAmqpHash();
+// Counted by every worker whose connection the broker accepted.
+std::atomic<long long> &amqpConnectionsOpened();
 
 // Shared by a client and its worker: the retirement flag and the socket the
 // worker may be blocked on. A retired worker makes no further connection

@@ -101,7 +101,7 @@ AmqpSettings ServiceRabbit::settingsFor(const RabbitMQConfig &credentials) const
     s.heartbeatSeconds = 5;
     s.missedHeartbeats = 3;
     s.connectionName = connectionName(componentKey());
-    s.jitter = kReconnectJitter;
+    s.jitter = m_reconnectJitter;
     return s;
 }
 

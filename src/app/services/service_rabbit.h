@@ -62,8 +62,9 @@ public:
         m_clientWait = wait;
     }
 
-    // Tests ask at once.
+    // Tests ask at once; the fleet benchmark measures the herd without either.
     void setResyncSpread(Millis spread) { m_resyncSpread = spread; }
+    void setReconnectJitter(double fraction) { m_reconnectJitter = fraction; }
 
     QCoro::Task<void> startListen(RabbitMQConfig credentials);
     QCoro::Task<void> stopListen();
@@ -123,6 +124,7 @@ private:
     int m_clientAttempts = 5;
     Millis m_clientWait{1500};
     Millis m_resyncSpread = kResyncSpread;
+    double m_reconnectJitter = kReconnectJitter;
     LifeGuard m_life;
 };
 
