@@ -7,6 +7,7 @@
 #include "utils/clock.h"
 
 #include <QCoroNetworkReply>
+#include <QDateTime>
 #include <QNetworkReply>
 #include <QUrlQuery>
 #include <stdexcept>
@@ -138,6 +139,7 @@ QCoro::Task<void> FleetDisplay::subscribe(bool resync)
     const QString key = QString::fromUtf8(QUrl::toPercentEncoding(m_backend.componentKey()));
     if (resync) {
         ++m_tally.resyncs;
+        ++m_tally.resyncsAsked[QDateTime::currentSecsSinceEpoch()];
         ++m_resyncs;
     }
     try {

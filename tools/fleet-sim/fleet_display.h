@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QCoro/QCoroTask>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -44,6 +45,9 @@ struct Tally {
     std::vector<qint64> latencies;
     bool recordLatency = false;
     long long resyncs = 0;
+    // Catch-up requests as the displays asked them, per Unix second (the
+    // back end may see them later: this process has few connections to it).
+    std::map<long long, int> resyncsAsked;
     long long resyncFailures = 0;
     long long startFailures = 0;
 };

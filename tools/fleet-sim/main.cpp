@@ -423,6 +423,7 @@ QCoro::Task<int> Fleet::run()
         auto asking = m_backend.send(QByteArrayLiteral("GET"), QStringLiteral("/__sim/fleet/stats"), Json());
         const Json stats = co_await asking;
         figures["resync_requests"] = spread(countsOf(stats.value("subscribes_per_second", Json::object())), eventSecond);
+        figures["resyncs_asked"] = spread(m_tally.resyncsAsked, eventSecond);
         countOpened();
         figures["broker_connections"] = spread(opened, eventSecond);
         // The broker's own log says the same where it kept up; under a burst
@@ -448,8 +449,9 @@ QCoro::Task<int> Fleet::run()
         std::printf("; broker RSS %.0f MB, CPU %.0f%%", m_figures["broker"]["rss_mb"].get<double>(), m_figures["broker"]["cpu_percent"].get<double>());
     if (m_figures.contains("outage")) {
         const Json &o = m_figures["outage"];
-        std::printf("; outage: all consuming after %s s, resyncs %lld/s peak over %lld s",
+        std::printf("; outage: all consuming after %s s, resyncs asked %lld/s peak over %lld s, served %lld/s peak over %lld s",
                     o["all_consuming_after_seconds"].is_null() ? "never" : QByteArray::number(o["all_consuming_after_seconds"].get<double>(), 'f', 1).constData(),
+                    o["resyncs_asked"]["peak_per_second"].get<long long>(), o["resyncs_asked"]["spread_seconds"].get<long long>(),
                     o["resync_requests"]["peak_per_second"].get<long long>(), o["resync_requests"]["spread_seconds"].get<long long>());
         std::printf(", connections %lld/s peak over %lld s", o["broker_connections"]["peak_per_second"].get<long long>(),
                         o["broker_connections"]["spread_seconds"].get<long long>());
