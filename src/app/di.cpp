@@ -1,4 +1,5 @@
 #include "app.h"
+#include "composition.h"
 #include "async.h"
 
 #include "registry.h"
@@ -21,6 +22,8 @@
 #include "services/service_dish_images.h"
 #include "services/service_log_sender.h"
 #include "services/service_terminals.h"
+#include "tools/navigator.h"
+#include "tools/tools_storage.h"
 #include "services/service_payloads.h"
 #include "error_reporting/error_reporter.h"
 #include "support/app/support_di.h"
@@ -66,6 +69,40 @@ ServiceLogSender::Labels currentLogLabels()
 
 } // namespace
 
+ServiceTerminals::Links terminalsLinks(ServiceTerminals::ConnectionLink connection)
+{
+    ServiceTerminals::Links links;
+    links.connection = std::move(connection);
+    if (registry().isRegistered<ToolsStorage>())
+        links.storage = registry().getShared<ToolsStorage>();
+    if (registry().isRegistered<ServiceConnectionHealth>())
+        links.health = registry().getShared<ServiceConnectionHealth>();
+    links.componentKey = [] { return configuredComponentKey(); };
+    links.defaultSettingsPin = [] {
+        return registry().isRegistered<Config>() ? registry().get<Config>().setting(QStringLiteral("defaultSettingsPin")).value_or(QString())
+                                                 : QString();
+    };
+    links.deviceName = []() -> QCoro::Task<QString> { return registry().get<ServiceDevice>().getDeviceName(); };
+    links.startListen = [](RabbitMQConfig credentials) -> QCoro::Task<void> { return registry().get<ServiceRabbit>().startListen(std::move(credentials)); };
+    links.applyContext = [](const AppContext &context) { registry().get<ServiceAppContext>().setContext(context); };
+    links.navigator = []() -> Navigator * { return registry().isRegistered<Navigator>() ? &registry().get<Navigator>() : nullptr; };
+    return links;
+}
+
+ServiceAuth::Links authLinks()
+{
+    ServiceAuth::Links links;
+    links.client = [] { return registry().getShared<AuthRestClient>(); };
+    links.account = [] {
+        const Config &config = registry().get<Config>();
+        return ServiceAuth::Account{config.setting(QStringLiteral("authPassword")).value_or(QString()),
+                                    config.setting(QStringLiteral("authRealm")).value_or(QStringLiteral("master")),
+                                    config.setting(QStringLiteral("authUserName")).value_or(config.componentKey())};
+    };
+    links.clearPairing = [] { registry().get<ServicePayloads>().clear(); };
+    return links;
+}
+
 QCoro::Task<void> setupDI()
 {
     // Made before the logger, which hands it every event from the first on.
@@ -108,7 +145,7 @@ QCoro::Task<void> setupDI()
             return service.hasBuildConfig() ? &service.getBuildConfig() : nullptr;
         },
         [] { return registry().get<ServiceVorlekBaseUrl>().getLocalization(); }}));
-    r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(); });
+    r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(authLinks()); });
     // The request pipeline's 401 rule reaches the same instance through this.
     r.registerLazySingleton<AuthSession>([] { return registry().getShared<ServiceAuth>(); });
     r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); });
@@ -120,13 +157,14 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<SettingsPinGuard>([] { return std::make_shared<SettingsPinGuard>(); });
     r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
     r.registerLazySingleton<ServiceTerminals>([] {
-        return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(), []() -> std::optional<ServiceTerminals::PluginConnection> {
-            const auto &payload = registry().get<ServicePayloads>().data();
-            if (!payload)
-                return std::nullopt;
-            const Connection &c = payload->payload.connection;
-            return ServiceTerminals::PluginConnection{c.terminal_id, c.component_name};
-        });
+        return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(),
+                                                  terminalsLinks([]() -> std::optional<ServiceTerminals::PluginConnection> {
+                                                      const auto &payload = registry().get<ServicePayloads>().data();
+                                                      if (!payload)
+                                                          return std::nullopt;
+                                                      const Connection &c = payload->payload.connection;
+                                                      return ServiceTerminals::PluginConnection{c.terminal_id, c.component_name};
+                                                  }));
     });
     r.registerLazySingleton<ServiceRabbit>([] {
         auto rabbit = std::make_shared<ServiceRabbit>();

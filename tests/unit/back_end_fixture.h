@@ -3,6 +3,7 @@
 // The back-end services of the display, wired as setupDI wires them, over
 // the test fixture's registry and pointed at a running pos-sim.
 
+#include "composition.h"
 #include "pos_sim_process.h"
 #include "test_support.h"
 
@@ -38,7 +39,7 @@ inline void registerBackEnd(std::shared_ptr<Config> config)
 {
     auto &r = registry();
     r.registerSingleton<Config>(std::move(config));
-    r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(); });
+    r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(authLinks()); });
     r.registerLazySingleton<AuthSession>([] { return registry().getShared<ServiceAuth>(); });
     r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); });
     r.registerLazySingleton<AuthRestClient>([] { return std::make_shared<AuthRestClient>(); });
@@ -58,12 +59,14 @@ inline void registerTerminals()
                                                      RefreshTokenInterceptor::instanceClient(RefreshTokenInterceptor::Placement::AfterLog));
     });
     r.registerLazySingleton<ServiceTerminals>([] {
-        return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(), []() -> std::optional<ServiceTerminals::PluginConnection> {
-            const auto &payload = registry().get<ServicePayloads>().data();
-            if (!payload)
-                return std::nullopt;
-            return ServiceTerminals::PluginConnection{payload->payload.connection.terminal_id, payload->payload.connection.component_name};
-        });
+        return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(),
+                                                  terminalsLinks([]() -> std::optional<ServiceTerminals::PluginConnection> {
+                                                      const auto &payload = registry().get<ServicePayloads>().data();
+                                                      if (!payload)
+                                                          return std::nullopt;
+                                                      return ServiceTerminals::PluginConnection{payload->payload.connection.terminal_id,
+                                                                                                payload->payload.connection.component_name};
+                                                  }));
     });
 }
 

@@ -1,5 +1,6 @@
 // Authentication: the token record, the password grant, the bearer rule and
 // the refresh of refused requests, against the simulated back end.
+#include "composition.h"
 #include "back_end_fixture.h"
 #include "http_test_server.h"
 
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(!readAll(f.dir.filePath(QStringLiteral("preferences.ini"))).contains(data.access_token.toUtf8()));
 
         // A restart reads the same record back.
-        ServiceAuth restarted;
+        ServiceAuth restarted(authLinks());
         restarted.init();
         QCOMPARE(restarted.authData(), std::optional<AuthData>(data));
         auth.clear();

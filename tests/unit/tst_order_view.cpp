@@ -1,6 +1,7 @@
 // What the guest sees for one context, decided in C++: the mode and panels,
 // the order lines as ready-to-draw texts, the price column, the summary with
 // its colours by preset, and the lines updated in place.
+#include "composition.h"
 #include "home/home_choice.h"
 #include "home/order_rows_model.h"
 #include "home/order_view.h"
@@ -447,7 +448,7 @@ private Q_SLOTS:
 
         // The overlay shows the terminal's configuration, never its settings PIN.
         f.storage();
-        auto terminals = std::make_shared<ServiceTerminals>(nullptr, [] { return std::optional<ServiceTerminals::PluginConnection>(); });
+        auto terminals = std::make_shared<ServiceTerminals>(nullptr, terminalsLinks([] { return std::optional<ServiceTerminals::PluginConnection>(); }));
         registry().registerSingleton<ServiceTerminals>(terminals);
         terminals->setData(ConnectResponse::fromJson(
             Json{{"id", "c1"}, {"number", 7},

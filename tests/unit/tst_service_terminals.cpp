@@ -1,5 +1,6 @@
 // Terminal connect data, subscribe answers and the subscription timer, with a
 // terminals service on loopback and virtual time for the timer.
+#include "composition.h"
 #include "rabbit_links.h"
 #include "http_test_server.h"
 #include "test_support.h"
@@ -118,9 +119,9 @@ struct Rig {
         });
         f.storage();
         auto client = std::make_shared<TerminalsRestClient>(QUrl(pos.server.url()));
-        terminals = std::make_shared<ServiceTerminals>(client, [] {
+        terminals = std::make_shared<ServiceTerminals>(client, terminalsLinks([] {
             return std::optional<ServiceTerminals::PluginConnection>({QStringLiteral("pos-1"), QStringLiteral("guest_screen")});
-        });
+        }));
         terminals->init();
     }
     std::optional<TaskResponse> subscribe(SubscribeOptions o = {}) { return gs::waitFor(terminals->sendSubscribe(o)); }
@@ -168,14 +169,14 @@ private Q_SLOTS:
             QVERIFY2(!m.contains("broker-pw") && !m.contains("1111"), qPrintable(m));
         }
         // A restart reuses the id and restores the connect data.
-        ServiceTerminals again(nullptr, {});
+        ServiceTerminals again(nullptr, terminalsLinks({}));
         again.init();
         QCOMPARE(again.terminalId(), id);
         QCOMPARE(again.getSettingsPin(), QStringLiteral("1111"));
 
         // A damaged stored record is dropped instead of stopping start-up.
         rig.f.storage().putString("ServiceTerminals.keyStorage", "{broken");
-        ServiceTerminals third(nullptr, {});
+        ServiceTerminals third(nullptr, terminalsLinks({}));
         third.init();
         QVERIFY(!third.connectData());
         QVERIFY(!rig.f.storage().getStringNullable("ServiceTerminals.keyStorage"));
@@ -211,7 +212,7 @@ private Q_SLOTS:
         rig.terminals->updateConfig(Json{{"settings_pin", "2222"}});
         QCOMPARE(rig.terminals->getSettingsPin(), QStringLiteral("2222"));
         QVERIFY(!rig.f.logged("2222"));
-        ServiceTerminals restarted(nullptr, {});
+        ServiceTerminals restarted(nullptr, terminalsLinks({}));
         restarted.init();
         QCOMPARE(restarted.getSettingsPin(), QStringLiteral("1111"));
     }

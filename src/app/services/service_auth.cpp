@@ -2,10 +2,9 @@
 
 #include "api/auth_rest_client.h"
 #include "api/request_result.h"
-#include "config/config.h"
+#include "config/deployment_settings.h"
 #include "logger/logger.h"
 #include "registry.h"
-#include "services/service_payloads.h"
 #include "services/stored_json.h"
 
 namespace gs {
@@ -32,7 +31,8 @@ void ServiceAuth::clear()
 void ServiceAuth::clearApp()
 {
     clear();
-    registry().get<ServicePayloads>().clear();
+    if (m_links.clearPairing)
+        m_links.clearPairing();
 }
 
 bool ServiceAuth::isContainsToken() const
@@ -49,11 +49,13 @@ std::optional<QByteArray> ServiceAuth::bearerHeader() const
 
 QCoro::Task<AuthData> ServiceAuth::getNewToken(bool withProgress, bool isShowDefaultErrors)
 {
-    const Config &config = registry().get<Config>();
-    const QString password = config.setting(QStringLiteral("authPassword")).value_or(QString());
-    const QString realm = config.setting(QStringLiteral("authRealm")).value_or(QStringLiteral("master"));
-    const QString username = config.setting(QStringLiteral("authUserName")).value_or(config.componentKey());
-    auto client = registry().getShared<AuthRestClient>();
+    const Account account = m_links.account ? m_links.account() : Account{};
+    const QString password = account.password;
+    const QString realm = account.realm;
+    const QString username = account.userName;
+    auto client = m_links.client ? m_links.client() : nullptr;
+    if (!client)
+        throw AppError(QStringLiteral("no token service client"));
     auto request = Request<AuthData>::create(
         [client, password, realm, username]() {
             // An empty password would only earn a 401 that hides the cause.

@@ -5,15 +5,35 @@
 #include "rest/http_types.h"
 
 #include <QCoro/QCoroTask>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace gs {
+
+class AuthRestClient;
 
 // Holds the current token record of the product's service account, keeps
 // it in the protected store, and fetches a new one with the password grant.
 class ServiceAuth : public AuthSession {
 public:
     static constexpr auto keyStorageAuthData = "ServiceAuth.keyStorageAuthData";
+
+    // The product's service account as the deployment sets it.
+    struct Account {
+        QString password;
+        QString realm;
+        QString userName;
+    };
+    // What the service needs from the rest of the display, asked when used.
+    struct Links {
+        std::function<std::shared_ptr<AuthRestClient>()> client{};
+        std::function<Account()> account{};
+        // Forgets the pairing along with the token.
+        std::function<void()> clearPairing{};
+    };
+
+    explicit ServiceAuth(Links links) : m_links(std::move(links)) {}
 
     // Loads the stored record (once, at start-up).
     void init();
@@ -40,6 +60,7 @@ public:
     static void configureRequest(HttpRequest &request);
 
 private:
+    Links m_links;
     std::optional<AuthData> m_authData;
 };
 

@@ -5,17 +5,13 @@
 #include "api/request_texts.h"
 #include "api/terminals_rest_client.h"
 #include "async.h"
-#include "config/config.h"
+#include "config/deployment_settings.h"
 #include "logger/logger.h"
 #include "models/app_context.h"
 #include "models/errors.h"
 #include "models/rabbit.h"
-#include "registry.h"
 #include "rest/mask.h"
-#include "services/service_app_context.h"
 #include "services/service_connection_health.h"
-#include "services/service_device.h"
-#include "services/service_rabbit.h"
 #include "services/stored_json.h"
 #include "tools/navigator.h"
 #include "tools/tools_storage.h"
@@ -38,16 +34,6 @@ QString isoOrNull(const std::optional<SystemTime> &t)
     return QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs);
 }
 
-QString componentKey()
-{
-    return configuredComponentKey();
-}
-
-ServiceConnectionHealth *terminalsHealth()
-{
-    return registry().isRegistered<ServiceConnectionHealth>() ? &registry().get<ServiceConnectionHealth>() : nullptr;
-}
-
 QString osName()
 {
 #if defined(Q_OS_WIN)
@@ -61,9 +47,14 @@ QString osName()
 
 } // namespace
 
-ServiceTerminals::ServiceTerminals(std::shared_ptr<TerminalsRestClient> client, ConnectionLink connection)
-    : m_client(std::move(client)), m_connection(std::move(connection))
+ServiceTerminals::ServiceTerminals(std::shared_ptr<TerminalsRestClient> client, Links links)
+    : m_client(std::move(client)), m_links(std::move(links))
 {
+}
+
+QString ServiceTerminals::componentKey() const
+{
+    return m_links.componentKey ? m_links.componentKey() : QString::fromLatin1(DeploymentSettings::kDefaultComponentKey);
 }
 
 ServiceTerminals::~ServiceTerminals()
@@ -89,11 +80,11 @@ void ServiceTerminals::init()
     // A damaged record is dropped (the next connect stores a fresh one), and
     // the reason names no part of it: it holds the broker password and the PIN.
     StoredJson::load(QString::fromLatin1(kKeyStorage), [this](const Json &json) { m_connectData = ConnectResponse::fromJson(json); });
-    auto &storage = registry().get<ToolsStorage>();
-    m_terminalId = storage.getString(QString::fromLatin1(kKeyTerminalId));
+    m_terminalId = m_links.storage ? m_links.storage->getString(QString::fromLatin1(kKeyTerminalId)) : QString();
     if (m_terminalId.isEmpty()) {
         m_terminalId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        storage.putString(QString::fromLatin1(kKeyTerminalId), m_terminalId);
+        if (m_links.storage)
+            m_links.storage->putString(QString::fromLatin1(kKeyTerminalId), m_terminalId);
     }
 }
 
@@ -122,8 +113,7 @@ QString ServiceTerminals::getSettingsPin() const
     if (m_connectData && m_connectData->config.data && m_connectData->config.data->settingsPin
         && !m_connectData->config.data->settingsPin->isEmpty())
         return *m_connectData->config.data->settingsPin;
-    return registry().isRegistered<Config>() ? registry().get<Config>().setting(QStringLiteral("defaultSettingsPin")).value_or(QString())
-                                             : QString();
+    return m_links.defaultSettingsPin ? m_links.defaultSettingsPin() : QString();
 }
 
 QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool isShowDefaultErrors)
@@ -133,7 +123,12 @@ QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool isShowDefaultErr
     auto client = m_client;
     const QString terminalId = m_terminalId;
     const QString key = componentKey();
-    const QString deviceName = co_await registry().get<ServiceDevice>().getDeviceName();
+    const auto startListen = m_links.startListen;
+    QString deviceName;
+    if (m_links.deviceName) {
+        auto naming = m_links.deviceName();
+        deviceName = co_await naming;
+    }
     if (!alive)
         throw AppError(QStringLiteral("terminal service disposed"));
     ConnectData data;
@@ -147,8 +142,10 @@ QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool isShowDefaultErr
     if (!alive)
         throw AppError(QStringLiteral("terminal service disposed"));
     setData(answer);
-    auto listening = registry().get<ServiceRabbit>().startListen(answer.rabbitMqConfig);
-    co_await listening;
+    if (startListen) {
+        auto listening = startListen(answer.rabbitMqConfig);
+        co_await listening;
+    }
     co_return answer;
 }
 
@@ -169,12 +166,16 @@ QCoro::Task<void> ServiceTerminals::resyncAfterOutage()
 
 QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(SubscribeOptions options)
 {
-    const QString deviceName = co_await registry().get<ServiceDevice>().getDeviceName();
+    QString deviceName;
+    if (m_links.deviceName) {
+        auto naming = m_links.deviceName();
+        deviceName = co_await naming;
+    }
     const QString source = options.source;
-    const auto connection = m_connection ? m_connection() : std::nullopt;
+    const auto connection = m_links.connection ? m_links.connection() : std::nullopt;
     if (!connection) {
         logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] пропущен: pluginConnectionData == null"));
-        if (auto *h = terminalsHealth())
+        if (auto *h = health())
             h->markSubscribeError(QStringLiteral("pluginConnectionData == null"), source);
         co_return std::nullopt;
     }
@@ -201,7 +202,7 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
         logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] ошибка запроса elapsedMs[")
              + QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(clock().now() - started).count())
              + QStringLiteral("] details[") + details + QLatin1Char(']'));
-        if (auto *h = terminalsHealth())
+        if (auto *h = health())
             h->markSubscribeError(details, source);
         throw;
     }
@@ -218,12 +219,12 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
             message = answer.result ? jsonTextForm(*answer.result) : QStringLiteral("null");
         const QString reason = QStringLiteral("status[") + QString::number(answer.status) + QStringLiteral("] result[") + message + QLatin1Char(']');
         logE(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] завершился неуспешно по статусу ") + reason);
-        if (auto *h = terminalsHealth())
+        if (auto *h = health())
             h->markSubscribeError(reason, source);
         throw FailedSubscribeError(message);
     }
     endRecovery();
-    if (auto *h = terminalsHealth())
+    if (auto *h = health())
         h->markSubscribeSuccess(source);
     m_lastSubscribe = clock().now();
     if (options.restartTimerOnSuccess)
@@ -231,7 +232,8 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
     if (answer.result && answer.result->is_object()) {
         try {
             const AppContext context = AppContext::fromJson(*answer.result);
-            registry().get<ServiceAppContext>().setContext(context);
+            if (m_links.applyContext)
+                m_links.applyContext(context);
             logI(QStringLiteral("sendSubscribe[") + source + QStringLiteral("] контекст применен terminalIdКонтекста[")
                  + context.terminalId.value_or(QStringLiteral("null")) + QStringLiteral("] currentPosScreen[")
                  + context.currentPosScreen.value_or(QStringLiteral("null")) + QStringLiteral("] orderOpened[")
@@ -300,7 +302,7 @@ QCoro::Task<void> ServiceTerminals::fire()
     if (!alive)
         co_return;
     if (failure) {
-        if (auto *h = terminalsHealth())
+        if (auto *h = health())
             h->markSubscribeError(*failure, QStringLiteral("исключение_колбэка_таймера"));
         logE(QStringLiteral("_onSubscriptionTimerFire завершился с ошибкой, включаем восстановление"), *failure);
         handleTimerError(*failure);
@@ -331,8 +333,8 @@ void ServiceTerminals::showRecoveryAlert(const QString &error)
 {
     if (m_errorPopup)
         return;
-    auto &navigator = registry().get<Navigator>();
-    if (!navigator.hasMountedView()) {
+    Navigator *shown = m_links.navigator ? m_links.navigator() : nullptr;
+    if (!shown || !shown->hasMountedView()) {
         logE(QStringLiteral("Не удалось показать popup: отсутствует контекст"));
         startOneShot(kRetryInterval);
         return;
@@ -360,7 +362,7 @@ void ServiceTerminals::showRecoveryAlert(const QString &error)
             std::rethrow_exception(failure);
         // The only way out of the alert is its button: fire at once.
         co_await self->fire();
-    }(this, navigator, alert, alive));
+    }(this, *shown, alert, alive));
 }
 
 void ServiceTerminals::clear()

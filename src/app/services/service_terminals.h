@@ -11,8 +11,12 @@
 
 namespace gs {
 
+class Navigator;
+class ServiceConnectionHealth;
 class TerminalsRestClient;
+class ToolsStorage;
 class UtilsTimer;
+struct AppContext;
 
 struct SubscribeOptions {
     bool isShowDefaultErrors = true;
@@ -32,6 +36,28 @@ public:
     };
     // The POS side of the current pairing, if any.
     using ConnectionLink = std::function<std::optional<PluginConnection>()>;
+    // What the service needs from the rest of the display.
+    struct Links {
+        ConnectionLink connection{};
+        // Where the display's own id is kept across starts.
+        std::shared_ptr<ToolsStorage> storage{};
+        // The link's counters and state for the health summary; none in
+        // set-ups that do not keep one.
+        std::shared_ptr<ServiceConnectionHealth> health{};
+        // The application's key at the POS terminal; the deployment default
+        // when unset.
+        std::function<QString()> componentKey{};
+        // The deployment's PIN, for a terminal that sends none (or an empty one).
+        std::function<QString()> defaultSettingsPin{};
+        std::function<QCoro::Task<QString>()> deviceName{};
+        // Starts listening on the broker with a connect answer's credentials.
+        std::function<QCoro::Task<void>(RabbitMQConfig)> startListen{};
+        // Where the context a subscribe answered with goes.
+        std::function<void(const AppContext &)> applyContext{};
+        // Shows the alert after an hour of failed renewals; none where no
+        // screen is.
+        std::function<Navigator *()> navigator{};
+    };
 
     static constexpr auto kKeyStorage = "ServiceTerminals.keyStorage";
     static constexpr auto kKeyTerminalId = "ServiceTerminals.keyTerminalId";
@@ -40,7 +66,7 @@ public:
     static constexpr std::chrono::minutes kRecoveryLimit{60};
     static constexpr std::int64_t kDefaultSessionTimeoutMinutes = 240;
 
-    ServiceTerminals(std::shared_ptr<TerminalsRestClient> client, ConnectionLink connection);
+    ServiceTerminals(std::shared_ptr<TerminalsRestClient> client, Links links);
     ~ServiceTerminals();
 
     void init();
@@ -62,7 +88,7 @@ public:
     std::optional<SystemTime> recoveryStartedAt() const { return m_recoveryStart; }
     bool isTimerActive() const;
     bool isErrorPopupShown() const { return m_errorPopup; }
-    void setConnectionLink(ConnectionLink link) { m_connection = std::move(link); }
+    void setConnectionLink(ConnectionLink link) { m_links.connection = std::move(link); }
 
     // round(timeout × 0.75) minutes, halves away from zero.
     static std::int64_t renewalThresholdMinutes(std::int64_t sessionTimeoutMinutes);
@@ -73,9 +99,11 @@ private:
     void showRecoveryAlert(const QString &error);
     void startOneShot(Millis interval);
     void endRecovery() { m_recoveryStart.reset(); }
+    QString componentKey() const;
+    ServiceConnectionHealth *health() const { return m_links.health.get(); }
 
     std::shared_ptr<TerminalsRestClient> m_client;
-    ConnectionLink m_connection;
+    Links m_links;
     QString m_terminalId;
     std::optional<ConnectResponse> m_connectData;
     std::shared_ptr<UtilsTimer> m_timer;

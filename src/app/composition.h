@@ -1,0 +1,19 @@
+#pragma once
+
+// How the display's services reach each other: wired here, in the
+// composition root, from the registry; tests that build part of the display
+// wire theirs the same way.
+
+#include "services/service_auth.h"
+#include "services/service_terminals.h"
+
+namespace gs {
+
+// The terminal service's links to storage, health, the deployment's settings,
+// the device, the broker listener, the shown context and the navigator.
+ServiceTerminals::Links terminalsLinks(ServiceTerminals::ConnectionLink connection);
+// The token service's client, the service account from the deployment's
+// settings, and the pairing to forget with the token.
+ServiceAuth::Links authLinks();
+
+} // namespace gs
