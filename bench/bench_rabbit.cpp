@@ -3,6 +3,7 @@
 // before and after. Starts its own throwaway broker (bench_rig.h: ports).
 #include "async.h"
 #include "bench_rig.h"
+#include "composition.h"
 #include "logger/logger_setup.h"
 #include "models/events.h"
 #include "registry.h"
@@ -59,9 +60,7 @@ int main(int argc, char **argv)
         registerLogger(false);
         ServiceRabbit rabbit;
         ServiceRabbit::Links links{.displayId = [] { return kDisplay; }, .pairedTerminalId = [] { return std::optional<QString>(QStringLiteral("pos-1")); }};
-        links.applyContext = [](const AppContext &context) { registry().get<ServiceAppContext>().setContext(context); };
-        links.health = registry().getShared<ServiceConnectionHealth>();
-        rabbit.setLinks(std::move(links));
+        rabbit.setLinks(withRegistryOutlets(std::move(links)));
         gs::waitFor(rabbit.startListen({"guest", "guest", "/", "127.0.0.1", QString::number(kPort)}));
 
         amqp_connection_state_t conn = amqp_new_connection();

@@ -5,6 +5,7 @@
 // wire theirs the same way.
 
 #include "services/service_auth.h"
+#include "services/service_rabbit.h"
 #include "services/service_terminals.h"
 
 namespace gs {
@@ -12,6 +13,9 @@ namespace gs {
 // The terminal service's links to storage, health, the deployment's settings,
 // the device, the broker listener, the shown context and the navigator.
 ServiceTerminals::Links terminalsLinks(ServiceTerminals::ConnectionLink connection);
+// `links` with the broker listener's outlets added: the shown context, the
+// health counters and the error reporter, each where one is registered.
+ServiceRabbit::Links withRegistryOutlets(ServiceRabbit::Links links);
 // The token service's client, the service account from the deployment's
 // settings, and the pairing to forget with the token.
 ServiceAuth::Links authLinks();

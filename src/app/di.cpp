@@ -89,6 +89,21 @@ ServiceTerminals::Links terminalsLinks(ServiceTerminals::ConnectionLink connecti
     return links;
 }
 
+ServiceRabbit::Links withRegistryOutlets(ServiceRabbit::Links links)
+{
+    links.applyContext = [](const AppContext &context) {
+        if (registry().isRegistered<ServiceAppContext>())
+            registry().get<ServiceAppContext>().setContext(context);
+    };
+    if (registry().isRegistered<ServiceConnectionHealth>())
+        links.health = registry().getShared<ServiceConnectionHealth>();
+    links.reportError = [](const std::exception_ptr &error) {
+        if (registry().isRegistered<ErrorReporter>())
+            registry().get<ErrorReporter>().captureException(error);
+    };
+    return links;
+}
+
 ServiceAuth::Links authLinks()
 {
     ServiceAuth::Links links;
@@ -178,14 +193,8 @@ QCoro::Task<void> setupDI()
                 return std::nullopt;
             return payload->payload.connection.terminal_id;
         };
-        links.applyContext = [](const AppContext &context) { registry().get<ServiceAppContext>().setContext(context); };
-        links.health = registry().getShared<ServiceConnectionHealth>();
-        links.reportError = [](const std::exception_ptr &error) {
-            if (registry().isRegistered<ErrorReporter>())
-                registry().get<ErrorReporter>().captureException(error);
-        };
         links.componentKey = [] { return configuredComponentKey(); };
-        rabbit->setLinks(std::move(links));
+        rabbit->setLinks(withRegistryOutlets(std::move(links)));
         return rabbit;
     });
     r.registerLazySingleton<TerminalsRestClient>([] {
