@@ -4,6 +4,7 @@
 // composition root, from the registry; tests that build part of the display
 // wire theirs the same way.
 
+#include "api/refresh_token_interceptor.h"
 #include "services/service_auth.h"
 #include "services/service_rabbit.h"
 #include "services/service_terminals.h"
@@ -19,5 +20,10 @@ ServiceRabbit::Links withRegistryOutlets(ServiceRabbit::Links links);
 // The token service's client, the service account from the deployment's
 // settings, and the pairing to forget with the token.
 ServiceAuth::Links authLinks();
+// The preferences store where one is registered; none keeps nothing.
+std::shared_ptr<ToolsStorage> registeredStorage();
+// A client for services that need the token, holding the registered token
+// service and reporting to the registered error reporter.
+std::shared_ptr<HttpClient> tokenClient(RefreshTokenInterceptor::Placement placement = RefreshTokenInterceptor::Placement::Head);
 
 } // namespace gs

@@ -73,8 +73,7 @@ ServiceTerminals::Links terminalsLinks(ServiceTerminals::ConnectionLink connecti
 {
     ServiceTerminals::Links links;
     links.connection = std::move(connection);
-    if (registry().isRegistered<ToolsStorage>())
-        links.storage = registry().getShared<ToolsStorage>();
+    links.storage = registeredStorage();
     if (registry().isRegistered<ServiceConnectionHealth>())
         links.health = registry().getShared<ServiceConnectionHealth>();
     links.componentKey = [] { return configuredComponentKey(); };
@@ -115,7 +114,24 @@ ServiceAuth::Links authLinks()
                                     config.setting(QStringLiteral("authUserName")).value_or(config.componentKey())};
     };
     links.clearPairing = [] { registry().get<ServicePayloads>().clear(); };
+    links.storage = registeredStorage();
     return links;
+}
+
+std::shared_ptr<ToolsStorage> registeredStorage()
+{
+    return registry().isRegistered<ToolsStorage>() ? registry().getShared<ToolsStorage>() : nullptr;
+}
+
+std::shared_ptr<HttpClient> tokenClient(RefreshTokenInterceptor::Placement placement)
+{
+    RefreshTokenInterceptor::Links links;
+    links.auth = []() -> ServiceAuth * { return registry().isRegistered<ServiceAuth>() ? &registry().get<ServiceAuth>() : nullptr; };
+    links.reportError = [](const std::exception_ptr &error) {
+        if (registry().isRegistered<ErrorReporter>())
+            registry().get<ErrorReporter>().captureException(error, errorStackTrace(error));
+    };
+    return RefreshTokenInterceptor::instanceClient(std::move(links), placement);
 }
 
 QCoro::Task<void> setupDI()
@@ -163,7 +179,7 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(authLinks()); });
     // The request pipeline's 401 rule reaches the same instance through this.
     r.registerLazySingleton<AuthSession>([] { return registry().getShared<ServiceAuth>(); });
-    r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); });
+    r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(registeredStorage()); });
     r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
     r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
     r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
@@ -200,10 +216,10 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<TerminalsRestClient>([] {
         // Token handling: bearer rule, one refresh for requests refused at once.
         return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
-                                                     RefreshTokenInterceptor::instanceClient(RefreshTokenInterceptor::Placement::AfterLog));
+                                                     tokenClient(RefreshTokenInterceptor::Placement::AfterLog));
     });
     r.registerLazySingleton<AuthRestClient>([] { return std::make_shared<AuthRestClient>(); });
-    r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(); });
+    r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(tokenClient()); });
 }
 
 } // namespace gs

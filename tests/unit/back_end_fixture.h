@@ -41,9 +41,9 @@ inline void registerBackEnd(std::shared_ptr<Config> config)
     r.registerSingleton<Config>(std::move(config));
     r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(authLinks()); });
     r.registerLazySingleton<AuthSession>([] { return registry().getShared<ServiceAuth>(); });
-    r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); });
+    r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(registeredStorage()); });
     r.registerLazySingleton<AuthRestClient>([] { return std::make_shared<AuthRestClient>(); });
-    r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(); });
+    r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(tokenClient()); });
 }
 
 // The terminals service and what it needs, paired through ServicePayloads
@@ -56,7 +56,7 @@ inline void registerTerminals()
     r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
     r.registerLazySingleton<TerminalsRestClient>([] {
         return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
-                                                     RefreshTokenInterceptor::instanceClient(RefreshTokenInterceptor::Placement::AfterLog));
+                                                     tokenClient(RefreshTokenInterceptor::Placement::AfterLog));
     });
     r.registerLazySingleton<ServiceTerminals>([] {
         return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(),

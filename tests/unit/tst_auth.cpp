@@ -148,12 +148,12 @@ private Q_SLOTS:
         QCOMPARE(auth.isContainsToken(), contains);
 
         HttpRequest request;
-        ServiceAuth::configureRequest(request);
+        auth.configureRequest(request);
         QCOMPARE(request.header("Authorization"), header);
         HttpRequest marked;
         marked.extra[QStringLiteral("not_auth")] = true;
         marked.setHeader("Authorization", "Basic x");
-        ServiceAuth::configureRequest(marked);
+        auth.configureRequest(marked);
         QCOMPARE(marked.header("Authorization"), QByteArray("Basic x"));
     }
 

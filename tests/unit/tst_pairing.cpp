@@ -162,14 +162,14 @@ private Q_SLOTS:
         registry().get<ServicePayloads>().setData(payload);
         QVERIFY(f.messages().contains(QStringLiteral("[ServicePayloads.setData] Вызван ") + QString::fromStdString(payload.toJson().dump())));
 
-        ServicePayloads restarted;
+        ServicePayloads restarted(registeredStorage());
         restarted.init();
         QCOMPARE(restarted.data(), std::optional<RootPayload>(payload));
         // Clearing the token clears the pairing with it.
         registry().get<ServiceAuth>().clearApp();
         QVERIFY(f.messages().contains(QStringLiteral("[ServicePayloads.setData] Вызван null")));
         QVERIFY(!f.storage().getStringNullable(QString::fromLatin1(ServicePayloads::keyPayload)));
-        ServicePayloads afterClear;
+        ServicePayloads afterClear(registeredStorage());
         afterClear.init();
         QVERIFY(!afterClear.data());
     }

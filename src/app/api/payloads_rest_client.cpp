@@ -1,13 +1,12 @@
 #include "payloads_rest_client.h"
 
-#include "api/refresh_token_interceptor.h"
 #include "api/request_exception_mapper.h"
 #include "api/rest_support.h"
 
 namespace gs {
 
-PayloadsRestClient::PayloadsRestClient(std::optional<QString> baseUrl)
-    : m_baseUrl(std::move(baseUrl)), m_client(RefreshTokenInterceptor::instanceClient())
+PayloadsRestClient::PayloadsRestClient(std::shared_ptr<HttpClient> client, std::optional<QString> baseUrl)
+    : m_baseUrl(std::move(baseUrl)), m_client(std::move(client))
 {
 }
 

@@ -12,8 +12,9 @@ namespace gs {
 // The pairing-payload service: a pairing code in, the terminal's payload out.
 class PayloadsRestClient {
 public:
-    // Without `baseUrl`, the deployment setting "payloadServiceUrl".
-    explicit PayloadsRestClient(std::optional<QString> baseUrl = {});
+    // Sends through `client` (the token holder's client). Without
+    // `baseUrl`, the deployment setting "payloadServiceUrl".
+    explicit PayloadsRestClient(std::shared_ptr<HttpClient> client, std::optional<QString> baseUrl = {});
 
     // GET "/api/v1/payload/" + the code as one percent-encoded path segment,
     // so that nothing typed ("/", "?", "#", "%") can reach another path or

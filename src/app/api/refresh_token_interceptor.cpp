@@ -1,9 +1,7 @@
 #include "refresh_token_interceptor.h"
 
-#include "error_reporting/error_reporter.h"
 #include "error_reporting/http_breadcrumb_interceptor.h"
 #include "logger/logger.h"
-#include "registry.h"
 #include "rest/http_client_builder.h"
 #include "services/service_auth.h"
 
@@ -29,29 +27,34 @@ bool isHttpFailure(std::exception_ptr error)
 
 } // namespace
 
-RefreshTokenInterceptor::RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient)
-    : m_repeatClient(std::move(repeatClient))
+RefreshTokenInterceptor::RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient, Links links)
+    : m_repeatClient(std::move(repeatClient)), m_links(std::move(links))
 {
 }
 
-std::shared_ptr<HttpClient> RefreshTokenInterceptor::instanceClient(Placement placement)
+std::shared_ptr<HttpClient> RefreshTokenInterceptor::instanceClient(Links links, Placement placement)
 {
+    // Asked at each request: the holder's current record goes out.
+    auto bearer = [auth = links.auth](HttpRequest &request) {
+        if (ServiceAuth *holder = auth ? auth() : nullptr)
+            holder->configureRequest(request);
+    };
     return HttpClientBuilder::instanceClient(
-        [placement](HttpClient &client) {
+        [placement, bearer, links](HttpClient &client) {
             auto repeatClient = HttpClientBuilder::instanceClient(
                 [](HttpClient &c) {
                     c.interceptors().push_back(std::make_shared<CompactLogInterceptor>());
                     c.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>());
                 },
-                &ServiceAuth::configureRequest, 1);
-            auto refresh = std::make_shared<RefreshTokenInterceptor>(repeatClient);
+                bearer, 1);
+            auto refresh = std::make_shared<RefreshTokenInterceptor>(repeatClient, links);
             if (placement == Placement::Head)
                 client.interceptors().insert(client.interceptors().begin(), refresh);
             else
                 client.interceptors().push_back(refresh);
             client.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>());
         },
-        &ServiceAuth::configureRequest);
+        bearer);
 }
 
 QCoro::Task<HttpOutcome> RefreshTokenInterceptor::onError(HttpFailure failure)
@@ -70,8 +73,11 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handle(HttpFailure failure)
         co_return HttpOutcome(std::move(failure));
 
     const QString uri = request.url.toString(QUrl::FullyEncoded);
+    ServiceAuth *holder = m_links.auth ? m_links.auth() : nullptr;
+    if (!holder)
+        co_return HttpOutcome(std::move(failure));
     logRefreshDebug(QStringLiteral("[RefreshTokenInterceptor] on error ") + uri);
-    auto &auth = registry().get<ServiceAuth>();
+    ServiceAuth &auth = *holder;
     const QByteArray sent = request.header("Authorization");
 
     if (const auto current = auth.bearerHeader(); current && sent != *current) {
@@ -100,7 +106,7 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handle(HttpFailure failure)
 
     logRefreshDebug(QStringLiteral("[RefreshTokenInterceptor] Failed refresh token"), failure.toString());
     // Someone else may have replaced (or dropped) the token meanwhile.
-    const auto current = registry().get<ServiceAuth>().bearerHeader();
+    const auto current = auth.bearerHeader();
     if (current.value_or(QByteArray()) != sent) {
         logRefreshDebug(QStringLiteral("[RefreshTokenInterceptor] Repeat request on error after failed refresh, because token changed ") + uri);
         HttpRequest again = request;
@@ -115,8 +121,8 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handle(HttpFailure failure)
         m_reporter.report(failure);
     } else {
         try {
-            if (registry().isRegistered<ErrorReporter>())
-                registry().get<ErrorReporter>().captureException(refreshError, errorStackTrace(refreshError));
+            if (m_links.reportError)
+                m_links.reportError(refreshError);
         } catch (...) {
         }
     }

@@ -4,9 +4,13 @@
 #include "rest/http_client.h"
 #include "turn_queue.h"
 
+#include <exception>
+#include <functional>
 #include <memory>
 
 namespace gs {
+
+class ServiceAuth;
 
 // Answers an HTTP 401 by fetching a new token and repeating the request
 // through a second client. Failures are handled one at a time, in arrival
@@ -15,7 +19,15 @@ namespace gs {
 // simply repeated.
 class RefreshTokenInterceptor : public Interceptor {
 public:
-    explicit RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient);
+    struct Links {
+        // The token holder; none (set-ups without one) sends requests
+        // without a token and leaves refusals as they are.
+        std::function<ServiceAuth *()> auth{};
+        // Where a refresh that failed other than by HTTP is reported.
+        std::function<void(const std::exception_ptr &)> reportError{};
+    };
+
+    RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient, Links links);
 
     QCoro::Task<HttpOutcome> onError(HttpFailure failure) override;
 
@@ -32,13 +44,14 @@ public:
     // A client for services that need the token: the bearer rule, the
     // compact log, this interceptor where `placement` says, and the
     // error-reporting integration; the repeat client carries the same rule.
-    static std::shared_ptr<HttpClient> instanceClient(Placement placement = Placement::Head);
+    static std::shared_ptr<HttpClient> instanceClient(Links links, Placement placement = Placement::Head);
 
 private:
     QCoro::Task<HttpOutcome> handle(HttpFailure failure);
     QCoro::Task<HttpOutcome> repeat(HttpRequest request);
 
     std::shared_ptr<HttpClient> m_repeatClient;
+    Links m_links;
     FailedRequestInterceptor m_reporter{MaxBodySize::Never, MaxBodySize::Always};
     TurnQueue m_queue;
 };

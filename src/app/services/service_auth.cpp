@@ -4,7 +4,6 @@
 #include "api/request_result.h"
 #include "config/deployment_settings.h"
 #include "logger/logger.h"
-#include "registry.h"
 #include "services/stored_json.h"
 
 namespace gs {
@@ -12,7 +11,7 @@ namespace gs {
 void ServiceAuth::init()
 {
     const QString key = QString::fromLatin1(keyStorageAuthData);
-    StoredJson::load(key, [this](const Json &json) { m_authData = AuthData::fromJson(json); });
+    StoredJson(m_links.storage).load(key, [this](const Json &json) { m_authData = AuthData::fromJson(json); });
 }
 
 void ServiceAuth::setAuthData(std::optional<AuthData> data)
@@ -20,7 +19,7 @@ void ServiceAuth::setAuthData(std::optional<AuthData> data)
     logI(QStringLiteral("Вызван ") + (data ? QString::fromStdString(data->toMaskedJson().dump()) : QStringLiteral("null")));
     m_authData = std::move(data);
     const Json json = m_authData ? m_authData->toJson() : Json();
-    StoredJson::save(QString::fromLatin1(keyStorageAuthData), m_authData ? &json : nullptr);
+    StoredJson(m_links.storage).save(QString::fromLatin1(keyStorageAuthData), m_authData ? &json : nullptr);
 }
 
 void ServiceAuth::clear()
@@ -77,11 +76,11 @@ QCoro::Task<void> ServiceAuth::ensureToken(bool withProgress)
         co_await getNewToken(withProgress);
 }
 
-void ServiceAuth::configureRequest(HttpRequest &request)
+void ServiceAuth::configureRequest(HttpRequest &request) const
 {
-    if (request.extra.contains(QStringLiteral("not_auth")) || !registry().isRegistered<ServiceAuth>())
+    if (request.extra.contains(QStringLiteral("not_auth")))
         return;
-    if (const auto header = registry().get<ServiceAuth>().bearerHeader())
+    if (const auto header = bearerHeader())
         request.setHeader("Authorization", *header);
 }
 

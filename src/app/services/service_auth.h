@@ -12,6 +12,7 @@
 namespace gs {
 
 class AuthRestClient;
+class ToolsStorage;
 
 // Holds the current token record of the product's service account, keeps
 // it in the protected store, and fetches a new one with the password grant.
@@ -31,6 +32,8 @@ public:
         std::function<Account()> account{};
         // Forgets the pairing along with the token.
         std::function<void()> clearPairing{};
+        // Where the token record is kept across starts.
+        std::shared_ptr<ToolsStorage> storage{};
     };
 
     explicit ServiceAuth(Links links) : m_links(std::move(links)) {}
@@ -57,7 +60,7 @@ public:
 
     // The bearer rule, the request-configuring function of the clients whose
     // services need a token: a request marked "not_auth" stays as it is.
-    static void configureRequest(HttpRequest &request);
+    void configureRequest(HttpRequest &request) const;
 
 private:
     Links m_links;

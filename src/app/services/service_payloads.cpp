@@ -7,7 +7,7 @@ namespace gs {
 
 void ServicePayloads::init()
 {
-    StoredJson::load(QString::fromLatin1(keyPayload), [this](const Json &json) { m_data = RootPayload::fromJson(json); });
+    StoredJson(m_storage).load(QString::fromLatin1(keyPayload), [this](const Json &json) { m_data = RootPayload::fromJson(json); });
 }
 
 void ServicePayloads::setData(std::optional<RootPayload> payload)
@@ -15,7 +15,7 @@ void ServicePayloads::setData(std::optional<RootPayload> payload)
     const Json json = payload ? payload->toJson() : Json();
     logI(QStringLiteral("Вызван ") + (payload ? QString::fromStdString(json.dump()) : QStringLiteral("null")));
     m_data = std::move(payload);
-    StoredJson::save(QString::fromLatin1(keyPayload), m_data ? &json : nullptr);
+    StoredJson(m_storage).save(QString::fromLatin1(keyPayload), m_data ? &json : nullptr);
 }
 
 void ServicePayloads::clear()

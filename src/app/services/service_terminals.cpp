@@ -79,7 +79,7 @@ void ServiceTerminals::init()
 {
     // A damaged record is dropped (the next connect stores a fresh one), and
     // the reason names no part of it: it holds the broker password and the PIN.
-    StoredJson::load(QString::fromLatin1(kKeyStorage), [this](const Json &json) { m_connectData = ConnectResponse::fromJson(json); });
+    StoredJson(m_links.storage).load(QString::fromLatin1(kKeyStorage), [this](const Json &json) { m_connectData = ConnectResponse::fromJson(json); });
     m_terminalId = m_links.storage ? m_links.storage->getString(QString::fromLatin1(kKeyTerminalId)) : QString();
     if (m_terminalId.isEmpty()) {
         m_terminalId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -93,7 +93,7 @@ void ServiceTerminals::setData(std::optional<ConnectResponse> response)
     logI(QStringLiteral("Вызван ") + (response ? QString::fromStdString(response->toMaskedJson().dump()) : QStringLiteral("null")));
     m_connectData = std::move(response);
     const Json json = m_connectData ? m_connectData->toJson() : Json();
-    StoredJson::save(QString::fromLatin1(kKeyStorage), m_connectData ? &json : nullptr);
+    StoredJson(m_links.storage).save(QString::fromLatin1(kKeyStorage), m_connectData ? &json : nullptr);
 }
 
 void ServiceTerminals::updateConfig(const Json &data)

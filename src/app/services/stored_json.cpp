@@ -2,14 +2,15 @@
 
 #include "json_reader.h"
 #include "logger/logger.h"
-#include "registry.h"
 #include "tools/tools_storage.h"
 
 namespace gs {
 
-bool StoredJson::load(const QString &key, const std::function<void(const nlohmann::ordered_json &)> &decode)
+bool StoredJson::load(const QString &key, const std::function<void(const nlohmann::ordered_json &)> &decode) const
 {
-    auto &storage = registry().get<ToolsStorage>();
+    if (!m_storage)
+        return false;
+    ToolsStorage &storage = *m_storage;
     const std::optional<QString> stored = storage.getStringNullable(key);
     if (!stored)
         return false;
@@ -35,9 +36,11 @@ bool StoredJson::load(const QString &key, const std::function<void(const nlohman
     return false;
 }
 
-void StoredJson::save(const QString &key, const nlohmann::ordered_json *json)
+void StoredJson::save(const QString &key, const nlohmann::ordered_json *json) const
 {
-    auto &storage = registry().get<ToolsStorage>();
+    if (!m_storage)
+        return;
+    ToolsStorage &storage = *m_storage;
     if (json)
         storage.putString(key, QString::fromStdString(json->dump()));
     else
