@@ -6,6 +6,7 @@
 
 #include "api/refresh_token_interceptor.h"
 #include "services/service_auth.h"
+#include "services/service_dish_images.h"
 #include "services/service_rabbit.h"
 #include "services/service_terminals.h"
 
@@ -22,6 +23,11 @@ ServiceRabbit::Links withRegistryOutlets(ServiceRabbit::Links links);
 ServiceAuth::Links authLinks();
 // The preferences store where one is registered; none keeps nothing.
 std::shared_ptr<ToolsStorage> registeredStorage();
+// The dish pictures' store, image cache, design mode and announcement of a
+// corner colour, from the registry.
+ServiceDishImages::Links dishImagesLinks();
+// Hands an error with its trace to the registered error reporter, if any.
+std::function<void(const std::exception_ptr &)> registeredReporter();
 // A client for services that need the token, holding the registered token
 // service and reporting to the registered error reporter.
 std::shared_ptr<HttpClient> tokenClient(RefreshTokenInterceptor::Placement placement = RefreshTokenInterceptor::Placement::Head);

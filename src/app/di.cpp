@@ -19,6 +19,8 @@
 #include "config/config.h"
 #include "services/service_device.h"
 #include "services/image_cache_manager.h"
+#include "models/events.h"
+#include "tools/tools_event_bus.h"
 #include "services/service_dish_images.h"
 #include "services/service_log_sender.h"
 #include "services/service_terminals.h"
@@ -123,14 +125,36 @@ std::shared_ptr<ToolsStorage> registeredStorage()
     return registry().isRegistered<ToolsStorage>() ? registry().getShared<ToolsStorage>() : nullptr;
 }
 
+ServiceDishImages::Links dishImagesLinks()
+{
+    ServiceDishImages::Links links;
+    links.storage = registeredStorage();
+    links.cache = []() -> ImageCacheManager & { return registry().get<ImageCacheManager>(); };
+    links.mode = []() -> std::optional<QString> {
+        if (!registry().isRegistered<ServiceVorlekDesign>())
+            return std::nullopt;
+        return registry().get<ServiceVorlekDesign>().designConfig().background_dish;
+    };
+    links.colorFound = [](const QString &url) {
+        if (registry().isRegistered<ToolsEventBus>())
+            registry().get<ToolsEventBus>().post(EventDishImageLoaded{url});
+    };
+    return links;
+}
+
+std::function<void(const std::exception_ptr &)> registeredReporter()
+{
+    return [](const std::exception_ptr &error) {
+        if (registry().isRegistered<ErrorReporter>())
+            registry().get<ErrorReporter>().captureException(error, errorStackTrace(error));
+    };
+}
+
 std::shared_ptr<HttpClient> tokenClient(RefreshTokenInterceptor::Placement placement)
 {
     RefreshTokenInterceptor::Links links;
     links.auth = []() -> ServiceAuth * { return registry().isRegistered<ServiceAuth>() ? &registry().get<ServiceAuth>() : nullptr; };
-    links.reportError = [](const std::exception_ptr &error) {
-        if (registry().isRegistered<ErrorReporter>())
-            registry().get<ErrorReporter>().captureException(error, errorStackTrace(error));
-    };
+    links.reportError = registeredReporter();
     return RefreshTokenInterceptor::instanceClient(std::move(links), placement);
 }
 
@@ -166,9 +190,9 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServiceVorlekBaseUrl>([] { return std::make_shared<ServiceVorlekBaseUrl>(); });
     // The one file cache of every network picture.
     r.registerLazySingleton<ImageCacheManager>([] { return std::make_shared<ImageCacheManager>(); });
-    r.registerLazySingleton<ServiceDishImages>([] { return std::make_shared<ServiceDishImages>(); });
+    r.registerLazySingleton<ServiceDishImages>([] { return std::make_shared<ServiceDishImages>(dishImagesLinks()); });
     r.registerLazySingleton<ServiceAssets>([] {
-        return std::make_shared<ServiceAssets>([] { return registry().get<ServiceVorlekBuildConfig>().getBuildConfig(); });
+        return std::make_shared<ServiceAssets>([] { return registry().get<ServiceVorlekBuildConfig>().getBuildConfig(); }, registeredReporter());
     });
     r.registerSingleton<BuildConfigSource>(std::make_shared<BuildConfigSource>(BuildConfigSource{
         [] {

@@ -123,7 +123,6 @@ private Q_SLOTS:
         QVERIFY(!fixture.logged(QStringLiteral("Failed load assets")));
         gs::waitFor(assets.init());
         QVERIFY(fixture.logged(QStringLiteral("Skip - already init")));
-        assets.onDispose();
     }
 
     void brokenKeyTable_data()

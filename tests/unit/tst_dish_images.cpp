@@ -7,6 +7,7 @@
 #include "design_fixture.h"
 #include "models/events.h"
 #include "services/image_cache_manager.h"
+#include "composition.h"
 #include "services/service_dish_images.h"
 #include "test_support.h"
 #include "vorlek_core/services/build_config_source.h"
@@ -103,7 +104,7 @@ private Q_SLOTS:
         DishFixture f;
         if (present)
             f.storage().putString(QString::fromLatin1(kKeyConcurrentFetches), stored);
-        QCOMPARE(ServiceDishImages().fetchLimit(), limit);
+        QCOMPARE(ServiceDishImages(dishImagesLinks()).fetchLimit(), limit);
     }
 
     // The first fetch extracts the corner colour and announces it; a second
@@ -133,7 +134,7 @@ private Q_SLOTS:
         });
         server.start();
         const QString url = server.url(QStringLiteral("/dish.png"));
-        ServiceDishImages service(10);
+        ServiceDishImages service(dishImagesLinks(), 10);
         QStringList announced;
         auto subscription = registry().get<ToolsEventBus>().subscribe<EventDishImageLoaded>(
             [&](const EventDishImageLoaded &e) { announced << e.url; });
@@ -170,7 +171,7 @@ private Q_SLOTS:
         test::HttpTestServer server;
         server.server.Get("/dish.png", [](const httplib::Request &, httplib::Response &res) { res.set_content("not a picture", "image/png"); });
         server.start();
-        ServiceDishImages service(10);
+        ServiceDishImages service(dishImagesLinks(), 10);
         const QString url = server.url(QStringLiteral("/dish.png"));
         QCOMPARE(gs::waitFor(service.getImageFile(url)), QByteArrayLiteral("not a picture"));
         QVERIFY(!service.getColor(url));
@@ -195,7 +196,7 @@ private Q_SLOTS:
         test::HttpTestServer server;
         server.server.Get("/broken.png", [](const httplib::Request &, httplib::Response &res) { res.set_content("garbage", "image/png"); });
         server.start();
-        ServiceDishImages service(10);
+        ServiceDishImages service(dishImagesLinks(), 10);
         const QString url = server.url(path);
         QVERIFY_THROWS_EXCEPTION(AppError, gs::waitFor(service.getImageFile(url)));
         QCOMPARE(f.levelOf(QStringLiteral("Ошибка при загрузке изображения: ") + url), std::optional(LogLevel::Error));
@@ -223,7 +224,7 @@ private Q_SLOTS:
         });
         server.server.new_task_queue = [] { return new httplib::ThreadPool(8); };
         server.start();
-        ServiceDishImages service(2);
+        ServiceDishImages service(dishImagesLinks(), 2);
         int done = 0;
         for (int i = 1; i <= 6; ++i) {
             detach([](ServiceDishImages &s, QString url, int &counter) -> QCoro::Task<void> {
@@ -261,7 +262,7 @@ private Q_SLOTS:
             res.set_content("bytes", "image/png");
         });
         server.start();
-        auto service = std::make_unique<ServiceDishImages>(1);
+        auto service = std::make_unique<ServiceDishImages>(dishImagesLinks(), 1);
         bool disposed = false;
         auto waiting = [](ServiceDishImages &s, QString url, bool &flag) -> QCoro::Task<void> {
             try {

@@ -3,6 +3,7 @@
 // virtual clock, the promotion name's fitting and marker boxes, the dish
 // card texts, and pictures that fail leaving the carousel for good.
 #include "async.h"
+#include "composition.h"
 #include "home/carousel_paging.h"
 #include "http_test_server.h"
 #include "services/image_cache_manager.h"
@@ -392,7 +393,7 @@ private Q_SLOTS:
         f.setGeneralDesign(QStringLiteral(R"({"background_dish": "color_left"})"));
         const QString folder = f.dir.filePath(QStringLiteral("images"));
         registry().registerLazySingleton<ImageCacheManager>([folder] { return std::make_shared<ImageCacheManager>(folder); });
-        registry().registerLazySingleton<ServiceDishImages>([] { return std::make_shared<ServiceDishImages>(10); });
+        registry().registerLazySingleton<ServiceDishImages>([] { return std::make_shared<ServiceDishImages>(dishImagesLinks(), 10); });
         registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
         test::HttpTestServer server;
         server.server.Get(R"(/\w+\.png)", [](const httplib::Request &, httplib::Response &res) {

@@ -28,13 +28,14 @@ QString frameLink(const QString &fileKey, const QString &nodeId)
 
 struct Rig {
     test::Fixture f;
-    std::shared_ptr<ToolsFigma> figma = std::make_shared<ToolsFigma>();
+    std::shared_ptr<ToolsFigma> figma;
     int updates = 0;
     ScopedSubscription counting;
 
     Rig(const QString &token, const QString &apiUrl)
     {
         f.storage();
+        figma = std::make_shared<ToolsFigma>(registry().getShared<ToolsStorage>(), registry().getShared<ToolsEventBus>());
         registry().registerSingleton<ToolsFigma>(figma);
         figma->init(token, apiUrl);
         counting = ScopedSubscription(registry().get<ToolsEventBus>().subscribe<EventFigmaUpdate>([this](const EventFigmaUpdate &) { ++updates; }));

@@ -1,16 +1,16 @@
 #include "service_assets.h"
 
-#include "error_reporting/error_reporter.h"
 #include "async.h"
 #include "logger/logger.h"
-#include "models/events.h"
-#include "registry.h"
 #include "vorlek_core/tools/fonts_loader.h"
 #include "vorlek_core/tools/vorlek_platform.h"
 
 namespace gs {
 
-ServiceAssets::ServiceAssets(BuildConfigSource buildConfigSource) : m_buildConfigSource(std::move(buildConfigSource)) {}
+ServiceAssets::ServiceAssets(BuildConfigSource buildConfigSource, std::function<void(const std::exception_ptr &)> reportError)
+    : m_buildConfigSource(std::move(buildConfigSource)), m_reportError(std::move(reportError))
+{
+}
 
 QCoro::Task<void> ServiceAssets::init()
 {
@@ -41,8 +41,8 @@ QCoro::Task<void> ServiceAssets::init()
     } catch (...) {
         const auto error = std::current_exception();
         logE(QStringLiteral("Failed load assets"), errorText(error));
-        if (registry().isRegistered<ErrorReporter>())
-            registry().get<ErrorReporter>().captureException(error, errorStackTrace(error));
+        if (m_reportError)
+            m_reportError(error);
     }
     m_buildConfig = m_buildConfigSource();
     const std::optional<QString> &preloader = m_buildConfig->generalConfig.designConfig.preloader_file;
@@ -50,7 +50,6 @@ QCoro::Task<void> ServiceAssets::init()
     if (!preloaderName.isEmpty())
         loadAsset(QStringLiteral("assets/images/") + preloaderName);
     detach(FontsLoader::loadFonts(*m_buildConfig));
-    m_designSubscription = registry().get<ToolsEventBus>().subscribe<EventDesignUpdate>([](const EventDesignUpdate &) {});
 }
 
 std::optional<QByteArray> ServiceAssets::loadAsset(const QString &path)
@@ -72,13 +71,6 @@ bool ServiceAssets::isAssetExists(const QString &pathOrKey) const
     if (auto key = m_keys.find(pathOrKey); key != m_keys.end())
         return m_exists.value(*key, false);
     return false;
-}
-
-void ServiceAssets::onDispose()
-{
-    if (m_designSubscription && registry().isRegistered<ToolsEventBus>())
-        registry().get<ToolsEventBus>().unsubscribe(m_designSubscription);
-    m_designSubscription.reset();
 }
 
 QString designedAsset(const std::optional<QString> &activePreset)

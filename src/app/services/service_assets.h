@@ -1,11 +1,12 @@
 #pragma once
 
-#include "tools/tools_event_bus.h"
 #include "vorlek_core/models/build_config.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QMap>
+#include <exception>
+#include <functional>
 #include <optional>
 
 namespace gs {
@@ -17,12 +18,13 @@ public:
     // Build configuration in force when init runs (the build-config service's).
     using BuildConfigSource = std::function<BuildConfig()>;
 
-    explicit ServiceAssets(BuildConfigSource buildConfigSource);
+    // A key table that cannot be read goes to `reportError` (where one is
+    // given) besides the log; start-up goes on without it.
+    explicit ServiceAssets(BuildConfigSource buildConfigSource, std::function<void(const std::exception_ptr &)> reportError = {});
 
     QCoro::Task<void> init();
     // A package path or a key of "assets/build_assets.json": true when it loaded.
     bool isAssetExists(const QString &pathOrKey) const;
-    void onDispose();
 
     const std::optional<BuildConfig> &buildConfig() const { return m_buildConfig; }
 
@@ -30,11 +32,11 @@ private:
     std::optional<QByteArray> loadAsset(const QString &path);
 
     BuildConfigSource m_buildConfigSource;
+    std::function<void(const std::exception_ptr &)> m_reportError;
     std::optional<BuildConfig> m_buildConfig;
     QHash<QString, bool> m_exists;
     QMap<QString, QString> m_keys;
     bool m_initialised = false;
-    std::shared_ptr<EventBusSubscriberBase> m_designSubscription;
 };
 
 // The active preset's promotional image ("basic" when none or another is active).

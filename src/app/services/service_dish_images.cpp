@@ -2,13 +2,9 @@
 
 #include "app_error.h"
 #include "logger/logger.h"
-#include "models/events.h"
-#include "registry.h"
 #include "services/image_cache_manager.h"
-#include "tools/tools_event_bus.h"
 #include "tools/tools_mapper.h"
 #include "tools/tools_storage.h"
-#include "vorlek_core/services/service_vorlek_design.h"
 
 #include <QAbstractNetworkCache>
 #include <QBuffer>
@@ -29,17 +25,16 @@ bool isCornerMode(const std::optional<QString> &mode)
 
 } // namespace
 
-ServiceDishImages::ServiceDishImages()
+ServiceDishImages::ServiceDishImages(Links links) : m_links(std::move(links))
 {
-    auto &reg = registry();
-    if (reg.isRegistered<ToolsStorage>()) {
-        auto &storage = reg.get<ToolsStorage>();
-        if (storage.isInitialised())
-            m_fetchLimit = fetchLimitOf(storage.getStringNullable(QString::fromLatin1(kKeyConcurrentFetches)));
-    }
+    if (m_links.storage && m_links.storage->isInitialised())
+        m_fetchLimit = fetchLimitOf(m_links.storage->getStringNullable(QString::fromLatin1(kKeyConcurrentFetches)));
 }
 
-ServiceDishImages::ServiceDishImages(int fetchLimit) : m_fetchLimit(fetchLimit > 0 ? fetchLimit : kDefaultFetchLimit) {}
+ServiceDishImages::ServiceDishImages(Links links, int fetchLimit)
+    : m_links(std::move(links)), m_fetchLimit(fetchLimit > 0 ? fetchLimit : kDefaultFetchLimit)
+{
+}
 
 ServiceDishImages::~ServiceDishImages()
 {
@@ -103,11 +98,16 @@ QByteArray ServiceDishImages::acceptHeader()
     return QByteArrayLiteral("image/png,image/bmp,image/jpg,image/tiff,image/gif,image/jpeg,image/webp");
 }
 
+ImageCacheManager &ServiceDishImages::imageCache() const
+{
+    if (!m_links.cache)
+        throw ProgrammingError(QStringLiteral("ServiceDishImages: no image cache"));
+    return m_links.cache();
+}
+
 std::optional<QString> ServiceDishImages::currentMode() const
 {
-    if (!registry().isRegistered<ServiceVorlekDesign>())
-        return std::nullopt;
-    return designService().designConfig().background_dish;
+    return m_links.mode ? m_links.mode() : std::nullopt;
 }
 
 void ServiceDishImages::modeCheck()
@@ -211,8 +211,7 @@ QCoro::Task<QByteArray> ServiceDishImages::download(QString url)
     } release{this, alive};
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader(QByteArrayLiteral("Accept"), acceptHeader());
-    auto &cache = registry().get<ImageCacheManager>();
-    QPointer<QNetworkReply> reply = cache.manager().get(request);
+    QPointer<QNetworkReply> reply = imageCache().manager().get(request);
     co_await ReplyAwaiter{this, reply.data()};
     if (!alive)
         throw DisposedError(QStringLiteral("ServiceDishImages disposed"));
@@ -234,8 +233,7 @@ QCoro::Task<QByteArray> ServiceDishImages::getImageFile(QString url)
     try {
         QByteArray bytes;
         bool fromCache = false;
-        auto &cache = registry().get<ImageCacheManager>();
-        if (QAbstractNetworkCache *disk = cache.manager().cache(); disk && disk->metaData(QUrl(url)).isValid()) {
+        if (QAbstractNetworkCache *disk = imageCache().manager().cache(); disk && disk->metaData(QUrl(url)).isValid()) {
             std::unique_ptr<QIODevice> file(disk->data(QUrl(url)));
             if (file) {
                 bytes = file->readAll();
@@ -253,8 +251,8 @@ QCoro::Task<QByteArray> ServiceDishImages::getImageFile(QString url)
         const std::optional<QString> mode = *m_mode;
         if (isCornerMode(mode) && !m_colors.contains(url)) {
             m_colors.insert(url, cornerColor(bytes, mode == QLatin1String("color_left")));
-            if (registry().isRegistered<ToolsEventBus>())
-                registry().get<ToolsEventBus>().post(EventDishImageLoaded{url});
+            if (m_links.colorFound)
+                m_links.colorFound(url);
         }
         logI(QStringLiteral("Конец загрузки изображения. Время[%1] Кеш[%2] Очередь[%3] url[%4]")
                  .arg(elapsedText(std::chrono::microseconds(started.nsecsElapsed() / 1000)),

@@ -9,6 +9,8 @@
 #include <QString>
 #include <coroutine>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -17,6 +19,9 @@
 class QNetworkReply;
 
 namespace gs {
+
+class ImageCacheManager;
+class ToolsStorage;
 
 // The preference that bounds how many dish pictures download at once.
 inline constexpr auto kKeyConcurrentFetches = "ServiceDishImages.keyConcurrentFetches";
@@ -34,9 +39,21 @@ class ServiceDishImages {
 public:
     static constexpr int kDefaultFetchLimit = 10;
 
+    struct Links {
+        // Where the preference of the fetch limit is kept; none: 10.
+        std::shared_ptr<ToolsStorage> storage{};
+        // The application's image cache, which every fetch goes through;
+        // asked at each fetch.
+        std::function<ImageCacheManager &()> cache{};
+        // The design's `background_dish`; nothing without a design.
+        std::function<std::optional<QString>()> mode{};
+        // Told when a picture's corner colour is first known.
+        std::function<void(const QString &url)> colorFound{};
+    };
+
     // The limit from the stored preference (10 when absent or not a number).
-    ServiceDishImages();
-    explicit ServiceDishImages(int fetchLimit);
+    explicit ServiceDishImages(Links links);
+    ServiceDishImages(Links links, int fetchLimit);
     ~ServiceDishImages();
     ServiceDishImages(const ServiceDishImages &) = delete;
     ServiceDishImages &operator=(const ServiceDishImages &) = delete;
@@ -63,6 +80,7 @@ public:
     static QString elapsedText(std::chrono::microseconds elapsed);
 
 private:
+    Links m_links;
     struct Waiter {
         std::coroutine_handle<> handle;
         bool *disposed;
@@ -79,6 +97,7 @@ private:
     void releaseSlot();
     void modeCheck();
     std::optional<QString> currentMode() const;
+    ImageCacheManager &imageCache() const;
     QCoro::Task<QByteArray> download(QString url);
 
     QHash<QString, QColor> m_colors;

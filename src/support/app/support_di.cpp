@@ -26,7 +26,8 @@ QCoro::Task<void> setupSupportDI(LogOutputs additionalListLogOutput)
     r.registerLazySingleton<ToolsDevice>([] { return std::make_shared<ToolsDevice>(); });
     r.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
     r.registerLazySingleton<ToolsMapper>([] { return std::make_shared<ToolsMapper>(); });
-    r.registerLazySingleton<ToolsFigma>([] { return std::make_shared<ToolsFigma>(); });
+    r.registerLazySingleton<ToolsFigma>(
+        [] { return std::make_shared<ToolsFigma>(registry().getShared<ToolsStorage>(), registry().getShared<ToolsEventBus>()); });
     r.registerLazySingleton<ToolsProgressIndicator>([] { return std::make_shared<ToolsProgressIndicator>(); });
     r.registerLazySingleton<ErrorReporter>([] { return std::make_shared<ErrorReporter>(); });
     registerUtilsTimerFactory();

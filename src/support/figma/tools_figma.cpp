@@ -1,7 +1,6 @@
 #include "tools_figma.h"
 
 #include "logger/logger.h"
-#include "registry.h"
 #include "rest/http_client_builder.h"
 #include "tools/tools_event_bus.h"
 #include "tools/tools_storage.h"
@@ -20,7 +19,8 @@ constexpr qint64 kMaxFrameBytes = 64 * 1024 * 1024;
 
 } // namespace
 
-ToolsFigma::ToolsFigma()
+ToolsFigma::ToolsFigma(std::shared_ptr<ToolsStorage> storage, std::shared_ptr<ToolsEventBus> bus)
+    : m_storage(std::move(storage)), m_bus(std::move(bus))
 {
     // API calls are logged (the token header masked); picture downloads are
     // not, their bodies being binary.
@@ -42,30 +42,30 @@ void ToolsFigma::init(const QString &accessToken, const QString &apiUrl)
 
 QString ToolsFigma::getFigmaUrl() const
 {
-    return registry().get<ToolsStorage>().getString(QString::fromLatin1(kFigmaUrlKey));
+    return m_storage->getString(QString::fromLatin1(kFigmaUrlKey));
 }
 
 bool ToolsFigma::isFigmaEnabled() const
 {
-    return registry().get<ToolsStorage>().getBool(QString::fromLatin1(kFigmaEnabledKey));
+    return m_storage->getBool(QString::fromLatin1(kFigmaEnabledKey));
 }
 
 void ToolsFigma::setFigmaEnabled(bool value)
 {
-    registry().get<ToolsStorage>().putBool(QString::fromLatin1(kFigmaEnabledKey), value);
+    m_storage->putBool(QString::fromLatin1(kFigmaEnabledKey), value);
     announce();
 }
 
 void ToolsFigma::announce()
 {
-    if (registry().isRegistered<ToolsEventBus>())
-        registry().get<ToolsEventBus>().post(EventFigmaUpdate{});
+    if (m_bus)
+        m_bus->post(EventFigmaUpdate{});
     Q_EMIT changed();
 }
 
 QCoro::Task<std::optional<QByteArray>> ToolsFigma::setFigmaUrl(QString url)
 {
-    registry().get<ToolsStorage>().putString(QString::fromLatin1(kFigmaUrlKey), url);
+    m_storage->putString(QString::fromLatin1(kFigmaUrlKey), url);
     m_url = url;
     const quint64 generation = ++m_generation;
     m_loading = true;

@@ -14,6 +14,8 @@
 namespace gs {
 
 class HttpClient;
+class ToolsEventBus;
+class ToolsStorage;
 
 // A failed mock-up load; its text is what the settings panel and the overlay show.
 class FigmaError : public AppError {
@@ -38,7 +40,9 @@ public:
     static constexpr auto kErrorUnknown = "Error: UNKNOWN";
     static constexpr auto kErrorNoImageUrl = "Error: imageUrl == null";
 
-    ToolsFigma();
+    // The link and the switch are kept in `storage`; changes are announced on
+    // `bus` too where there is one.
+    ToolsFigma(std::shared_ptr<ToolsStorage> storage, std::shared_ptr<ToolsEventBus> bus);
     ~ToolsFigma() override;
 
     // The access token and the API's base URL from the deployment settings
@@ -83,6 +87,8 @@ Q_SIGNALS:
 private:
     void announce();
 
+    std::shared_ptr<ToolsStorage> m_storage;
+    std::shared_ptr<ToolsEventBus> m_bus;
     QString m_url;
     QString m_accessToken;
     QUrl m_apiUrl{QString::fromLatin1(kDefaultApiUrl)};
