@@ -5,6 +5,7 @@
 // wire theirs the same way.
 
 #include "api/refresh_token_interceptor.h"
+#include "api/request.h"
 #include "services/service_auth.h"
 #include "services/service_dish_images.h"
 #include "services/service_rabbit.h"
@@ -26,6 +27,9 @@ std::shared_ptr<ToolsStorage> registeredStorage();
 // The dish pictures' store, image cache, design mode and announcement of a
 // corner colour, from the registry.
 ServiceDishImages::Links dishImagesLinks();
+// What a back-end request reaches, from the registry: progress overlay, error
+// bar, navigator, the session a refused token ends, the error reporter.
+RequestOutlets requestOutlets();
 // Hands an error with its trace to the registered error reporter, if any.
 std::function<void(const std::exception_ptr &)> registeredReporter();
 // A client for services that need the token, holding the registered token

@@ -41,6 +41,13 @@ namespace gs {
 
 namespace {
 
+// The registered instance, or none where the set-up has none.
+template<class T>
+T *registeredOrNone()
+{
+    return registry().isRegistered<T>() ? &registry().get<T>() : nullptr;
+}
+
 LokiSettings lokiSettings()
 {
     LokiSettings loki;
@@ -86,7 +93,8 @@ ServiceTerminals::Links terminalsLinks(ServiceTerminals::ConnectionLink connecti
     links.deviceName = []() -> QCoro::Task<QString> { return registry().get<ServiceDevice>().getDeviceName(); };
     links.startListen = [](RabbitMQConfig credentials) -> QCoro::Task<void> { return registry().get<ServiceRabbit>().startListen(std::move(credentials)); };
     links.applyContext = [](const AppContext &context) { registry().get<ServiceAppContext>().setContext(context); };
-    links.navigator = []() -> Navigator * { return registry().isRegistered<Navigator>() ? &registry().get<Navigator>() : nullptr; };
+    links.navigator = [] { return registeredOrNone<Navigator>(); };
+    links.requests = requestOutlets();
     return links;
 }
 
@@ -117,6 +125,7 @@ ServiceAuth::Links authLinks()
     };
     links.clearPairing = [] { registry().get<ServicePayloads>().clear(); };
     links.storage = registeredStorage();
+    links.requests = requestOutlets();
     return links;
 }
 
@@ -140,6 +149,20 @@ ServiceDishImages::Links dishImagesLinks()
             registry().get<ToolsEventBus>().post(EventDishImageLoaded{url});
     };
     return links;
+}
+
+RequestOutlets requestOutlets()
+{
+    RequestOutlets outlets;
+    outlets.screen.progress = [] { return registeredOrNone<ToolsProgressIndicator>(); };
+    outlets.screen.flushbar = [] { return registeredOrNone<ToolsFlushbar>(); };
+    outlets.navigator = [] { return registeredOrNone<Navigator>(); };
+    outlets.session = [] { return registeredOrNone<AuthSession>(); };
+    outlets.report = [](const std::exception_ptr &error, const QString &trace) {
+        if (ErrorReporter *reporter = registeredOrNone<ErrorReporter>())
+            reporter->captureException(error, trace);
+    };
+    return outlets;
 }
 
 std::function<void(const std::exception_ptr &)> registeredReporter()

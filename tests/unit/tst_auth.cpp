@@ -37,7 +37,7 @@ AuthData record(const QString &access, const QString &refresh)
 std::shared_ptr<Request<RootPayload>> payloadRequest(const QString &code, bool isAutoCatchTokenError = true)
 {
     auto client = registry().getShared<PayloadsRestClient>();
-    return Request<RootPayload>::create([client, code]() { return client->getPayload(code); },
+    return Request<RootPayload>::create([client, code]() { return client->getPayload(code); }, requestOutlets(),
                                         RequestOptions{.isAutoCatchTokenError = isAutoCatchTokenError, .isShowDefaultErrors = false});
 }
 

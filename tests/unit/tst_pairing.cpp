@@ -13,7 +13,7 @@ namespace {
 std::shared_ptr<Request<RootPayload>> lookup(const QString &code)
 {
     auto client = registry().getShared<PayloadsRestClient>();
-    return Request<RootPayload>::create([client, code]() { return client->getPayload(code); },
+    return Request<RootPayload>::create([client, code]() { return client->getPayload(code); }, requestOutlets(),
                                         RequestOptions{.isAutoCatchTokenError = false, .isShowDefaultErrors = false});
 }
 

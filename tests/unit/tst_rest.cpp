@@ -5,6 +5,7 @@
 
 #include "api/failed_request_interceptor.h"
 #include "api/request.h"
+#include "composition.h"
 #include "error_reporting/error_reporter.h"
 #include "models/errors.h"
 #include "rest/http_client_builder.h"
@@ -121,7 +122,7 @@ private Q_SLOTS:
         // Success: data, onResponse, onFinish, nothing displayed.
         {
             QStringList calls;
-            auto request = Request<Json>::create([client, base] { return getJson(client, base + "/ok"); });
+            auto request = Request<Json>::create([client, base] { return getJson(client, base + "/ok"); }, requestOutlets());
             request->onResponse([&](const Json &j) { calls << QString::fromStdString(j.dump()); });
             request->onFinish([&](const auto &) { calls << "finish"; });
             request->onFinishWithError([&](const auto &) { calls << "error"; });
@@ -134,7 +135,7 @@ private Q_SLOTS:
         // Time-out: network error, connection alert text, then the failure callbacks.
         {
             QStringList calls;
-            auto request = Request<Json>::create([client, base] { return getJson(client, base + "/slow"); });
+            auto request = Request<Json>::create([client, base] { return getJson(client, base + "/slow"); }, requestOutlets());
             request->onFinishWithError([&](const auto &d) { calls << (d.networkError ? "network" : "other"); });
             const auto d = sendAndWait(request);
             QVERIFY(d.networkError && d.isErrorResponse);
@@ -145,7 +146,7 @@ private Q_SLOTS:
         // 404 with the caller's own handler: only that handler runs, no default alert.
         {
             QStringList calls;
-            auto request = Request<Json>::create([client, base] { return getJson(client, base + "/fail?status=404&body=%7B%22error%22%3A%22nf%22%7D"); });
+            auto request = Request<Json>::create([client, base] { return getJson(client, base + "/fail?status=404&body=%7B%22error%22%3A%22nf%22%7D"); }, requestOutlets());
             request->onErrorApi([&](const RequestException &e) { calls << "404:" + e.displayText(); });
             const int before = int(f.messages().filter("displayError").size());
             const auto d = sendAndWait(request);
@@ -156,7 +157,7 @@ private Q_SLOTS:
         // A non-404 API error skips the 404 handler and reaches the default alert.
         {
             QStringList calls;
-            auto request = Request<Json>::create([client, base] { return getJson(client, base + "/fail?status=500&body=%7B%22error%22%3A%22down%22%7D"); });
+            auto request = Request<Json>::create([client, base] { return getJson(client, base + "/fail?status=500&body=%7B%22error%22%3A%22down%22%7D"); }, requestOutlets());
             request->onErrorApi([&](const RequestException &) { calls << "404"; });
             sendAndWait(request);
             QVERIFY(calls.isEmpty());
@@ -164,7 +165,7 @@ private Q_SLOTS:
         }
         // A numeric error_code cannot be mapped: the internal-error path and the unknown-error alert.
         {
-            auto request = Request<Json>::create([client, base] { return getJson(client, base + "/fail?status=400&body=%7B%22error_code%22%3A7%7D"); });
+            auto request = Request<Json>::create([client, base] { return getJson(client, base + "/fail?status=400&body=%7B%22error_code%22%3A7%7D"); }, requestOutlets());
             const auto d = sendAndWait(request);
             QVERIFY(d.error && !d.requestException);
             QVERIFY(f.logged("RequestBase catchInternalError"));
@@ -178,7 +179,7 @@ private Q_SLOTS:
                     throw ResponseDecodeError("not a number");
                 co_return j.get<int>();
             };
-            auto request = Request<int>::create(op, {true, false});
+            auto request = Request<int>::create(op, requestOutlets(), {true, false});
             bool responded = false;
             request->onResponse([&](const int &) { responded = true; });
             const auto d = sendAndWait(request);
@@ -194,7 +195,7 @@ private Q_SLOTS:
         const QString base = m_server.url();
         client->setTimeout(std::chrono::seconds(5));
         QStringList calls;
-        auto request = Request<Json>::create([client, base] { return getJson(client, base + "/slow"); });
+        auto request = Request<Json>::create([client, base] { return getJson(client, base + "/slow"); }, requestOutlets());
         request->withProgressDialog();
         request->onResponse([&](const Json &) { calls << "response"; });
         request->onFinishWithError([&](const auto &) { calls << "error"; });
@@ -234,7 +235,7 @@ private Q_SLOTS:
         auto client = m_client;
         const QString base = m_server.url();
         auto request = Request<Json>::create([client, base] { return getJson(client, base + "/fail?status=401&body=%7B%22detail%22%3A%22expired%22%7D"); },
-                                             {autoCatch, true});
+                                             requestOutlets(), {autoCatch, true});
         const auto d = sendAndWait(request);
         QVERIFY(d.requestException);
         QCOMPARE(auth->cleared, cleared);

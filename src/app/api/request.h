@@ -5,6 +5,9 @@
 #include "api/request_exception_mapper.h"
 #include "api/request_texts.h"
 #include "error_reporting/error_reporter.h"
+
+#include <exception>
+#include <functional>
 #include "rest/request_base.h"
 #include "tools/navigator.h"
 
@@ -15,6 +18,16 @@ struct RequestOptions {
     bool isShowDefaultErrors = true;
 };
 
+// What a request reaches beyond its own call: the screen it shows progress
+// and errors on, the navigator for alerts, the session a refused token ends,
+// and the error reporter. Each may be absent where a set-up has none.
+struct RequestOutlets {
+    RequestScreen screen{};
+    std::function<Navigator *()> navigator{};
+    std::function<AuthSession *()> session{};
+    std::function<void(const std::exception_ptr &, const QString &trace)> report{};
+};
+
 // The application's request: failure reports, the default error alerts and
 // the rule that a 401 on a request made with a token ends the pairing.
 template<class T>
@@ -23,9 +36,9 @@ public:
     using Base = RequestBase<T>;
     using Details = typename Base::Details;
 
-    static std::shared_ptr<Request> create(typename Base::Operation operation, RequestOptions options = {})
+    static std::shared_ptr<Request> create(typename Base::Operation operation, RequestOutlets outlets, RequestOptions options = {})
     {
-        return std::shared_ptr<Request>(new Request(std::move(operation), options));
+        return std::shared_ptr<Request>(new Request(std::move(operation), std::move(outlets), options));
     }
 
     bool isAutoCatchTokenError() const { return m_options.isAutoCatchTokenError; }
@@ -33,8 +46,8 @@ public:
     QString debugText() const { return m_debugText; }
 
 protected:
-    Request(typename Base::Operation operation, RequestOptions options)
-        : Base(std::move(operation), std::make_shared<RequestExceptionMapper>()), m_options(options)
+    Request(typename Base::Operation operation, RequestOutlets outlets, RequestOptions options)
+        : Base(std::move(operation), std::make_shared<RequestExceptionMapper>(), outlets.screen), m_options(options), m_outlets(std::move(outlets))
     {
         if (!m_options.isShowDefaultErrors)
             return;
@@ -54,9 +67,10 @@ protected:
             if (!text)
                 return;
             logI(QStringLiteral("displayError ") + *text);
-            auto &navigator = registry().get<Navigator>();
-            if (!navigator.hasMountedView())
+            Navigator *shown = m_outlets.navigator ? m_outlets.navigator() : nullptr;
+            if (!shown || !shown->hasMountedView())
                 return;
+            Navigator &navigator = *shown;
             AlertRequest alert;
             alert.title = *text;
             alert.isError = true;
@@ -69,11 +83,12 @@ protected:
     Details onApiError(const HttpFailure &failure) override
     {
         m_reporter.report(failure);
-        if (m_options.isAutoCatchTokenError && failure.response() && failure.response()->statusCode == 401
-            && registry().isRegistered<AuthSession>() && registry().get<AuthSession>().isContainsToken()) {
+        AuthSession *session = m_outlets.session ? m_outlets.session() : nullptr;
+        if (m_options.isAutoCatchTokenError && failure.response() && failure.response()->statusCode == 401 && session
+            && session->isContainsToken()) {
             this->hideProgress();
             this->displayError(RequestTexts::authErrorTitle());
-            registry().get<AuthSession>().clearApp();
+            session->clearApp();
         }
         return Base::onApiError(failure);
     }
@@ -91,12 +106,13 @@ protected:
     }
 
 private:
-    static void reportToErrorReporter(std::exception_ptr error)
+    void reportToErrorReporter(std::exception_ptr error) const
     {
+        if (!m_outlets.report)
+            return;
         try {
-            auto &reporter = registry().get<ErrorReporter>();
             // Our own error objects carry the trace of where they were raised.
-            reporter.captureException(error, ErrorObject::of(error).isErrorObject() ? errorStackTrace(error) : currentStackTrace());
+            m_outlets.report(error, ErrorObject::of(error).isErrorObject() ? errorStackTrace(error) : currentStackTrace());
         } catch (...) {
         }
     }
@@ -110,6 +126,7 @@ private:
     }
 
     RequestOptions m_options;
+    RequestOutlets m_outlets;
     QString m_errorConnection = RequestTexts::errorConnection();
     QString m_errorUnknown = RequestTexts::errorUnknown();
     FailedRequestInterceptor m_reporter{MaxBodySize::Small, MaxBodySize::Small};

@@ -2,6 +2,7 @@
 
 #include "api/payloads_rest_client.h"
 #include "api/request.h"
+#include "composition.h"
 #include "async.h"
 #include "error_reporting/error_reporter.h"
 #include "kiosk/start_guard.h"
@@ -68,7 +69,7 @@ QCoro::Task<void> DialogConnectModel::handleCode(QPointer<DialogConnectModel> se
             co_return;
     }
     auto client = registry().getShared<PayloadsRestClient>();
-    auto request = Request<RootPayload>::create([client, code] { return client->getPayload(code); },
+    auto request = Request<RootPayload>::create([client, code] { return client->getPayload(code); }, requestOutlets(),
                                                 RequestOptions{.isAutoCatchTokenError = false, .isShowDefaultErrors = true});
     request->withProgressDialog();
     // A wrong or expired code is the field's error alone, never an alert.

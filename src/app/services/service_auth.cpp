@@ -62,7 +62,7 @@ QCoro::Task<AuthData> ServiceAuth::getNewToken(bool withProgress, bool isShowDef
                 throw SettingsError(QStringLiteral("authPassword is not configured"));
             return client->getToken(password, realm, username);
         },
-        RequestOptions{.isAutoCatchTokenError = false, .isShowDefaultErrors = isShowDefaultErrors});
+        m_links.requests, RequestOptions{.isAutoCatchTokenError = false, .isShowDefaultErrors = isShowDefaultErrors});
     if (withProgress)
         request->withProgressDialog();
     const AuthData data = co_await sendForResult(request, QStringLiteral("Failed auth.getToken"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/auth_session.h"
+#include "api/request.h"
 #include "models/auth_data.h"
 #include "rest/http_types.h"
 
@@ -34,6 +35,7 @@ public:
         std::function<void()> clearPairing{};
         // Where the token record is kept across starts.
         std::shared_ptr<ToolsStorage> storage{};
+        RequestOutlets requests{};
     };
 
     explicit ServiceAuth(Links links) : m_links(std::move(links)) {}

@@ -136,7 +136,7 @@ QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool isShowDefaultErr
     if (!deviceName.isEmpty())
         data.attributes.push_back({QStringLiteral("Device.name"), deviceName});
     auto request = Request<ConnectResponse>::create([client, key, data, terminalId] { return client->sendConnect(key, data, terminalId); },
-                                                    {true, isShowDefaultErrors});
+                                                    m_links.requests, {true, isShowDefaultErrors});
     request->withProgressDialog();
     const ConnectResponse answer = co_await sendForResult(request, QStringLiteral("Failed terminals connect"));
     if (!alive)
@@ -188,7 +188,7 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(Subscri
     auto client = m_client;
     auto request = Request<TaskResponse>::create(
         [client, connection, task] { return client->sendTask(connection->componentName, task, true, connection->terminalId); },
-        {true, options.isShowDefaultErrors});
+        m_links.requests, {true, options.isShowDefaultErrors});
     if (options.withProgressDialog)
         request->withProgressDialog();
     auto alive = m_life.token();

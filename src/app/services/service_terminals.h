@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/request.h"
 #include "models/connect.h"
 #include "utils/clock.h"
 
@@ -57,6 +58,7 @@ public:
         // Shows the alert after an hour of failed renewals; none where no
         // screen is.
         std::function<Navigator *()> navigator{};
+        RequestOutlets requests{};
     };
 
     static constexpr auto kKeyStorage = "ServiceTerminals.keyStorage";

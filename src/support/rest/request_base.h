@@ -2,7 +2,6 @@
 
 #include "async.h"
 #include "logger/logger.h"
-#include "registry.h"
 #include "request_exception.h"
 #include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
@@ -52,6 +51,14 @@ struct ErrorExecutor {
     }
 };
 
+// Where a request shows itself: the progress overlay while it runs and the
+// error bar for a failure it names. Either may be absent (set-ups without a
+// screen): then nothing is shown.
+struct RequestScreen {
+    std::function<ToolsProgressIndicator *()> progress{};
+    std::function<ToolsFlushbar *()> flushbar{};
+};
+
 // One back-end call: runs the operation, sorts the outcome into data, API
 // error, network error or unhandled error, and dispatches to the registered
 // callbacks and error handlers in a fixed order. Serves one send().
@@ -61,12 +68,12 @@ public:
     using Operation = std::function<QCoro::Task<T>()>;
     using Details = ResponseDetails<T>;
 
-    RequestBase(Operation operation, std::shared_ptr<const RequestExceptionMapperBase> mapper)
-        : m_mapper(std::move(mapper)), m_operation(std::move(operation))
+    RequestBase(Operation operation, std::shared_ptr<const RequestExceptionMapperBase> mapper, RequestScreen screen)
+        : m_mapper(std::move(mapper)), m_screen(std::move(screen)), m_operation(std::move(operation))
     {
-        m_displayErrorCallback = [](const std::optional<QString> &text) {
-            if (text)
-                registry().get<ToolsFlushbar>().showError(*text);
+        m_displayErrorCallback = [flushbar = m_screen.flushbar](const std::optional<QString> &text) {
+            if (ToolsFlushbar *bar = text && flushbar ? flushbar() : nullptr)
+                bar->showError(*text);
         };
     }
     virtual ~RequestBase() = default;
@@ -178,7 +185,8 @@ protected:
     void hideProgress()
     {
         if (m_progressKey) {
-            detach(registry().get<ToolsProgressIndicator>().hide(*m_progressKey));
+            if (ToolsProgressIndicator *progress = progressIndicator())
+                detach(progress->hide(*m_progressKey));
             m_progressKey.reset();
         }
         for (const auto &h : m_afterHide)
@@ -187,6 +195,7 @@ protected:
 
     std::function<void(const std::optional<QString> &)> m_displayErrorCallback;
     std::shared_ptr<const RequestExceptionMapperBase> m_mapper;
+    RequestScreen m_screen;
 
 private:
     template<class E>
@@ -197,12 +206,15 @@ private:
         e.handler = std::move(handler);
     }
 
+    ToolsProgressIndicator *progressIndicator() const { return m_screen.progress ? m_screen.progress() : nullptr; }
+
     void showProgress()
     {
         hideProgress();
-        if (m_withProgress) {
+        ToolsProgressIndicator *progress = m_withProgress ? progressIndicator() : nullptr;
+        if (progress) {
             std::weak_ptr<RequestBase> weak = this->weak_from_this();
-            m_progressKey = registry().get<ToolsProgressIndicator>().show(m_isCancelable, [weak]() {
+            m_progressKey = progress->show(m_isCancelable, [weak]() {
                 if (auto self = weak.lock())
                     self->cancel();
             });
