@@ -61,7 +61,7 @@ NavigatorBridge *NavigatorBridge::create(QQmlEngine *, QJSEngine *)
 {
     if (!requireService<Navigator>("Navigator", "Navigator"))
         return nullptr;
-    return new NavigatorBridge();
+    return new NavigatorBridge(registry().getShared<Navigator>());
 }
 
 void NavigatorBridge::mount()
@@ -69,8 +69,11 @@ void NavigatorBridge::mount()
     if (m_mounted)
         return;
     m_mounted = true;
+    const auto shared = m_navigator.lock();
+    if (!shared)
+        return;
+    Navigator &navigator = *shared;
     QPointer<NavigatorBridge> self(this);
-    auto &navigator = registry().get<Navigator>();
     navigator.setPresenter([self](AlertRequest alert) -> QCoro::Task<AlertOutcome> {
         auto shown = present(self, DialogRequest{QString::fromLatin1(kAlertContent), toMap(alert), alert.routeName, alert.isCancelable},
                              alert.tag);
@@ -133,8 +136,8 @@ int NavigatorBridge::openDialog(const QVariant &content, const QVariantMap &prop
                                 bool isCancelable)
 {
     const int id = m_next++;
-    if (registry().isReady<Navigator>())
-        registry().get<Navigator>().routeOpened(id, routeName);
+    if (const auto navigator = m_navigator.lock())
+        navigator->routeOpened(id, routeName);
     Q_EMIT dialogRequested(id, content, properties, routeName, isCancelable);
     return id;
 }
@@ -147,15 +150,15 @@ int NavigatorBridge::pageOpened(const QVariant &page)
     if (const auto *component = qobject_cast<QQmlComponent *>(page.value<QObject *>()))
         url = component->url();
     const QString name = QFileInfo(url.path()).completeBaseName();
-    if (registry().isReady<Navigator>())
-        registry().get<Navigator>().routeOpened(key, name.isEmpty() ? QStringLiteral("page") : name);
+    if (const auto navigator = m_navigator.lock())
+        navigator->routeOpened(key, name.isEmpty() ? QStringLiteral("page") : name);
     return key;
 }
 
 void NavigatorBridge::pageClosed(int key)
 {
-    if (registry().isReady<Navigator>())
-        registry().get<Navigator>().routeClosed(key);
+    if (const auto navigator = m_navigator.lock())
+        navigator->routeClosed(key);
 }
 
 void NavigatorBridge::unmount()
@@ -163,19 +166,19 @@ void NavigatorBridge::unmount()
     if (!m_mounted)
         return;
     m_mounted = false;
-    if (registry().isReady<Navigator>()) {
-        registry().get<Navigator>().setPresenter({});
-        registry().get<Navigator>().setDialogPresenter({});
-        registry().get<Navigator>().setBackStackClearer({});
-        registry().get<Navigator>().setAlertCloser({});
+    if (const auto navigator = m_navigator.lock()) {
+        navigator->setPresenter({});
+        navigator->setDialogPresenter({});
+        navigator->setBackStackClearer({});
+        navigator->setAlertCloser({});
     }
 }
 
 void NavigatorBridge::finish(int id, const QVariant &result, bool byMainButton)
 {
     m_tags.erase(id);
-    if (registry().isReady<Navigator>())
-        registry().get<Navigator>().routeClosed(id);
+    if (const auto navigator = m_navigator.lock())
+        navigator->routeClosed(id);
     const auto it = m_waiting.find(id);
     if (it != m_waiting.end()) {
         it->second.outcome->outcome = AlertOutcome{result, byMainButton};
@@ -217,7 +220,8 @@ void NavigatorBridge::showAlert(const QVariantMap &map)
     alert.isError = map.value(QStringLiteral("isError")).toBool();
     alert.debugMessage = map.value(QStringLiteral("debugMessage")).toString();
     alert.isCancelable = map.value(QStringLiteral("isCancelable"), true).toBool();
-    registry().get<Navigator>().showAlertDetached(std::move(alert));
+    if (const auto navigator = m_navigator.lock())
+        navigator->showAlertDetached(std::move(alert));
 }
 
 } // namespace gs

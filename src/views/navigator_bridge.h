@@ -29,6 +29,9 @@ class NavigatorBridge : public QObject {
     QML_SINGLETON
 
 public:
+    // Works for `navigator` while it lives; the views' singleton is made with
+    // the application's one.
+    explicit NavigatorBridge(std::weak_ptr<Navigator> navigator) : m_navigator(std::move(navigator)) {}
     ~NavigatorBridge() override;
 
     static NavigatorBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
@@ -76,6 +79,7 @@ private:
     void closeTagged(const QString &tag);
     void resumeWaiting(int id);
 
+    std::weak_ptr<Navigator> m_navigator;
     std::map<int, Waiting> m_waiting;
     // The tag of each open alert shown with one.
     std::map<int, QString> m_tags;

@@ -9,7 +9,8 @@
 
 namespace gs {
 
-OverlaysBridge::OverlaysBridge()
+OverlaysBridge::OverlaysBridge(std::shared_ptr<ToolsProgressIndicator> indicator, std::shared_ptr<ToolsFlushbar> bar)
+    : m_progress(std::move(indicator)), m_flushbar(std::move(bar))
 {
     TextStyle style;
     style.fontFamily = QStringLiteral("Roboto");
@@ -17,7 +18,7 @@ OverlaysBridge::OverlaysBridge()
     style.height = 1.5;
     m_notificationText = TextLook::of(style, QColor(Qt::white));
     connect(&progress(), &ToolsProgressIndicator::entriesChanged, this, &OverlaysBridge::progressChanged);
-    connect(&registry().get<ToolsFlushbar>(), &ToolsFlushbar::shown, this, &OverlaysBridge::flushbar);
+    connect(m_flushbar.get(), &ToolsFlushbar::shown, this, &OverlaysBridge::flushbar);
 }
 
 OverlaysBridge *OverlaysBridge::create(QQmlEngine *, QJSEngine *)
@@ -25,12 +26,7 @@ OverlaysBridge *OverlaysBridge::create(QQmlEngine *, QJSEngine *)
     const bool progress = requireService<ToolsProgressIndicator>("Overlays", "ToolsProgressIndicator");
     if (!requireService<ToolsFlushbar>("Overlays", "ToolsFlushbar") || !progress)
         return nullptr;
-    return new OverlaysBridge();
-}
-
-ToolsProgressIndicator &OverlaysBridge::progress() const
-{
-    return registry().get<ToolsProgressIndicator>();
+    return new OverlaysBridge(registry().getShared<ToolsProgressIndicator>(), registry().getShared<ToolsFlushbar>());
 }
 
 bool OverlaysBridge::progressVisible() const

@@ -3,6 +3,7 @@
 #include "design_looks.h"
 
 #include <QColor>
+#include <memory>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,6 +12,7 @@ class QJSEngine;
 
 namespace gs {
 
+class ToolsFlushbar;
 class ToolsProgressIndicator;
 
 // The progress overlay and the notification line for the root view: the
@@ -25,7 +27,7 @@ class OverlaysBridge : public QObject {
     Q_PROPERTY(gs::TextLook notificationText READ notificationText CONSTANT)
 
 public:
-    OverlaysBridge();
+    OverlaysBridge(std::shared_ptr<ToolsProgressIndicator> indicator, std::shared_ptr<ToolsFlushbar> bar);
 
     static OverlaysBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 
@@ -44,8 +46,10 @@ Q_SIGNALS:
     void flushbar(const QString &text, const QColor &color, int durationMs);
 
 private:
-    ToolsProgressIndicator &progress() const;
+    ToolsProgressIndicator &progress() const { return *m_progress; }
 
+    std::shared_ptr<ToolsProgressIndicator> m_progress;
+    std::shared_ptr<ToolsFlushbar> m_flushbar;
     TextLook m_notificationText;
 };
 

@@ -6,17 +6,16 @@
 
 namespace gs {
 
-TrBridge::TrBridge(QObject *parent) : QObject(parent)
+TrBridge::TrBridge(ToolsEventBus *bus, QObject *parent) : QObject(parent)
 {
-    auto &r = registry();
-    // A new build configuration or design is announced with this event.
-    if (r.isRegistered<ToolsEventBus>())
-        m_subscription = ScopedSubscription(r.get<ToolsEventBus>().subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { Q_EMIT changed(); }));
+    if (bus)
+        m_subscription = ScopedSubscription(bus->subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { Q_EMIT changed(); }));
 }
 
 TrBridge *TrBridge::create(QQmlEngine *, QJSEngine *)
 {
-    return new TrBridge();
+    auto &r = registry();
+    return new TrBridge(r.isRegistered<ToolsEventBus>() ? &r.get<ToolsEventBus>() : nullptr);
 }
 
 QVariantMap TrBridge::texts() const

@@ -24,7 +24,9 @@ class TrBridge : public QObject {
     Q_PROPERTY(QVariantMap capsTexts READ capsTexts NOTIFY changed)
 
 public:
-    explicit TrBridge(QObject *parent = nullptr);
+    // A new build configuration or design is announced on `bus` (none: the
+    // texts never change).
+    explicit TrBridge(ToolsEventBus *bus, QObject *parent = nullptr);
 
     static TrBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 

@@ -74,7 +74,7 @@ private Q_SLOTS:
         gs::registry().reset();
         gs::registry().registerLazySingleton<gs::Navigator>([] { return std::make_shared<gs::Navigator>(); });
         const int detachedBefore = gs::detachedInFlight();
-        auto bridge = std::make_unique<gs::NavigatorBridge>();
+        auto bridge = std::make_unique<gs::NavigatorBridge>(gs::registry().getShared<gs::Navigator>());
         bridge->mount();
         int opened = 0;
         QObject::connect(bridge.get(), &gs::NavigatorBridge::dialogRequested, [&opened] { ++opened; });
