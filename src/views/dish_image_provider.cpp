@@ -2,7 +2,6 @@
 
 #include "app_error.h"
 #include "async.h"
-#include "registry.h"
 #include "services/service_dish_images.h"
 #include "thread_handover.h"
 
@@ -112,12 +111,14 @@ QImage decode(const QByteArray &bytes, const QSize &requested)
     return reader.read();
 }
 
-QCoro::Task<void> fetchAndDecode(QString url, QSize requested, std::shared_ptr<ResponseState> state)
+QCoro::Task<void> fetchAndDecode(std::weak_ptr<ServiceDishImages> dishes, QString url, QSize requested, std::shared_ptr<ResponseState> state)
 {
     QByteArray bytes;
     QString error;
     try {
-        auto service = registry().getShared<ServiceDishImages>();
+        auto service = dishes.lock();
+        if (!service)
+            throw AppError(QStringLiteral("no dish pictures service"));
         auto fetching = service->getImageFile(url);
         bytes = co_await std::move(fetching);
     } catch (...) {
@@ -147,15 +148,15 @@ QQuickImageResponse *DishImageProvider::requestImageResponse(const QString &id, 
     auto *response = new DishImageResponse(state);
     const QString url = QUrl::fromPercentEncoding(id.toUtf8());
     // The loader asks on a thread of its own; the fetch belongs to the UI thread.
-    if (!postToApp([url, requestedSize, state] { detach(fetchAndDecode(url, requestedSize, state)); }))
+    if (!postToApp([dishes = m_dishes, url, requestedSize, state] { detach(fetchAndDecode(dishes, url, requestedSize, state)); }))
         deliver(state, {}, QStringLiteral("no application to fetch the picture"));
     return response;
 }
 
-void DishImageProvider::install(QQmlEngine &engine)
+void DishImageProvider::install(QQmlEngine &engine, std::weak_ptr<ServiceDishImages> dishes)
 {
     if (!engine.imageProvider(QString::fromLatin1(kName)))
-        engine.addImageProvider(QString::fromLatin1(kName), new DishImageProvider());
+        engine.addImageProvider(QString::fromLatin1(kName), new DishImageProvider(std::move(dishes)));
 }
 
 QString DishImageProvider::sourceOf(const QString &url)

@@ -57,11 +57,11 @@ IconsBridge *IconsBridge::create(QQmlEngine *, QJSEngine *)
     return new IconsBridge();
 }
 
-void IconsBridge::install(QQmlEngine &engine)
+void IconsBridge::install(QQmlEngine &engine, std::weak_ptr<ServiceDishImages> dishes)
 {
     if (!engine.imageProvider(kProvider))
         engine.addImageProvider(kProvider, new TintedSvgProvider());
-    DishImageProvider::install(engine);
+    DishImageProvider::install(engine, std::move(dishes));
 }
 
 QString IconsBridge::tinted(const QString &asset, const QColor &color) const

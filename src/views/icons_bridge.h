@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QQuickImageProvider>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 class QQmlEngine;
 class QJSEngine;
 
 namespace gs {
+
+class ServiceDishImages;
 
 // SVG assets drawn in one colour (source-in), as the designed icons want:
 // "image://gs-tinted/<#aarrggbb>/<asset path>".
@@ -25,9 +28,9 @@ class IconsBridge : public QObject {
 
 public:
     static IconsBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
-    // Adds the views' image providers (tinted icons, dish pictures) to an
-    // engine before it loads any view.
-    static void install(QQmlEngine &engine);
+    // Adds the views' image providers (tinted icons, dish pictures fetched
+    // through `dishes`) to an engine before it loads any view.
+    static void install(QQmlEngine &engine, std::weak_ptr<ServiceDishImages> dishes);
 
     Q_INVOKABLE QString tinted(const QString &asset, const QColor &color) const;
 };

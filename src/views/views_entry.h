@@ -10,6 +10,8 @@ namespace gs {
 // and how every engine that loads it is prepared.
 QUrl rootViewUrl();
 void prepareViewEngine(QQmlEngine &engine);
+// The views' image providers, fed by the application's services.
+void installImageProviders(QQmlEngine &engine);
 
 // Hands both to the application; every program that starts it calls this first.
 void handViewsToApp();

@@ -18,6 +18,7 @@
 #include "tools/tools_event_bus.h"
 #include "tools/tools_flushbar.h"
 #include "views/icons_bridge.h"
+#include "views/views_entry.h"
 #include "vorlek_core/services/service_vorlek_build_config.h"
 #include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
@@ -192,7 +193,7 @@ public Q_SLOTS:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         gs::App::setupEngine(*engine);
-        gs::IconsBridge::install(*engine);
+        gs::installImageProviders(*engine);
         engine->rootContext()->setContextProperty(QStringLiteral("Testing"), &m_testing);
     }
     void cleanupTestCase() { gs::App::shutdown(); }

@@ -148,7 +148,7 @@ private Q_SLOTS:
     // hears of a later finish (left running, the response leaked).
     void dishPictureCancelledFinishes()
     {
-        gs::DishImageProvider provider;
+        gs::DishImageProvider provider({});
         QQuickImageResponse *response = provider.requestImageResponse(QStringLiteral("http%3A%2F%2F127.0.0.1%3A9%2Fdish.png"), QSize(64, 64));
         QSignalSpy finished(response, &QQuickImageResponse::finished);
         response->cancel();

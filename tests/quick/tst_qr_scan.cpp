@@ -123,7 +123,7 @@ private Q_SLOTS:
 
         QQmlApplicationEngine engine;
         gs::App::setupEngine(engine);
-        gs::IconsBridge::install(engine);
+        gs::installImageProviders(engine);
         engine.setInitialProperties({{QStringLiteral("fullScreen"), false},
                                      {QStringLiteral("renderMode"), true},
                                      {QStringLiteral("width"), size.width()},
