@@ -9,13 +9,12 @@
 
 namespace gs {
 
-DesignBridge::DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::shared_ptr<ServiceDisplayScale> scale,
+DesignBridge::DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::shared_ptr<ServiceDisplayScale> scale, ToolsEventBus *bus,
                            QObject *parent)
     : QObject(parent), m_design(std::move(design)), m_scale(std::move(scale))
 {
-    auto &r = registry();
-    if (r.isRegistered<ToolsEventBus>())
-        m_subscription = ScopedSubscription(r.get<ToolsEventBus>().subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { decide(); }));
+    if (bus)
+        m_subscription = ScopedSubscription(bus->subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { decide(); }));
     // Text sizes follow the display scale.
     m_scaleListener = m_scale->addListener([this] { decide(); });
     m_looks = DesignLooks::decide();
@@ -31,7 +30,9 @@ DesignBridge *DesignBridge::create(QQmlEngine *, QJSEngine *)
     const bool design = requireService<ServiceVorlekDesign>("Design", "ServiceVorlekDesign");
     if (!requireService<ServiceDisplayScale>("Design", "ServiceDisplayScale") || !design)
         return nullptr;
-    return new DesignBridge(registry().getShared<ServiceVorlekDesign>(), registry().getShared<ServiceDisplayScale>());
+    auto &r = registry();
+    return new DesignBridge(r.getShared<ServiceVorlekDesign>(), r.getShared<ServiceDisplayScale>(),
+                            r.isRegistered<ToolsEventBus>() ? &r.get<ToolsEventBus>() : nullptr);
 }
 
 void DesignBridge::decide()

@@ -44,7 +44,8 @@ class DesignBridge : public QObject {
     Q_PROPERTY(gs::DebugOverlayLook debugOverlay READ debugOverlay NOTIFY changed)
 
 public:
-    DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::shared_ptr<ServiceDisplayScale> scale,
+    // A new design is announced on `bus` (none: the looks follow the scale only).
+    DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::shared_ptr<ServiceDisplayScale> scale, ToolsEventBus *bus,
                  QObject *parent = nullptr);
     ~DesignBridge() override;
 
