@@ -4,6 +4,8 @@
 // composition root, from the registry; tests that build part of the display
 // wire theirs the same way.
 
+#include "api/auth_rest_client.h"
+#include "api/payloads_rest_client.h"
 #include "api/refresh_token_interceptor.h"
 #include "api/request.h"
 #include "services/service_auth.h"
@@ -27,6 +29,12 @@ std::shared_ptr<ToolsStorage> registeredStorage();
 // The dish pictures' store, image cache, design mode and announcement of a
 // corner colour, from the registry.
 ServiceDishImages::Links dishImagesLinks();
+// The registered configuration's settings, read at each call.
+SettingSource registeredSettings();
+// The token service's and the pairing-payload service's clients, at the
+// addresses the deployment's settings give.
+std::shared_ptr<AuthRestClient> authRestClient();
+std::shared_ptr<PayloadsRestClient> payloadsRestClient();
 // What a back-end request reaches, from the registry: progress overlay, error
 // bar, navigator, the session a refused token ends, the error reporter.
 RequestOutlets requestOutlets();

@@ -151,6 +151,25 @@ ServiceDishImages::Links dishImagesLinks()
     return links;
 }
 
+SettingSource registeredSettings()
+{
+    return [](const QString &key) -> std::optional<QString> {
+        if (const Config *config = registeredOrNone<Config>())
+            return config->setting(key);
+        return std::nullopt;
+    };
+}
+
+std::shared_ptr<AuthRestClient> authRestClient()
+{
+    return std::make_shared<AuthRestClient>(registeredSettings());
+}
+
+std::shared_ptr<PayloadsRestClient> payloadsRestClient()
+{
+    return std::make_shared<PayloadsRestClient>(tokenClient(), registeredSettings());
+}
+
 RequestOutlets requestOutlets()
 {
     RequestOutlets outlets;
@@ -265,8 +284,8 @@ QCoro::Task<void> setupDI()
         return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
                                                      tokenClient(RefreshTokenInterceptor::Placement::AfterLog));
     });
-    r.registerLazySingleton<AuthRestClient>([] { return std::make_shared<AuthRestClient>(); });
-    r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(tokenClient()); });
+    r.registerLazySingleton<AuthRestClient>([] { return authRestClient(); });
+    r.registerLazySingleton<PayloadsRestClient>([] { return payloadsRestClient(); });
 }
 
 } // namespace gs

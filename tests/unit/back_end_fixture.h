@@ -42,8 +42,8 @@ inline void registerBackEnd(std::shared_ptr<Config> config)
     r.registerLazySingleton<ServiceAuth>([] { return std::make_shared<ServiceAuth>(authLinks()); });
     r.registerLazySingleton<AuthSession>([] { return registry().getShared<ServiceAuth>(); });
     r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(registeredStorage()); });
-    r.registerLazySingleton<AuthRestClient>([] { return std::make_shared<AuthRestClient>(); });
-    r.registerLazySingleton<PayloadsRestClient>([] { return std::make_shared<PayloadsRestClient>(tokenClient()); });
+    r.registerLazySingleton<AuthRestClient>([] { return authRestClient(); });
+    r.registerLazySingleton<PayloadsRestClient>([] { return payloadsRestClient(); });
 }
 
 // The terminals service and what it needs, paired through ServicePayloads

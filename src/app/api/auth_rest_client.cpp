@@ -1,15 +1,13 @@
 #include "auth_rest_client.h"
 
 #include "api/rest_support.h"
-#include "config/config.h"
 #include "error_reporting/http_breadcrumb_interceptor.h"
-#include "registry.h"
 #include "rest/http_client_builder.h"
 
 namespace gs {
 
-AuthRestClient::AuthRestClient(std::optional<QString> baseUrl)
-    : m_baseUrl(std::move(baseUrl)),
+AuthRestClient::AuthRestClient(SettingSource settings)
+    : m_settings(std::move(settings)),
       m_client(HttpClientBuilder::instanceClient(
           [](HttpClient &client) { client.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>()); },
           [](HttpRequest &) {}))
@@ -18,10 +16,11 @@ AuthRestClient::AuthRestClient(std::optional<QString> baseUrl)
 
 QCoro::Task<AuthData> AuthRestClient::getToken(QString password, QString realm, QString username)
 {
-    const QString clientId = registry().get<Config>().setting(QStringLiteral("authClientId")).value_or(QStringLiteral("services-cli"));
+    const auto setting = [this](const char *key) { return m_settings ? m_settings(QString::fromLatin1(key)) : std::nullopt; };
+    const QString clientId = setting("authClientId").value_or(QString::fromLatin1(kDefaultClientId));
     HttpRequest request;
     request.method = QStringLiteral("POST");
-    request.url = serviceUrl(QStringLiteral("tokenServiceUrl"), m_baseUrl,
+    request.url = serviceUrl(QStringLiteral("tokenServiceUrl"), setting("tokenServiceUrl").value_or(QString()),
                              QStringLiteral("/realms/") + QString::fromLatin1(QUrl::toPercentEncoding(realm))
                                  + QStringLiteral("/protocol/openid-connect/token"));
     // The token service expects the fields in this order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/rest_support.h"
 #include "models/auth_data.h"
 #include "rest/http_client.h"
 
@@ -13,15 +14,18 @@ namespace gs {
 // Its client has no token refresh: a token request is never repeated.
 class AuthRestClient {
 public:
-    // Without `baseUrl`, the deployment setting "tokenServiceUrl".
-    explicit AuthRestClient(std::optional<QString> baseUrl = {});
+    static constexpr auto kDefaultClientId = "services-cli";
+
+    // The address from the setting "tokenServiceUrl", the client id from
+    // "authClientId" (else kDefaultClientId).
+    explicit AuthRestClient(SettingSource settings);
 
     QCoro::Task<AuthData> getToken(QString password, QString realm, QString username);
 
     HttpClient &client() { return *m_client; }
 
 private:
-    std::optional<QString> m_baseUrl;
+    SettingSource m_settings;
     std::shared_ptr<HttpClient> m_client;
 };
 

@@ -5,15 +5,15 @@
 
 namespace gs {
 
-PayloadsRestClient::PayloadsRestClient(std::shared_ptr<HttpClient> client, std::optional<QString> baseUrl)
-    : m_baseUrl(std::move(baseUrl)), m_client(std::move(client))
+PayloadsRestClient::PayloadsRestClient(std::shared_ptr<HttpClient> client, SettingSource settings)
+    : m_settings(std::move(settings)), m_client(std::move(client))
 {
 }
 
 QCoro::Task<RootPayload> PayloadsRestClient::getPayload(QString code)
 {
     HttpRequest request;
-    request.url = serviceUrl(QStringLiteral("payloadServiceUrl"), m_baseUrl,
+    request.url = serviceUrl(QStringLiteral("payloadServiceUrl"), m_settings ? m_settings(QStringLiteral("payloadServiceUrl")).value_or(QString()) : QString(),
                              QStringLiteral("/api/v1/payload/") + QString::fromLatin1(QUrl::toPercentEncoding(code)));
     // "." and ".." are dot segments: every URL parser folds them into the
     // path (no escaping survives), so they would address another resource.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/rest_support.h"
 #include "models/payload.h"
 #include "rest/http_client.h"
 
@@ -12,9 +13,9 @@ namespace gs {
 // The pairing-payload service: a pairing code in, the terminal's payload out.
 class PayloadsRestClient {
 public:
-    // Sends through `client` (the token holder's client). Without
-    // `baseUrl`, the deployment setting "payloadServiceUrl".
-    explicit PayloadsRestClient(std::shared_ptr<HttpClient> client, std::optional<QString> baseUrl = {});
+    // Sends through `client` (the token holder's client) to the address of
+    // the setting "payloadServiceUrl".
+    PayloadsRestClient(std::shared_ptr<HttpClient> client, SettingSource settings);
 
     // GET "/api/v1/payload/" + the code as one percent-encoded path segment,
     // so that nothing typed ("/", "?", "#", "%") can reach another path or
@@ -25,7 +26,7 @@ public:
     HttpClient &client() { return *m_client; }
 
 private:
-    std::optional<QString> m_baseUrl;
+    SettingSource m_settings;
     std::shared_ptr<HttpClient> m_client;
 };
 

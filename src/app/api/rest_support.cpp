@@ -1,13 +1,11 @@
 #include "rest_support.h"
 
-#include "config/config.h"
-#include "registry.h"
+#include "config/deployment_settings.h"
 
 namespace gs {
 
-QUrl serviceUrl(const QString &settingKey, const std::optional<QString> &baseOverride, const QString &encodedPath)
+QUrl serviceUrl(const QString &settingKey, QString base, const QString &encodedPath)
 {
-    QString base = baseOverride ? *baseOverride : registry().get<Config>().setting(settingKey).value_or(QString());
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     if (base.isEmpty())

@@ -8,14 +8,19 @@
 
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace gs {
 
-// `baseOverride`, else the deployment setting `settingKey`, joined with
-// `encodedPath` (already percent-encoded; the base's own path is kept).
-// Throws SettingsError when no base URL is configured.
-QUrl serviceUrl(const QString &settingKey, const std::optional<QString> &baseOverride, const QString &encodedPath);
+// A deployment setting by its key, read when a request leaves: a run's
+// settings may be replaced while its clients live.
+using SettingSource = std::function<std::optional<QString>(const QString &key)>;
+
+// `base` (the deployment setting `settingKey`) joined with `encodedPath`
+// (already percent-encoded; the base's own path is kept). Throws
+// SettingsError naming the setting when it is empty or not a URL.
+QUrl serviceUrl(const QString &settingKey, QString base, const QString &encodedPath);
 
 // Reads a 2xx answer as T. An answer that is not JSON, or not of T's shape,
 // throws ResponseDecodeError (naming the JSON path, never a value), which
