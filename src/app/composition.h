@@ -4,6 +4,7 @@
 // composition root, from the registry; tests that build part of the display
 // wire theirs the same way.
 
+#include "service/service_dialogs.h"
 #include "services/service_auth.h"
 #include "services/service_rabbit.h"
 #include "services/service_terminals.h"
@@ -19,5 +20,8 @@ ServiceRabbit::Links withRegistryOutlets(ServiceRabbit::Links links);
 // The token service's client, the service account from the deployment's
 // settings, and the pairing to forget with the token.
 ServiceAuth::Links authLinks();
+// The service path's links: the navigator, the pairing, the settings PIN, the
+// home screen, and what the models of the connect and PIN dialogs are handed.
+ServiceDialogs::Links dialogsLinks();
 
 } // namespace gs

@@ -9,6 +9,7 @@
 #include "services/service_app_context.h"
 #include "services/service_auth.h"
 #include "services/service_connection_health.h"
+#include "services/diagnostics_state.h"
 #include "home/screen_home_model.h"
 #include "service/service_dialogs.h"
 #include "service/settings_pin_guard.h"
@@ -68,6 +69,48 @@ ServiceLogSender::Labels currentLogLabels()
 }
 
 } // namespace
+
+namespace {
+
+// A link to a registered service, looked up when used: wiring builds none
+// early, and a test that registers another instance is heard.
+template<class Service>
+std::function<Service &()> serviceLink()
+{
+    return []() -> Service & { return registry().get<Service>(); };
+}
+
+} // namespace
+
+ServiceDialogs::Links dialogsLinks()
+{
+    ServiceDialogs::Links links;
+    links.navigator = serviceLink<Navigator>();
+    links.payloads = serviceLink<ServicePayloads>();
+    links.terminals = serviceLink<ServiceTerminals>();
+    links.clearContext = [] { registry().get<ServiceAppContext>().clear(); };
+    links.homeShown = [] { return registry().get<ScreenHomeModel>().isShown(); };
+    links.switchedOff = [] { return diagnosticsSwitchedOff(); };
+    links.connect = DialogConnectModel::Links{
+        .startError = [] { return registry().isRegistered<StartGuard>() ? registry().get<StartGuard>().safeModeText() : QString(); },
+        .auth = serviceLink<ServiceAuth>(),
+        .client = [] { return registry().getShared<PayloadsRestClient>(); },
+        .reportError =
+            [](const std::exception_ptr &error) {
+                if (registry().isReady<ErrorReporter>())
+                    registry().get<ErrorReporter>().captureException(error);
+            },
+        .navigator = links.navigator,
+        .keepPairing = [](const RootPayload &payload) { registry().get<ServicePayloads>().setData(payload); },
+        .terminals = links.terminals,
+    };
+    // The PIN is asked of a terminal service only once start-up made one.
+    links.settingsPin = DialogSettingsPinModel::Links{
+        .settingsPin = [] { return registry().isReady<ServiceTerminals>() ? registry().get<ServiceTerminals>().getSettingsPin() : QString(); },
+        .guard = serviceLink<SettingsPinGuard>(),
+    };
+    return links;
+}
 
 ServiceTerminals::Links terminalsLinks(ServiceTerminals::ConnectionLink connection)
 {
@@ -168,7 +211,7 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
     r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
     r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
-    r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(); });
+    r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(dialogsLinks()); });
     r.registerLazySingleton<SettingsPinGuard>([] { return std::make_shared<SettingsPinGuard>(); });
     r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
     r.registerLazySingleton<ServiceTerminals>([] {
