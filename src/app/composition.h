@@ -4,6 +4,7 @@
 // composition root, from the registry; tests that build part of the display
 // wire theirs the same way.
 
+#include "debug/screen_debug_model.h"
 #include "service/service_dialogs.h"
 #include "services/service_auth.h"
 #include "services/service_rabbit.h"
@@ -23,5 +24,9 @@ ServiceAuth::Links authLinks();
 // The service path's links: the navigator, the pairing, the settings PIN, the
 // home screen, and what the models of the connect and PIN dialogs are handed.
 ServiceDialogs::Links dialogsLinks();
+// The debug settings screen's links: the developer switches, the design and
+// its build configuration, the stored back end, the overlays, the pairing to
+// forget and the packaged files.
+ScreenDebugModel::Links debugModelLinks();
 
 } // namespace gs

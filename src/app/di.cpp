@@ -8,6 +8,7 @@
 #include "api/payloads_rest_client.h"
 #include "services/service_app_context.h"
 #include "services/service_auth.h"
+#include "models/events.h"
 #include "services/service_connection_health.h"
 #include "services/diagnostics_state.h"
 #include "home/screen_home_model.h"
@@ -24,7 +25,11 @@
 #include "services/service_log_sender.h"
 #include "services/service_terminals.h"
 #include "tools/navigator.h"
+#include "tools/tools_event_bus.h"
+#include "tools/tools_flushbar.h"
+#include "tools/tools_progress_indicator.h"
 #include "tools/tools_storage.h"
+#include "vorlek_core/tools/vorlek_platform.h"
 #include "services/service_payloads.h"
 #include "error_reporting/error_reporter.h"
 #include "support/app/support_di.h"
@@ -110,6 +115,30 @@ ServiceDialogs::Links dialogsLinks()
         .guard = serviceLink<SettingsPinGuard>(),
     };
     return links;
+}
+
+ScreenDebugModel::Links debugModelLinks()
+{
+    return ScreenDebugModel::Links{
+        .debug = serviceLink<ServiceVorlekDebug>(),
+        .design = serviceLink<ServiceVorlekDesign>(),
+        .buildConfig = serviceLink<ServiceVorlekBuildConfig>(),
+        .storage = serviceLink<ToolsStorage>(),
+        .progress = serviceLink<ToolsProgressIndicator>(),
+        .flushbar = serviceLink<ToolsFlushbar>(),
+        .announceDesign =
+            [] {
+                if (registry().isRegistered<ToolsEventBus>())
+                    registry().get<ToolsEventBus>().post(EventDesignUpdate{});
+            },
+        .forgetPairing = [] { registry().get<ServiceAuth>().clearApp(); },
+        // Only a registered platform names a package to look in.
+        .loadAsset = [](const QString &path) -> std::optional<QByteArray> {
+            if (!registry().isRegistered<VorlekPlatform>())
+                return std::nullopt;
+            return registry().get<VorlekPlatform>().loadAsset(path);
+        },
+    };
 }
 
 ServiceTerminals::Links terminalsLinks(ServiceTerminals::ConnectionLink connection)
