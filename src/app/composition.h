@@ -8,6 +8,8 @@
 #include "api/payloads_rest_client.h"
 #include "api/refresh_token_interceptor.h"
 #include "api/request.h"
+#include "debug/screen_debug_model.h"
+#include "service/service_dialogs.h"
 #include "services/service_auth.h"
 #include "services/service_dish_images.h"
 #include "services/service_rabbit.h"
@@ -43,5 +45,12 @@ std::function<void(const std::exception_ptr &)> registeredReporter();
 // A client for services that need the token, holding the registered token
 // service and reporting to the registered error reporter.
 std::shared_ptr<HttpClient> tokenClient(RefreshTokenInterceptor::Placement placement = RefreshTokenInterceptor::Placement::Head);
+// The service path's links: the navigator, the pairing, the settings PIN, the
+// home screen, and what the models of the connect and PIN dialogs are handed.
+ServiceDialogs::Links dialogsLinks();
+// The debug settings screen's links: the developer switches, the design and
+// its build configuration, the stored back end, the overlays, the pairing to
+// forget and the packaged files.
+ScreenDebugModel::Links debugModelLinks();
 
 } // namespace gs

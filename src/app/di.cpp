@@ -8,7 +8,9 @@
 #include "api/payloads_rest_client.h"
 #include "services/service_app_context.h"
 #include "services/service_auth.h"
+#include "models/events.h"
 #include "services/service_connection_health.h"
+#include "services/diagnostics_state.h"
 #include "home/screen_home_model.h"
 #include "service/service_dialogs.h"
 #include "service/settings_pin_guard.h"
@@ -25,7 +27,11 @@
 #include "services/service_log_sender.h"
 #include "services/service_terminals.h"
 #include "tools/navigator.h"
+#include "tools/tools_event_bus.h"
+#include "tools/tools_flushbar.h"
+#include "tools/tools_progress_indicator.h"
 #include "tools/tools_storage.h"
+#include "vorlek_core/tools/vorlek_platform.h"
 #include "services/service_payloads.h"
 #include "error_reporting/error_reporter.h"
 #include "support/app/support_di.h"
@@ -77,6 +83,73 @@ ServiceLogSender::Labels currentLogLabels()
 }
 
 } // namespace
+
+namespace {
+
+// A link to a registered service, looked up when used: wiring builds none
+// early, and a test that registers another instance is heard.
+template<class Service>
+std::function<Service &()> serviceLink()
+{
+    return []() -> Service & { return registry().get<Service>(); };
+}
+
+} // namespace
+
+ServiceDialogs::Links dialogsLinks()
+{
+    ServiceDialogs::Links links;
+    links.navigator = serviceLink<Navigator>();
+    links.payloads = serviceLink<ServicePayloads>();
+    links.terminals = serviceLink<ServiceTerminals>();
+    links.clearContext = [] { registry().get<ServiceAppContext>().clear(); };
+    links.homeShown = [] { return registry().get<ScreenHomeModel>().isShown(); };
+    links.switchedOff = [] { return diagnosticsSwitchedOff(); };
+    links.connect = DialogConnectModel::Links{
+        .startError = [] { return registry().isRegistered<StartGuard>() ? registry().get<StartGuard>().safeModeText() : QString(); },
+        .auth = serviceLink<ServiceAuth>(),
+        .client = [] { return registry().getShared<PayloadsRestClient>(); },
+        .reportError =
+            [](const std::exception_ptr &error) {
+                if (registry().isReady<ErrorReporter>())
+                    registry().get<ErrorReporter>().captureException(error);
+            },
+        .navigator = links.navigator,
+        .keepPairing = [](const RootPayload &payload) { registry().get<ServicePayloads>().setData(payload); },
+        .terminals = links.terminals,
+        .requests = requestOutlets(),
+    };
+    // The PIN is asked of a terminal service only once start-up made one.
+    links.settingsPin = DialogSettingsPinModel::Links{
+        .settingsPin = [] { return registry().isReady<ServiceTerminals>() ? registry().get<ServiceTerminals>().getSettingsPin() : QString(); },
+        .guard = serviceLink<SettingsPinGuard>(),
+    };
+    return links;
+}
+
+ScreenDebugModel::Links debugModelLinks()
+{
+    return ScreenDebugModel::Links{
+        .debug = serviceLink<ServiceVorlekDebug>(),
+        .design = serviceLink<ServiceVorlekDesign>(),
+        .buildConfig = serviceLink<ServiceVorlekBuildConfig>(),
+        .storage = serviceLink<ToolsStorage>(),
+        .progress = serviceLink<ToolsProgressIndicator>(),
+        .flushbar = serviceLink<ToolsFlushbar>(),
+        .announceDesign =
+            [] {
+                if (registry().isRegistered<ToolsEventBus>())
+                    registry().get<ToolsEventBus>().post(EventDesignUpdate{});
+            },
+        .forgetPairing = [] { registry().get<ServiceAuth>().clearApp(); },
+        // Only a registered platform names a package to look in.
+        .loadAsset = [](const QString &path) -> std::optional<QByteArray> {
+            if (!registry().isRegistered<VorlekPlatform>())
+                return std::nullopt;
+            return registry().get<VorlekPlatform>().loadAsset(path);
+        },
+    };
+}
 
 ServiceTerminals::Links terminalsLinks(ServiceTerminals::ConnectionLink connection)
 {
@@ -250,7 +323,7 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
     r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
     r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
-    r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(); });
+    r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(dialogsLinks()); });
     r.registerLazySingleton<SettingsPinGuard>([] { return std::make_shared<SettingsPinGuard>(); });
     r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
     r.registerLazySingleton<ServiceTerminals>([] {

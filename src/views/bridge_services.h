@@ -3,7 +3,9 @@
 #include "logger/logger.h"
 #include "registry.h"
 
+#include <QQmlEngine>
 #include <QString>
+#include <QtQml/qqml.h>
 
 namespace gs {
 
@@ -23,6 +25,16 @@ bool requireService(const char *bridge, const char *service)
     logWithCaller(LogLevel::Error, QStringLiteral("QML"),
                   QStringLiteral("%1 needs %2, which start-up did not register").arg(QLatin1String(bridge), QLatin1String(service)));
     return false;
+}
+
+// The instance of this module's singleton `name` in the engine that made
+// `made` (the singleton is made on first use); none outside an engine, or
+// when the singleton could not be made.
+template<class Bridge>
+Bridge *moduleSingleton(const QObject *made, const char *name)
+{
+    QQmlEngine *engine = qmlEngine(made);
+    return engine ? engine->singletonInstance<Bridge *>(qmlTypeId("GuestScreen", 1, 0, name)) : nullptr;
 }
 
 } // namespace gs

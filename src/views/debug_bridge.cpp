@@ -2,6 +2,7 @@
 
 #include "async.h"
 #include "bridge_services.h"
+#include "composition.h"
 #include "debug/desktop_share.h"
 #include "home/screen_home_model.h"
 #include "registry.h"
@@ -12,11 +13,11 @@
 
 namespace gs {
 
-DebugBridge::DebugBridge(std::shared_ptr<ServiceVorlekDebug> service, QObject *parent) : QObject(parent), m_service(std::move(service))
+DebugBridge::DebugBridge(Links links, QObject *parent) : QObject(parent), m_links(std::move(links))
 {
-    m_enabled = m_service->isDebugEnabled();
-    connect(m_service.get(), &ServiceVorlekDebug::debugEnabledChanged, this, [this] {
-        m_enabled = m_service->isDebugEnabled();
+    m_enabled = m_links.service->isDebugEnabled();
+    connect(m_links.service.get(), &ServiceVorlekDebug::debugEnabledChanged, this, [this] {
+        m_enabled = m_links.service->isDebugEnabled();
         Q_EMIT enabledChanged();
     });
 }
@@ -25,13 +26,19 @@ DebugBridge *DebugBridge::create(QQmlEngine *, QJSEngine *)
 {
     if (!requireService<ServiceVorlekDebug>("DebugTools", "ServiceVorlekDebug"))
         return nullptr;
-    return new DebugBridge(registry().getShared<ServiceVorlekDebug>());
+    auto &r = registry();
+    Links links{.service = r.getShared<ServiceVorlekDebug>(), .settings = debugModelLinks()};
+    if (r.isRegistered<ScreenHomeModel>())
+        links.homePayload = [home = r.getShared<ScreenHomeModel>()] { return home->onDebugTap(); };
+    if (r.isRegistered<ServiceDialogs>())
+        links.dialogs = r.getShared<ServiceDialogs>();
+    return new DebugBridge(std::move(links));
 }
 
 DebugPayloadRef DebugBridge::payloadOf(const QString &screen) const
 {
-    if (screen == QLatin1String("home") && registry().isRegistered<ScreenHomeModel>())
-        return DebugPayloadRef::of(registry().get<ScreenHomeModel>().onDebugTap());
+    if (screen == QLatin1String("home") && m_links.homePayload)
+        return DebugPayloadRef::of(m_links.homePayload());
     if (screen == QLatin1String("idle"))
         return DebugPayloadRef::of(DebugPayload(QStringLiteral("WidgetIdle")));
     return {};
@@ -58,11 +65,19 @@ void DebugBridge::openData(const QString &screen)
 
 void DebugBridge::openSettings()
 {
-    detach([](QPointer<DebugBridge> self) -> QCoro::Task<void> {
-        auto confirming = registry().get<ServiceDialogs>().confirmSettingsPin();
+    if (!m_links.dialogs)
+        return;
+    detach([](QPointer<DebugBridge> self, std::shared_ptr<ServiceDialogs> dialogs) -> QCoro::Task<void> {
+        auto confirming = dialogs->confirmSettingsPin();
         if (co_await std::move(confirming) && self)
             Q_EMIT self->settingsRequested();
-    }(QPointer<DebugBridge>(this)));
+    }(QPointer<DebugBridge>(this), m_links.dialogs));
+}
+
+void DeclaredScreenDebugModel::classBegin()
+{
+    if (auto *tools = moduleSingleton<DebugBridge>(this, "DebugTools"))
+        setLinks(tools->settingsLinks());
 }
 
 } // namespace gs

@@ -5,14 +5,18 @@
 #include "debug/screen_debug_model.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
 
 class QQmlEngine;
 class QJSEngine;
 
 namespace gs {
 
+class ServiceDialogs;
 class ServiceVorlekDebug;
 
 // The developer tools for QML: whether the bug icon is shown, the payloads
@@ -25,9 +29,22 @@ class DebugBridge : public QObject {
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
 
 public:
-    explicit DebugBridge(std::shared_ptr<ServiceVorlekDebug> service, QObject *parent = nullptr);
+    // What the developer tools need from the rest of the display.
+    struct Links {
+        std::shared_ptr<ServiceVorlekDebug> service{};
+        // The home screen's data for its bug icon; none where no home screen is.
+        std::function<DebugPayload()> homePayload{};
+        // The settings PIN in front of the debug settings.
+        std::shared_ptr<ServiceDialogs> dialogs{};
+        // What the debug settings screen's model is handed.
+        ScreenDebugModel::Links settings{};
+    };
+
+    explicit DebugBridge(Links links, QObject *parent = nullptr);
 
     static DebugBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
+
+    const ScreenDebugModel::Links &settingsLinks() const { return m_links.settings; }
 
     bool enabled() const { return m_enabled; }
 
@@ -52,7 +69,7 @@ Q_SIGNALS:
     void dataRequested(const gs::DebugPayloadRef &payload);
 
 private:
-    std::shared_ptr<ServiceVorlekDebug> m_service;
+    Links m_links;
     bool m_enabled = false;
 };
 
@@ -62,10 +79,19 @@ struct DebugDataModelForeign {
     QML_NAMED_ELEMENT(DebugDataModel)
 };
 
-struct ScreenDebugModelForeign {
-    Q_GADGET
-    QML_FOREIGN(gs::ScreenDebugModel)
+// The debug settings screen's model as its view declares it: linked through
+// the DebugTools singleton as soon as the engine makes it, before any binding
+// reads it.
+class DeclaredScreenDebugModel : public ScreenDebugModel, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(ScreenDebugModel)
+
+public:
+    explicit DeclaredScreenDebugModel(QObject *parent = nullptr) : ScreenDebugModel({}, parent) {}
+
+    void classBegin() override;
+    void componentComplete() override {}
 };
 
 struct ScreenLogsModelForeign {

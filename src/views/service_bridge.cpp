@@ -7,16 +7,30 @@
 
 namespace gs {
 
+ServiceBridge::ServiceBridge(std::shared_ptr<ServiceDialogs> dialogs, QObject *parent) : QObject(parent), m_dialogs(std::move(dialogs)) {}
+
 ServiceBridge *ServiceBridge::create(QQmlEngine *, QJSEngine *)
 {
     if (!requireService<ServiceDialogs>("Service", "ServiceDialogs"))
         return nullptr;
-    return new ServiceBridge();
+    return new ServiceBridge(registry().getShared<ServiceDialogs>());
 }
 
 void ServiceBridge::onTapSettings()
 {
-    detach(registry().get<ServiceDialogs>().onTapSettings());
+    detach(m_dialogs->onTapSettings());
+}
+
+void DeclaredDialogConnectModel::classBegin()
+{
+    if (auto *service = moduleSingleton<ServiceBridge>(this, "Service"))
+        setLinks(service->dialogs().connectModelLinks());
+}
+
+void DeclaredDialogSettingsPinModel::classBegin()
+{
+    if (auto *service = moduleSingleton<ServiceBridge>(this, "Service"))
+        setLinks(service->dialogs().settingsPinModelLinks());
 }
 
 } // namespace gs

@@ -3,6 +3,7 @@
 // the developer's choosing (pos-sim) — a failed load changes nothing, a good
 // one is applied and its keys survive a restart without the secret ever
 // reaching the plain preferences file or the log.
+#include "composition.h"
 #include "pos_sim_process.h"
 #include "test_support.h"
 #include "vorlek_test_support.h"
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QFETCH(int, delay);
 
         DisplaySetup display;
-        ScreenDebugModel screen;
+        ScreenDebugModel screen(debugModelLinks());
         screen.open();
         // Each field on its own, in the order a developer fills them.
         screen.setSlowRequestsUrl(url);
@@ -149,7 +150,7 @@ private Q_SLOTS:
 
         // Stored, but not handed to the hook again by a new start.
         SlowRequests::apply(false, {}, {});
-        ScreenDebugModel reopened;
+        ScreenDebugModel reopened(debugModelLinks());
         reopened.open();
         QCOMPARE(reopened.slowRequests(), on);
         QCOMPARE(reopened.slowRequestsUrl(), url);
@@ -160,7 +161,7 @@ private Q_SLOTS:
     void presetAndThemeChips()
     {
         DisplaySetup display;
-        ScreenDebugModel screen;
+        ScreenDebugModel screen(debugModelLinks());
         screen.open();
         auto selected = [](const QVariantList &chips) {
             QStringList out;
@@ -222,7 +223,7 @@ private Q_SLOTS:
         auto &storage = display.fixture.storage();
         storage.putString(QString::fromLatin1(kKeyDebugUrl), QStringLiteral("https://earlier.example/config"));
         storage.putString(QString::fromLatin1(kKeyDebugSecret), QStringLiteral("Api-Key earlier"));
-        ScreenDebugModel screen;
+        ScreenDebugModel screen(debugModelLinks());
         screen.open();
         screen.setUrl(configUrl());
         screen.setSecret(secret);
@@ -246,7 +247,7 @@ private Q_SLOTS:
         {
             DisplaySetup display;
             QSignalSpy notices(&registry().get<ToolsFlushbar>(), &ToolsFlushbar::shown);
-            ScreenDebugModel screen;
+            ScreenDebugModel screen(debugModelLinks());
             screen.open();
             QVERIFY(screen.url().isEmpty());
             QVERIFY(!screen.canUseBuiltInConfig());
@@ -274,7 +275,7 @@ private Q_SLOTS:
             const QString folder = display.fixture.dir.path();
             registry().registerLazySingleton<ToolsStorage>([folder] { return std::make_shared<ToolsStorage>(folder); });
             display.fixture.storage();
-            ScreenDebugModel reopened;
+            ScreenDebugModel reopened(debugModelLinks());
             reopened.open();
             QCOMPARE(reopened.url(), configUrl());
             QCOMPARE(reopened.secret(), QString::fromLatin1(kSecret));

@@ -29,7 +29,7 @@ const QString kPassword = QStringLiteral("home-test-password");
 
 void registerTerminals()
 {
-    registry().registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(); });
+    registry().registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(dialogsLinks()); });
     test::registerTerminals();
 }
 
@@ -142,7 +142,7 @@ private Q_SLOTS:
             QCOMPARE(m_sim.tokenRequests(), 0);
             QCOMPARE(progress.size(), 0);
             // The dialog tells why it is there, only in safe mode.
-            const QString startError = DialogConnectModel().startError();
+            const QString startError = DialogConnectModel(registry().get<ServiceDialogs>().connectModelLinks()).startError();
             QCOMPARE(startError.contains(QStringLiteral("Failed get new token: refused")), safeMode);
             return;
         }

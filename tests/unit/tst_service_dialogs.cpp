@@ -69,7 +69,7 @@ void registerServicePath()
     test::registerTerminals();
     auto &r = registry();
     r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
-    r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(); });
+    r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(dialogsLinks()); });
     r.registerLazySingleton<SettingsPinGuard>([] { return std::make_shared<SettingsPinGuard>(); });
 }
 
@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         test::Fixture f;
         useBackEnd(f, {}, QStringLiteral("2580"));
-        DialogSettingsPinModel pin;
+        DialogSettingsPinModel pin(registry().get<ServiceDialogs>().settingsPinModelLinks());
         const auto type = [&pin](const QString &code) { pin.edit(QString(), 0, 0, code, int(code.size()), int(code.size())); };
         const QString wrongText = toString(AppTranslates::settingsPinErrorCode);
 
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         test::Fixture f;
         useBackEnd(f, {}, configured);
-        DialogSettingsPinModel pin;
+        DialogSettingsPinModel pin(registry().get<ServiceDialogs>().settingsPinModelLinks());
         QString shown;
         for (QChar c : entered) {
             const QString typed = shown + c;
@@ -213,7 +213,7 @@ private Q_SLOTS:
         useBackEnd(f);
         Screen screen;
         screen.mount();
-        DialogConnectModel dialog;
+        DialogConnectModel dialog(registry().get<ServiceDialogs>().connectModelLinks());
         dialog.setCode(QStringLiteral("NOPE"));
         QVERIFY(dialog.canSubmit());
         gs::waitFor(DialogConnectModel::handleCode(QPointer(&dialog), dialog.code()));
@@ -235,7 +235,7 @@ private Q_SLOTS:
         Screen screen;
         screen.pressMain = [](const AlertRequest &) { return false; };
         screen.mount();
-        DialogConnectModel dialog;
+        DialogConnectModel dialog(registry().get<ServiceDialogs>().connectModelLinks());
         dialog.setCode(QStringLiteral("K7Q2"));
         gs::waitFor(DialogConnectModel::handleCode(QPointer(&dialog), dialog.code()));
         QTRY_COMPARE(screen.alerts.size(), 1);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         useBackEnd(f, test::closedPortUrl());
         Screen screen;
         screen.mount();
-        DialogConnectModel dialog;
+        DialogConnectModel dialog(registry().get<ServiceDialogs>().connectModelLinks());
         dialog.setCode(QStringLiteral("K7Q2"));
         gs::waitFor(DialogConnectModel::handleCode(QPointer(&dialog), dialog.code()));
         QTRY_COMPARE(screen.alerts.size(), 1);
@@ -280,7 +280,7 @@ private Q_SLOTS:
         m_sim.failNext(1, 500, "/connect");
         Screen screen;
         screen.mount();
-        DialogConnectModel dialog;
+        DialogConnectModel dialog(registry().get<ServiceDialogs>().connectModelLinks());
         dialog.setCode(QStringLiteral("K7Q2"));
         gs::waitFor(DialogConnectModel::handleCode(QPointer(&dialog), dialog.code()));
         QTRY_COMPARE(screen.alerts.size(), 2);
@@ -306,7 +306,7 @@ private Q_SLOTS:
         useBackEnd(f);
         if (paired)
             registry().get<ServicePayloads>().setData(RootPayload::fromJson(test::rootPayloadJson(QStringLiteral("T-9"))));
-        const AlertRequest status = ServiceDialogs::statusAlert();
+        const AlertRequest status = registry().get<ServiceDialogs>().statusAlert();
         QCOMPARE(status.routeName, QStringLiteral("status"));
         QCOMPARE(*status.message, message);
         QCOMPARE(status.title, toString(AppTranslates::connectSuccessTitle));
@@ -411,7 +411,7 @@ private Q_SLOTS:
     {
         test::Fixture f;
         useBackEnd(f, {}, QString());
-        DialogSettingsPinModel model;
+        DialogSettingsPinModel model(registry().get<ServiceDialogs>().settingsPinModelLinks());
         const QString noPin = toString(AppTranslates::settingsPinNotConfigured);
         QCOMPARE(model.errorText(), noPin);
         for (const QString &code : {QStringLiteral("0000"), QStringLiteral("2580")}) {

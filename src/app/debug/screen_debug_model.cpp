@@ -3,17 +3,12 @@
 #include "app_error.h"
 #include "async.h"
 #include "logger/logger.h"
-#include "models/events.h"
-#include "registry.h"
-#include "services/service_auth.h"
-#include "tools/tools_event_bus.h"
 #include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
 #include "tools/tools_storage.h"
 #include "vorlek_core/services/service_vorlek_build_config.h"
 #include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
-#include "vorlek_core/tools/vorlek_platform.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -22,11 +17,6 @@
 namespace gs {
 
 namespace {
-
-ServiceVorlekDebug &debugService()
-{
-    return registry().get<ServiceVorlekDebug>();
-}
 
 QVariantList chips(const QStringList &values, const std::optional<QString> &selected)
 {
@@ -46,21 +36,9 @@ std::optional<QString> overrideOf(const QString &chip)
     return chip;
 }
 
-void postDesignUpdate()
-{
-    auto &reg = registry();
-    if (reg.isRegistered<ToolsEventBus>())
-        reg.get<ToolsEventBus>().post(EventDesignUpdate{});
-}
-
-ToolsStorage &debugStorage()
-{
-    return registry().get<ToolsStorage>();
-}
-
 } // namespace
 
-ScreenDebugModel::ScreenDebugModel(QObject *parent) : QObject(parent) {}
+ScreenDebugModel::ScreenDebugModel(Links links, QObject *parent) : QObject(parent), m_links(std::move(links)) {}
 
 std::function<void()> &ScreenDebugModel::quitApplication()
 {
@@ -70,46 +48,44 @@ std::function<void()> &ScreenDebugModel::quitApplication()
 
 void ScreenDebugModel::open()
 {
-    auto &s = debugStorage();
+    auto &s = m_links.storage();
     m_url = s.getStringNullable(QString::fromLatin1(kKeyDebugUrl)).value_or(QString());
     m_secret = s.getStringNullable(QString::fromLatin1(kKeyDebugSecret)).value_or(QString());
-    m_slowUrl = debugService().getSlowRequestsUrl();
-    m_slowMs = debugService().getSlowRequestsMs();
+    m_slowUrl = m_links.debug().getSlowRequestsUrl();
+    m_slowMs = m_links.debug().getSlowRequestsMs();
     Q_EMIT fieldsChanged();
     Q_EMIT changed();
 }
 
 QString ScreenDebugModel::presetLine() const
 {
-    return QStringLiteral("Current preset: ") + designService().designConfig().preset.value_or(QStringLiteral("null"));
+    return QStringLiteral("Current preset: ") + m_links.design().designConfig().preset.value_or(QStringLiteral("null"));
 }
 
 QString ScreenDebugModel::themeLine() const
 {
-    const auto theme = designService().designConfig().color_theme;
+    const auto theme = m_links.design().designConfig().color_theme;
     return QStringLiteral("Current theme: ") + (theme ? colorThemeName(*theme) : QStringLiteral("null"));
 }
 
 QVariantList ScreenDebugModel::presetChips() const
 {
-    return chips({QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}, designService().preset());
+    return chips({QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}, m_links.design().preset());
 }
 
 QVariantList ScreenDebugModel::themeChips() const
 {
-    return chips({QStringLiteral("light"), QStringLiteral("dark")}, designService().colorTheme());
+    return chips({QStringLiteral("light"), QStringLiteral("dark")}, m_links.design().colorTheme());
 }
 
 bool ScreenDebugModel::useDefaultConfig() const
 {
-    return debugService().isUseDefaultConfig();
+    return m_links.debug().isUseDefaultConfig();
 }
 
 bool ScreenDebugModel::canUseBuiltInConfig() const
 {
-    auto &reg = registry();
-    return reg.get<ServiceVorlekBuildConfig>().useDebugUrl() && reg.isRegistered<VorlekPlatform>()
-        && VorlekPlatform::current().loadAsset(QStringLiteral("assets/build_config.json")).has_value();
+    return m_links.buildConfig().useDebugUrl() && m_links.loadAsset(QStringLiteral("assets/build_config.json")).has_value();
 }
 
 void ScreenDebugModel::setUrl(const QString &url)
@@ -130,7 +106,7 @@ void ScreenDebugModel::setSecret(const QString &secret)
 
 bool ScreenDebugModel::slowRequests() const
 {
-    return debugService().isSlowRequests();
+    return m_links.debug().isSlowRequests();
 }
 
 void ScreenDebugModel::setSlowRequestsUrl(const QString &text)
@@ -138,7 +114,7 @@ void ScreenDebugModel::setSlowRequestsUrl(const QString &text)
     if (text == m_slowUrl)
         return;
     m_slowUrl = text;
-    debugService().setSlowRequestsUrl(text);
+    m_links.debug().setSlowRequestsUrl(text);
     Q_EMIT fieldsChanged();
 }
 
@@ -147,19 +123,19 @@ void ScreenDebugModel::setSlowRequestsMs(const QString &text)
     if (text == m_slowMs)
         return;
     m_slowMs = text;
-    debugService().setSlowRequestsMs(text);
+    m_links.debug().setSlowRequestsMs(text);
     Q_EMIT fieldsChanged();
 }
 
 bool ScreenDebugModel::savedLogsInFile() const
 {
-    return debugService().isSavedLogsInFile();
+    return m_links.debug().isSavedLogsInFile();
 }
 
 void ScreenDebugModel::choosePreset(const QString &chip)
 {
     try {
-        designService().setDesignConfigType(overrideOf(chip));
+        m_links.design().setDesignConfigType(overrideOf(chip));
     } catch (...) {
         // The override stays as it was, with the design it made.
         logE(QStringLiteral("Failed to switch the preset to ") + chip, errorText(std::current_exception()));
@@ -170,7 +146,7 @@ void ScreenDebugModel::choosePreset(const QString &chip)
 void ScreenDebugModel::chooseTheme(const QString &chip)
 {
     try {
-        designService().setDesignConfigColor(overrideOf(chip));
+        m_links.design().setDesignConfigColor(overrideOf(chip));
     } catch (...) {
         logE(QStringLiteral("Failed to switch the theme to ") + chip, errorText(std::current_exception()));
     }
@@ -179,35 +155,36 @@ void ScreenDebugModel::chooseTheme(const QString &chip)
 
 void ScreenDebugModel::setUseDefaultConfig(bool value)
 {
-    debugService().setUseDefaultConfig(value);
+    m_links.debug().setUseDefaultConfig(value);
     try {
-        designService().onBuildConfigUpdate();
+        m_links.design().onBuildConfigUpdate();
     } catch (...) {
         logE(QStringLiteral("Failed to recompute the design"), errorText(std::current_exception()));
     }
-    postDesignUpdate();
+    m_links.announceDesign();
     Q_EMIT changed();
 }
 
 void ScreenDebugModel::setSlowRequests(bool value)
 {
-    debugService().setSlowRequests(value);
+    m_links.debug().setSlowRequests(value);
     Q_EMIT changed();
 }
 
 void ScreenDebugModel::switchSavedLogsInFile()
 {
     QPointer<ScreenDebugModel> self(this);
-    detach([](QPointer<ScreenDebugModel> self) -> QCoro::Task<void> {
-        co_await debugService().switchSavedLogsInFile();
+    detach([](QPointer<ScreenDebugModel> self, ServiceVorlekDebug &debug) -> QCoro::Task<void> {
+        auto switching = debug.switchSavedLogsInFile();
+        co_await std::move(switching);
         if (self)
             Q_EMIT self->changed();
-    }(self));
+    }(self, m_links.debug()));
 }
 
 void ScreenDebugModel::reset()
 {
-    registry().get<ServiceAuth>().clearApp();
+    m_links.forgetPairing();
 }
 
 void ScreenDebugModel::loadConfig()
@@ -221,9 +198,10 @@ QCoro::Task<bool> ScreenDebugModel::loadConfigTask()
     const QString url = m_url;
     const QString secret = m_secret;
     QPointer<ScreenDebugModel> self(this);
-    auto &progress = registry().get<ToolsProgressIndicator>();
+    const Links links = m_links;
+    auto &progress = links.progress();
     const QString key = progress.show(false);
-    auto &service = registry().get<ServiceVorlekBuildConfig>();
+    auto &service = links.buildConfig();
     std::exception_ptr failure;
     try {
         auto fetching = service.fetchFromBackEnd(secret, url);
@@ -243,21 +221,22 @@ QCoro::Task<bool> ScreenDebugModel::loadConfigTask()
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await registry().get<ToolsProgressIndicator>().hide(key);
+    auto hiding = progress.hide(key);
+    co_await std::move(hiding);
     if (failure) {
         logE(QStringLiteral("Failed update build config"), errorText(failure));
-        registry().get<ToolsFlushbar>().showError(QString::fromUtf8(kConfigFailed));
+        links.flushbar().showError(QString::fromUtf8(kConfigFailed));
         co_return false;
     }
     service.setDebugUrl(url);
     service.setDebugSecret(secret);
     service.setUseDebugUrl(true);
-    debugStorage().putString(QString::fromLatin1(kKeyDebugUrl), url);
-    debugStorage().putString(QString::fromLatin1(kKeyDebugSecret), secret);
-    postDesignUpdate();
+    links.storage().putString(QString::fromLatin1(kKeyDebugUrl), url);
+    links.storage().putString(QString::fromLatin1(kKeyDebugSecret), secret);
+    links.announceDesign();
     if (self)
         Q_EMIT self->changed();
-    registry().get<ToolsFlushbar>().showMessage(QString::fromUtf8(kConfigUpdated));
+    links.flushbar().showMessage(QString::fromUtf8(kConfigUpdated));
     co_return true;
 }
 
@@ -269,10 +248,10 @@ void ScreenDebugModel::useBuiltInConfig()
 QCoro::Task<void> ScreenDebugModel::useBuiltInConfigTask()
 {
     QPointer<ScreenDebugModel> self(this);
-    auto &service = registry().get<ServiceVorlekBuildConfig>();
+    auto &service = m_links.buildConfig();
     service.restoreDebugDefaults();
-    debugStorage().remove(QString::fromLatin1(kKeyDebugUrl));
-    debugStorage().remove(QString::fromLatin1(kKeyDebugSecret));
+    m_links.storage().remove(QString::fromLatin1(kKeyDebugUrl));
+    m_links.storage().remove(QString::fromLatin1(kKeyDebugSecret));
     m_url.clear();
     m_secret.clear();
     Q_EMIT fieldsChanged();

@@ -1,12 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 namespace gs {
+
+class ServiceVorlekBuildConfig;
+class ServiceVorlekDebug;
+class ServiceVorlekDesign;
+class ToolsFlushbar;
+class ToolsProgressIndicator;
+class ToolsStorage;
 
 // What the debug settings screen shows and does: the preset and theme
 // overrides, the built-in design switch, loading a build configuration from
@@ -38,7 +47,28 @@ public:
     static constexpr auto kConfigUpdated = "Конфиг обновлен";
     static constexpr auto kConfigFailed = "Не удалось обновить build config. Ошибка в логах";
 
-    explicit ScreenDebugModel(QObject *parent = nullptr);
+    // What the screen needs from the rest of the display, asked when used.
+    struct Links {
+        // The developer switches: the built-in design, slowed-down requests,
+        // file logging.
+        std::function<ServiceVorlekDebug &()> debug{};
+        // The preset and theme overrides, and the design they make.
+        std::function<ServiceVorlekDesign &()> design{};
+        std::function<ServiceVorlekBuildConfig &()> buildConfig{};
+        // Where the developer's back end is kept across starts.
+        std::function<ToolsStorage &()> storage{};
+        std::function<ToolsProgressIndicator &()> progress{};
+        std::function<ToolsFlushbar &()> flushbar{};
+        // Tells the screens the design changed.
+        std::function<void()> announceDesign{};
+        // Forgets the token and the pairing.
+        std::function<void()> forgetPairing{};
+        // A packaged file by its package path; none where the display has
+        // no package to read.
+        std::function<std::optional<QByteArray>(const QString &)> loadAsset{};
+    };
+
+    explicit ScreenDebugModel(Links links, QObject *parent = nullptr);
 
     // Fills the fields from the stored values (the screen's opening).
     Q_INVOKABLE void open();
@@ -85,7 +115,13 @@ Q_SIGNALS:
     void changed();
     void fieldsChanged();
 
+protected:
+    // A model its view declares is made before its links are known; they
+    // come before any binding reads it.
+    void setLinks(Links links) { m_links = std::move(links); }
+
 private:
+    Links m_links;
     QString m_url;
     QString m_secret;
     QString m_slowUrl;

@@ -2,24 +2,42 @@
 
 #include "api/payloads_rest_client.h"
 #include "api/request.h"
-#include "composition.h"
 #include "async.h"
-#include "error_reporting/error_reporter.h"
-#include "kiosk/start_guard.h"
 #include "logger/logger.h"
-#include "registry.h"
+#include "models/payload.h"
 #include "service/service_dialogs.h"
 #include "services/service_auth.h"
-#include "services/service_payloads.h"
 #include "services/service_terminals.h"
 #include "tools/navigator.h"
 
 namespace gs {
 
-DialogConnectModel::DialogConnectModel(QObject *parent) : QObject(parent)
+namespace {
+
+// The paired display's first subscribe, under the progress overlay.
+QCoro::Task<void> subscribePaired(ServiceTerminals &terminals)
 {
-    if (registry().isRegistered<StartGuard>())
-        m_startError = registry().get<StartGuard>().safeModeText();
+    SubscribeOptions options;
+    options.withProgressDialog = true;
+    try {
+        auto subscribing = terminals.sendSubscribe(options);
+        co_await std::move(subscribing);
+    } catch (...) {
+        // Logged and shown by the subscribe itself; the timer retries.
+    }
+}
+
+} // namespace
+
+DialogConnectModel::DialogConnectModel(Links links, QObject *parent) : QObject(parent)
+{
+    setLinks(std::move(links));
+}
+
+void DialogConnectModel::setLinks(Links links)
+{
+    m_links = std::move(links);
+    m_startError = m_links.startError ? m_links.startError() : QString();
 }
 
 DialogConnectModel::~DialogConnectModel() = default;
@@ -51,7 +69,11 @@ void DialogConnectModel::submit()
 
 QCoro::Task<void> DialogConnectModel::handleCode(QPointer<DialogConnectModel> self, QString code)
 {
-    auto &auth = registry().get<ServiceAuth>();
+    if (!self)
+        co_return;
+    // The dialog may go at any wait; what it was handed stays for the way.
+    const Links links = self->m_links;
+    auto &auth = links.auth();
     if (!auth.isContainsToken()) {
         try {
             // The operator sees why nothing happened: the pipeline's alert for
@@ -61,15 +83,15 @@ QCoro::Task<void> DialogConnectModel::handleCode(QPointer<DialogConnectModel> se
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
             logE(QStringLiteral("Failed get new token"), errorText(error));
-            if (registry().isReady<ErrorReporter>())
-                registry().get<ErrorReporter>().captureException(error);
+            if (links.reportError)
+                links.reportError(error);
             co_return;
         }
         if (!isOpen(self))
             co_return;
     }
-    auto client = registry().getShared<PayloadsRestClient>();
-    auto request = Request<RootPayload>::create([client, code] { return client->getPayload(code); }, requestOutlets(),
+    auto client = links.client();
+    auto request = Request<RootPayload>::create([client, code] { return client->getPayload(code); }, links.requests,
                                                 RequestOptions{.isAutoCatchTokenError = false, .isShowDefaultErrors = true});
     request->withProgressDialog();
     // A wrong or expired code is the field's error alone, never an alert.
@@ -77,20 +99,21 @@ QCoro::Task<void> DialogConnectModel::handleCode(QPointer<DialogConnectModel> se
         if (self)
             self->setWrongCode(true);
     });
-    request->onResponse([self](const RootPayload &payload) { detach(onPayload(self, payload)); });
+    request->onResponse([self, links](const RootPayload &payload) { detach(onPayload(self, links, payload)); });
     auto sending = request->send();
     co_await std::move(sending);
 }
 
-QCoro::Task<void> DialogConnectModel::onPayload(QPointer<DialogConnectModel> self, RootPayload payload)
+QCoro::Task<void> DialogConnectModel::onPayload(QPointer<DialogConnectModel> self, Links links, RootPayload payload)
 {
-    auto asking = registry().get<Navigator>().showAlert(ServiceDialogs::connectConfirmAlert(payload));
+    auto asking = links.navigator().showAlert(ServiceDialogs::connectConfirmAlert(payload));
     const QVariant answer = co_await std::move(asking);
     if (!isOpen(self) || !Navigator::isConfirmed(answer))
         co_return;
-    registry().get<ServicePayloads>().setData(payload);
+    links.keepPairing(payload);
+    auto &terminals = links.terminals();
     try {
-        auto connecting = registry().get<ServiceTerminals>().sendConnect(true);
+        auto connecting = terminals.sendConnect(true);
         co_await std::move(connecting);
     } catch (...) {
         // The pipeline has shown its alert; the payload stays, so the next
@@ -99,20 +122,11 @@ QCoro::Task<void> DialogConnectModel::onPayload(QPointer<DialogConnectModel> sel
     }
     if (!isOpen(self))
         co_return;
-    detach([]() -> QCoro::Task<void> {
-        SubscribeOptions options;
-        options.withProgressDialog = true;
-        try {
-            auto subscribing = registry().get<ServiceTerminals>().sendSubscribe(options);
-            co_await std::move(subscribing);
-        } catch (...) {
-            // Logged and shown by the subscribe itself; the timer retries.
-        }
-    }());
-    auto &navigator = registry().get<Navigator>();
+    detach(subscribePaired(terminals));
+    auto &navigator = links.navigator();
     navigator.clearBackStack();
     if (navigator.hasMountedView())
-        detach(registry().get<ServiceDialogs>().showStatus());
+        detach(links.showStatus());
 }
 
 } // namespace gs

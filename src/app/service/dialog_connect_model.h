@@ -1,12 +1,21 @@
 #pragma once
 
+#include "api/request.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
 
 namespace gs {
 
+class Navigator;
+class PayloadsRestClient;
+class ServiceAuth;
+class ServiceTerminals;
 struct RootPayload;
 
 // One connect dialog: the typed pairing code, the wrong-code flag (set by a
@@ -22,7 +31,28 @@ class DialogConnectModel : public QObject {
     Q_PROPERTY(QString startError READ startError CONSTANT)
 
 public:
-    explicit DialogConnectModel(QObject *parent = nullptr);
+    // What the dialog needs from the rest of the display, asked when used.
+    struct Links {
+        // Why the display is in safe mode; empty otherwise.
+        std::function<QString()> startError{};
+        // The token the payload lookup is made with.
+        std::function<ServiceAuth &()> auth{};
+        std::function<std::shared_ptr<PayloadsRestClient>()> client{};
+        // Where a failed token request is reported.
+        std::function<void(const std::exception_ptr &)> reportError{};
+        // Asks the operator to confirm the pairing.
+        std::function<Navigator &()> navigator{};
+        // Keeps the confirmed pairing across starts.
+        std::function<void(const RootPayload &)> keepPairing{};
+        // Connects and subscribes the paired display.
+        std::function<ServiceTerminals &()> terminals{};
+        // What a paired display shows next.
+        std::function<QCoro::Task<void>()> showStatus{};
+        // Where the lookup shows its progress and errors.
+        RequestOutlets requests{};
+    };
+
+    explicit DialogConnectModel(Links links, QObject *parent = nullptr);
     ~DialogConnectModel() override;
 
     QString code() const { return m_code; }
@@ -44,9 +74,16 @@ Q_SIGNALS:
     void codeChanged();
     void wrongCodeChanged();
 
+protected:
+    // A model its view declares is made before its links are known; they
+    // come before any binding reads it.
+    void setLinks(Links links);
+
 private:
     static bool isOpen(const QPointer<DialogConnectModel> &self) { return self && !self->m_closed; }
-    static QCoro::Task<void> onPayload(QPointer<DialogConnectModel> self, RootPayload payload);
+    static QCoro::Task<void> onPayload(QPointer<DialogConnectModel> self, Links links, RootPayload payload);
+
+    Links m_links;
 
     QString m_code;
     bool m_wrongCode = false;

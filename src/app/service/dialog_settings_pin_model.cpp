@@ -1,18 +1,11 @@
 #include "dialog_settings_pin_model.h"
 
-#include "registry.h"
 #include "service/settings_pin_guard.h"
-#include "services/service_terminals.h"
 #include "vorlek_core/translate/app_translates.h"
 
 namespace gs {
 
 namespace {
-
-QString settingsPin()
-{
-    return registry().isReady<ServiceTerminals>() ? registry().get<ServiceTerminals>().getSettingsPin() : QString();
-}
 
 QString noPinText()
 {
@@ -21,11 +14,16 @@ QString noPinText()
 
 } // namespace
 
-DialogSettingsPinModel::DialogSettingsPinModel(QObject *parent)
+DialogSettingsPinModel::DialogSettingsPinModel(Links links, QObject *parent)
     : QObject(parent), m_formatter(QStringLiteral("####"), MaskTextInputFormatter::digitsFilter())
 {
-    if (settingsPin().isEmpty())
-        m_errorText = noPinText();
+    setLinks(std::move(links));
+}
+
+void DialogSettingsPinModel::setLinks(Links links)
+{
+    m_links = std::move(links);
+    setErrorText(settingsPin().isEmpty() ? noPinText() : QString());
 }
 
 QVariantMap DialogSettingsPinModel::edit(const QString &oldText, int oldStart, int oldEnd, const QString &newText, int newStart,
@@ -46,7 +44,7 @@ bool DialogSettingsPinModel::submit()
         setErrorText(noPinText());
         return false;
     }
-    const auto answer = registry().get<SettingsPinGuard>().check(code(), pin);
+    const auto answer = m_links.guard().check(code(), pin);
     switch (answer.outcome) {
     case SettingsPinGuard::Outcome::Accepted:
         return true;

@@ -6,8 +6,11 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 namespace gs {
+
+class SettingsPinGuard;
 
 // One settings PIN dialog: the hidden input's edits go through the "####"
 // mask, the entered digits are counted for the cells, and the button asks
@@ -21,7 +24,15 @@ class DialogSettingsPinModel : public QObject {
 public:
     static constexpr int kLength = 4;
 
-    explicit DialogSettingsPinModel(QObject *parent = nullptr);
+    // What the dialog needs from the rest of the display, asked when used.
+    struct Links {
+        // The terminal's PIN, else the deployment's; empty when neither sets one.
+        std::function<QString()> settingsPin{};
+        // Counts the wrong PINs and refuses attempts while locked.
+        std::function<SettingsPinGuard &()> guard{};
+    };
+
+    explicit DialogSettingsPinModel(Links links, QObject *parent = nullptr);
 
     QString code() const { return m_formatter.getUnmaskedText(); }
     int count() const { return int(code().size()); }
@@ -41,8 +52,16 @@ Q_SIGNALS:
     void codeChanged();
     void errorTextChanged();
 
+protected:
+    // A model its view declares is made before its links are known; they
+    // come before any binding reads it.
+    void setLinks(Links links);
+
 private:
+    QString settingsPin() const { return m_links.settingsPin ? m_links.settingsPin() : QString(); }
     void setErrorText(const QString &text);
+
+    Links m_links;
 
     MaskTextInputFormatter m_formatter;
     QString m_errorText;

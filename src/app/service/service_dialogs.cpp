@@ -1,12 +1,8 @@
 #include "service_dialogs.h"
 
 #include "async.h"
-#include "home/screen_home_model.h"
 #include "logger/logger.h"
 #include "models/payload.h"
-#include "registry.h"
-#include "services/service_app_context.h"
-#include "services/diagnostics_state.h"
 #include "services/service_payloads.h"
 #include "services/service_terminals.h"
 #include "vorlek_core/translate/app_translates.h"
@@ -33,6 +29,13 @@ AlertRequest confirmation(AppTranslates title, QString message, AppTranslates ac
 
 } // namespace
 
+DialogConnectModel::Links ServiceDialogs::connectModelLinks()
+{
+    DialogConnectModel::Links links = m_links.connect;
+    links.showStatus = [this] { return showStatus(); };
+    return links;
+}
+
 AlertRequest ServiceDialogs::connectConfirmAlert(const RootPayload &payload)
 {
     return confirmation(AppTranslates::connectConfirmTitle,
@@ -42,7 +45,7 @@ AlertRequest ServiceDialogs::connectConfirmAlert(const RootPayload &payload)
 
 AlertRequest ServiceDialogs::disconnectAlert()
 {
-    const auto &payload = registry().get<ServicePayloads>().data();
+    const auto &payload = m_links.payloads().data();
     return confirmation(AppTranslates::disconnectTitle,
                         fillPlaceholders(toString(AppTranslates::disconnectMessage), {restaurantName(payload)}).trimmed(),
                         AppTranslates::disconnectAccept);
@@ -50,7 +53,7 @@ AlertRequest ServiceDialogs::disconnectAlert()
 
 AlertRequest ServiceDialogs::statusAlert()
 {
-    return statusAlert(registry().get<ServicePayloads>().data());
+    return statusAlert(m_links.payloads().data());
 }
 
 AlertRequest ServiceDialogs::statusAlert(const std::optional<RootPayload> &payload)
@@ -63,29 +66,29 @@ AlertRequest ServiceDialogs::statusAlert(const std::optional<RootPayload> &paylo
                         .trimmed();
     alert.buttonText = toString(AppTranslates::connectSuccessAction);
     // The staff learn here what the deployment switched off.
-    alert.debugMessage = diagnosticsSwitchedOff().join(QLatin1Char('\n'));
+    alert.debugMessage = m_links.switchedOff().join(QLatin1Char('\n'));
     // The button closes the status first; the confirmation comes after.
-    alert.onButtonTap = [] { detach(registry().get<ServiceDialogs>().disconnect()); };
+    alert.onButtonTap = [this] { detach(disconnect()); };
     return alert;
 }
 
 QCoro::Task<void> ServiceDialogs::showConnect(bool isCancelable)
 {
-    auto shown = registry().get<Navigator>().showDialog(
+    auto shown = m_links.navigator().showDialog(
         DialogRequest{QString::fromLatin1(kConnectContent), {}, QStringLiteral("connect"), isCancelable});
     co_await std::move(shown);
 }
 
 QCoro::Task<QVariant> ServiceDialogs::showSettingsPin()
 {
-    auto shown = registry().get<Navigator>().showDialog(
+    auto shown = m_links.navigator().showDialog(
         DialogRequest{QString::fromLatin1(kSettingsPinContent), {}, QStringLiteral("settings_pin"), true});
     co_return co_await std::move(shown);
 }
 
 QCoro::Task<void> ServiceDialogs::showStatus()
 {
-    auto shown = registry().get<Navigator>().showAlert(statusAlert());
+    auto shown = m_links.navigator().showAlert(statusAlert());
     co_await std::move(shown);
 }
 
@@ -93,13 +96,13 @@ QCoro::Task<bool> ServiceDialogs::confirmSettingsPin()
 {
     // Without any PIN the dialog still comes, says so and accepts nothing:
     // the settings of a display in front of guests are never open to a tap.
-    if (registry().get<ServiceTerminals>().getSettingsPin().isEmpty() && !m_noPinLogged) {
+    if (m_links.terminals().getSettingsPin().isEmpty() && !m_noPinLogged) {
         m_noPinLogged = true;
         logW(QStringLiteral("No settings PIN configured (neither from the terminal nor defaultSettingsPin): the settings stay shut"));
     }
     auto asking = showSettingsPin();
     const QVariant result = co_await std::move(asking);
-    co_return Navigator::isConfirmed(result) && registry().get<ScreenHomeModel>().isShown();
+    co_return Navigator::isConfirmed(result) && m_links.homeShown();
 }
 
 QCoro::Task<void> ServiceDialogs::onTapSettings()
@@ -107,7 +110,7 @@ QCoro::Task<void> ServiceDialogs::onTapSettings()
     auto confirming = confirmSettingsPin();
     if (!co_await std::move(confirming))
         co_return;
-    if (!registry().get<ServicePayloads>().data()) {
+    if (!m_links.payloads().data()) {
         auto pairing = showConnect(true);
         co_await std::move(pairing);
     } else {
@@ -118,18 +121,18 @@ QCoro::Task<void> ServiceDialogs::onTapSettings()
 
 QCoro::Task<void> ServiceDialogs::disconnect()
 {
-    auto &navigator = registry().get<Navigator>();
+    auto &navigator = m_links.navigator();
     if (!navigator.hasMountedView())
         co_return;
     auto asking = navigator.showAlert(disconnectAlert());
     const QVariant result = co_await std::move(asking);
-    if (!registry().get<Navigator>().hasMountedView() || !Navigator::isConfirmed(result))
+    if (!m_links.navigator().hasMountedView() || !Navigator::isConfirmed(result))
         co_return;
     logI(QStringLiteral("Отключение от терминала по подтверждению оператора"));
-    registry().get<ServicePayloads>().clear();
-    registry().get<ServiceTerminals>().clear();
-    registry().get<ServiceAppContext>().clear();
-    registry().get<Navigator>().clearBackStack();
+    m_links.payloads().clear();
+    m_links.terminals().clear();
+    m_links.clearContext();
+    m_links.navigator().clearBackStack();
     detach(showConnect(false));
 }
 

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "service/dialog_connect_model.h"
+#include "service/dialog_settings_pin_model.h"
 #include "tools/navigator.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace gs {
 
+class ServicePayloads;
+class ServiceTerminals;
 struct RootPayload;
 
 // The service path of the display: pairing by code, the settings PIN, the
@@ -18,6 +24,31 @@ class ServiceDialogs {
 public:
     static constexpr auto kConnectContent = "service/DialogConnect.qml";
     static constexpr auto kSettingsPinContent = "service/DialogSettingsPin.qml";
+
+    // What the service path needs from the rest of the display, asked when used.
+    struct Links {
+        std::function<Navigator &()> navigator{};
+        // The pairing the status names and a disconnect forgets.
+        std::function<ServicePayloads &()> payloads{};
+        // The settings PIN, and the connect answer a disconnect forgets.
+        std::function<ServiceTerminals &()> terminals{};
+        // Forgets the order on screen.
+        std::function<void()> clearContext{};
+        // Whether the home screen is the one shown.
+        std::function<bool()> homeShown{};
+        // What the deployment switched off, named to the staff in the status.
+        std::function<QStringList()> switchedOff{};
+        // What the models of the connect and PIN dialogs are handed when
+        // their views make them.
+        DialogConnectModel::Links connect{};
+        DialogSettingsPinModel::Links settingsPin{};
+    };
+
+    explicit ServiceDialogs(Links links) : m_links(std::move(links)) {}
+
+    // A connect dialog's links: a pairing made there ends on the status.
+    DialogConnectModel::Links connectModelLinks();
+    const DialogSettingsPinModel::Links &settingsPinModelLinks() const { return m_links.settingsPin; }
 
     // Completes when the dialog closes.
     QCoro::Task<void> showConnect(bool isCancelable);
@@ -39,12 +70,13 @@ public:
     QCoro::Task<void> disconnect();
 
     // The dialogs' alerts, filled from the stored or fetched payload.
-    static AlertRequest statusAlert();
-    static AlertRequest statusAlert(const std::optional<RootPayload> &payload);
-    static AlertRequest disconnectAlert();
+    AlertRequest statusAlert();
+    AlertRequest statusAlert(const std::optional<RootPayload> &payload);
+    AlertRequest disconnectAlert();
     static AlertRequest connectConfirmAlert(const RootPayload &payload);
 
 private:
+    Links m_links;
     bool m_noPinLogged = false;
 };
 

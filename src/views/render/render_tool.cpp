@@ -363,7 +363,7 @@ QString showState(const QString &show)
         registry().get<SettingsPinGuard>() = SettingsPinGuard();
         detach(registry().get<ServiceDialogs>().showSettingsPin());
     } else if (show == QLatin1String("status")) {
-        registry().get<Navigator>().showAlertDetached(ServiceDialogs::statusAlert(samplePayload()));
+        registry().get<Navigator>().showAlertDetached(registry().get<ServiceDialogs>().statusAlert(samplePayload()));
     } else if (show == QLatin1String("notification")) {
         registry().get<ToolsFlushbar>().showMessage(QStringLiteral("Экран подключён к кассе «Касса 1»"));
     } else if (show.startsWith(QLatin1String("debug-")) || show == QLatin1String("figma-overlay")) {
