@@ -12,10 +12,12 @@
 #include "registry.h"
 #include "services/service_auth.h"
 #include "services/service_connection_health.h"
+#include "services/service_dish_images.h"
 #include "services/service_display_scale.h"
 #include "services/service_log_sender.h"
 #include "services/service_payloads.h"
 #include "services/service_terminals.h"
+#include "vorlek_core/services/service_vorlek_build_config.h"
 #include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "tools/navigator.h"
@@ -80,14 +82,20 @@ void ScreenHomeModel::rebuild()
         images = service.getGreetingPromoImages();
         promotions = service.getPromotions();
     }
+    const bool measured = reg.isRegistered<ServiceDisplayScale>();
+    DesignSnapshot design = DesignSnapshot::of(reg.get<ServiceVorlekDesign>(), measured ? DisplayMeasure::of(reg.get<ServiceDisplayScale>()) : DisplayMeasure{});
+    if (reg.isRegistered<ServiceVorlekBuildConfig>())
+        design.placeholderImageBase = reg.get<ServiceVorlekBuildConfig>().placeholderImageBase();
+    if (reg.isRegistered<ServiceDishImages>())
+        design.dishColor = [](const QString &url) { return registry().get<ServiceDishImages>().getColor(url); };
     m_choice = HomeChoice::choose(context.get(), images, promotions);
     const Order order = context && context->order ? *context->order : Order{};
-    m_order = OrderView::build(order, context ? context->roundingRule : RoundingRule::down);
-    m_homeLook = HomeLook::decide();
-    m_identity = IdentityView::build(context.get());
+    m_order = OrderView::build(design, order, context ? context->roundingRule : RoundingRule::down);
+    m_homeLook = HomeLook::decide(design);
+    m_identity = IdentityView::build(design, context.get());
     m_orderRows.setRows(m_order.rows);
-    m_promoBar = m_choice.promoBar ? PromoBarView::build(order.loyalty.recommendations, promotions) : PromoBarView::build({}, {});
-    m_idle = IdleView::build(images);
+    m_promoBar = m_choice.promoBar ? PromoBarView::build(design, order.loyalty.recommendations, promotions) : PromoBarView::build(design, {}, {});
+    m_idle = IdleView::build(design, images);
     if (m_choice.mode == HomeChoice::Mode::order) {
         const bool wide = reg.isRegistered<ServiceDisplayScale>() && reg.get<ServiceDisplayScale>().isWideScreen();
         const QSizeF size = reg.isRegistered<ServiceDisplayScale>() ? reg.get<ServiceDisplayScale>().viewSize() : QSizeF();
