@@ -4,6 +4,7 @@
 // composition root, from the registry; tests that build part of the display
 // wire theirs the same way.
 
+#include "home/screen_home_model.h"
 #include "services/service_auth.h"
 #include "services/service_rabbit.h"
 #include "services/service_terminals.h"
@@ -19,5 +20,9 @@ ServiceRabbit::Links withRegistryOutlets(ServiceRabbit::Links links);
 // The token service's client, the service account from the deployment's
 // settings, and the pairing to forget with the token.
 ServiceAuth::Links authLinks();
+// The home screen's design, display measure, shown context and pictures, the
+// event bus, the start-up steps' services, the navigator and the error
+// reporter, each looked up when the screen uses it.
+ScreenHomeModel::Links homeLinks();
 
 } // namespace gs

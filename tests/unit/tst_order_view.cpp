@@ -398,7 +398,7 @@ private Q_SLOTS:
     {
         ViewFixture f;
         registry().get<ServiceDisplayScale>().init(DisplayContext{QSizeF(1920, 1080), 1.0});
-        ScreenHomeModel home;
+        ScreenHomeModel home(homeLinks());
         home.firstShown();
         QSignalSpy changed(&home, &ScreenHomeModel::changed);
         registry().get<ServiceAppContext>().setContext(AppContext::fromJson(
@@ -421,7 +421,7 @@ private Q_SLOTS:
     void debugPayload()
     {
         ViewFixture f;
-        ScreenHomeModel home;
+        ScreenHomeModel home(homeLinks());
         const auto names = [](const DebugPayload &p) {
             QStringList out;
             for (const DebugItem &item : p.getItems())

@@ -3,6 +3,7 @@
 // virtual clock, the promotion name's fitting and marker boxes, the dish
 // card texts, and pictures that fail leaving the carousel for good.
 #include "async.h"
+#include "composition.h"
 #include "home/carousel_paging.h"
 #include "http_test_server.h"
 #include "services/image_cache_manager.h"
@@ -355,7 +356,7 @@ private Q_SLOTS:
     void failedPictureLeavesTheCarousel()
     {
         PromoFixture f;
-        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(homeLinks()); });
         AppContext context;
         context.orderOpened = true;
         context.currentPosScreen = QStringLiteral("OrderScreen");
@@ -393,7 +394,7 @@ private Q_SLOTS:
         const QString folder = f.dir.filePath(QStringLiteral("images"));
         registry().registerLazySingleton<ImageCacheManager>([folder] { return std::make_shared<ImageCacheManager>(folder); });
         registry().registerLazySingleton<ServiceDishImages>([] { return std::make_shared<ServiceDishImages>(10); });
-        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(homeLinks()); });
         test::HttpTestServer server;
         server.server.Get(R"(/\w+\.png)", [](const httplib::Request &, httplib::Response &res) {
             QImage image(3, 2, QImage::Format_RGB32);
@@ -430,7 +431,7 @@ private Q_SLOTS:
     void failedGreetingPictureLeavesTheIdleView()
     {
         PromoFixture f;
-        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(homeLinks()); });
         AppContext context;
         context.orderOpened = false;
         context.greetingPromoImages = {QStringLiteral("http://img.invalid/1.png"), QStringLiteral("http://img.invalid/2.png")};
