@@ -9,6 +9,7 @@
 #include "api/refresh_token_interceptor.h"
 #include "api/request.h"
 #include "debug/screen_debug_model.h"
+#include "home/screen_home_model.h"
 #include "service/service_dialogs.h"
 #include "services/service_auth.h"
 #include "services/service_dish_images.h"
@@ -52,5 +53,9 @@ ServiceDialogs::Links dialogsLinks();
 // its build configuration, the stored back end, the overlays, the pairing to
 // forget and the packaged files.
 ScreenDebugModel::Links debugModelLinks();
+// The home screen's design, display measure, shown context and pictures, the
+// event bus, the start-up steps' services, the navigator and the error
+// reporter, each looked up when the screen uses it.
+ScreenHomeModel::Links homeLinks();
 
 } // namespace gs

@@ -224,6 +224,61 @@ ServiceDishImages::Links dishImagesLinks()
     return links;
 }
 
+ScreenHomeModel::Links homeLinks()
+{
+    ScreenHomeModel::Links links;
+    links.design = [] { return registeredOrNone<ServiceVorlekDesign>(); };
+    links.scale = [] { return registeredOrNone<ServiceDisplayScale>(); };
+    // At the end of the run the measure may be gone already; it is not made again.
+    links.removeScaleListener = [](quint64 listener) {
+        if (registry().isReady<ServiceDisplayScale>())
+            registry().get<ServiceDisplayScale>().removeListener(listener);
+    };
+    links.context = [] { return registeredOrNone<ServiceAppContext>(); };
+    links.placeholderImageBase = []() -> std::optional<QString> {
+        const auto *config = registeredOrNone<ServiceVorlekBuildConfig>();
+        return config ? config->placeholderImageBase() : std::nullopt;
+    };
+    links.dishColor = [](const QString &url) -> std::optional<QColor> {
+        auto *images = registeredOrNone<ServiceDishImages>();
+        return images ? images->getColor(url) : std::nullopt;
+    };
+    links.bus = []() -> ToolsEventBus & { return registry().get<ToolsEventBus>(); };
+    links.disableDebug = [] {
+        if (auto *debug = registeredOrNone<ServiceVorlekDebug>())
+            debug->setDebugEnabled(false);
+    };
+    links.startLogPush = [] {
+        if (auto *sender = registeredOrNone<ServiceLogSender>())
+            sender->init();
+    };
+    links.markStartRetry = [] {
+        if (auto *health = registeredOrNone<ServiceConnectionHealth>())
+            health->markStartRetry();
+    };
+    links.takeSafeMode = []() -> std::optional<int> {
+        auto *guard = registeredOrNone<StartGuard>();
+        if (!guard || !guard->takeSafeMode())
+            return std::nullopt;
+        return guard->unfinishedStarts();
+    };
+    links.showConnect = [] { return registry().get<ServiceDialogs>().showConnect(false); };
+    links.paired = [] { return registry().get<ServicePayloads>().data().has_value(); };
+    links.auth = []() -> ServiceAuth & { return registry().get<ServiceAuth>(); };
+    links.terminals = [] { return registeredOrNone<ServiceTerminals>(); };
+    links.navigator = []() -> Navigator & { return registry().get<Navigator>(); };
+    // Only an alert that is up can be put away: no navigator is made for it.
+    links.closeAlerts = [](const QString &tag) {
+        if (registry().isReady<Navigator>())
+            registry().get<Navigator>().closeAlerts(tag);
+    };
+    links.reportError = [](const std::exception_ptr &error) {
+        if (registry().isReady<ErrorReporter>())
+            registry().get<ErrorReporter>().captureException(error);
+    };
+    return links;
+}
+
 SettingSource registeredSettings()
 {
     return [](const QString &key) -> std::optional<QString> {
@@ -322,7 +377,7 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
     r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
     r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
-    r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+    r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(homeLinks()); });
     r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(dialogsLinks()); });
     r.registerLazySingleton<SettingsPinGuard>([] { return std::make_shared<SettingsPinGuard>(); });
     r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });

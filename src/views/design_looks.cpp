@@ -200,7 +200,7 @@ DesignLooks DesignLooks::decide()
 
     // Black for basic, white for classic and modern, unless it would vanish
     // into the screen behind it (basic's dark theme, classic's light one).
-    const QColor behind = HomeLook::decide().background;
+    const QColor behind = HomeLook::decide(DesignSnapshot::of(service)).background;
     QColor bug = pick(QColor(Qt::black), QColor(Qt::white), QColor(Qt::white));
     const QColor other = bug == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
     if (contrastRatio(bug, behind) < 3.0 && contrastRatio(other, behind) > contrastRatio(bug, behind))

@@ -2,6 +2,7 @@
 
 // The unit fixture with a design service over a build configuration the
 // test can replace (general design JSON), for tests of decided views.
+#include "home/design_snapshot.h"
 #include "json_test_support.h"
 #include "test_support.h"
 #include "vorlek_core/services/build_config_source.h"
@@ -21,6 +22,8 @@ struct DesignFixture : Fixture {
         registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
     }
     ServiceVorlekDesign &design() { return registry().get<ServiceVorlekDesign>(); }
+    // What a view builder is handed: the design as it stands, on `measure`.
+    DesignSnapshot snapshot(DisplayMeasure measure = {}) { return DesignSnapshot::of(design(), measure); }
     void setGeneralDesign(const QString &designJson)
     {
         *config = BuildConfig::fromJson(json(QStringLiteral(R"({"general_config": {"config": %1}})").arg(designJson)));

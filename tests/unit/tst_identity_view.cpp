@@ -18,12 +18,15 @@ namespace {
 
 const QString nbsp = QString(QChar(0x00A0));
 
-struct IdentityFixture : test::DesignFixture {
-    IdentityFixture()
-    {
-        registry().registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
-    }
-};
+using IdentityFixture = test::DesignFixture;
+
+// A display off the design canvas: the factors are not 1.
+ServiceDisplayScale offCanvas()
+{
+    ServiceDisplayScale scale;
+    scale.init(DisplayContext{QSizeF(1280, 800), 1.0});
+    return scale;
+}
 
 Order orderOf(const char *json)
 {
@@ -79,11 +82,10 @@ private Q_SLOTS:
         QFETCH(double, height);
         QFETCH(QString, message);
         IdentityFixture f;
-        // A display off the design canvas: the factors are not 1.
-        registry().get<ServiceDisplayScale>().init(DisplayContext{QSizeF(1280, 800), 1.0});
-        const ClientCardView card = clientCardView(orderOf(order.toUtf8().constData()));
+        const ServiceDisplayScale scale = offCanvas();
+        const ClientCardView card = clientCardView(f.snapshot(DisplayMeasure::of(scale)), orderOf(order.toUtf8().constData()));
         QVERIFY(card.shown);
-        QCOMPARE(card.height, scale::h(height));
+        QCOMPARE(card.height, scale.scaleH(height));
         QCOMPARE(card.message, message);
         QCOMPARE(card.greeting, QStringLiteral("Привет,"));
         QCOMPARE(card.name, QStringLiteral("АННА"));
@@ -92,7 +94,7 @@ private Q_SLOTS:
     void noClientNoCard()
     {
         IdentityFixture f;
-        const ClientCardView card = clientCardView(orderOf(R"({"loyalty": {"clientGreetingMessage": "x"}})"));
+        const ClientCardView card = clientCardView(f.snapshot(), orderOf(R"({"loyalty": {"clientGreetingMessage": "x"}})"));
         QVERIFY(!card.shown);
         QCOMPARE(card.height, 0.0);
     }
@@ -100,11 +102,11 @@ private Q_SLOTS:
     void pointsColumnOnlyWhenEarning()
     {
         IdentityFixture f;
-        const ClientCardView on = clientCardView(orderOf(R"({"client": {"name": "a"}, "loyalty": {"bonusEarnEnabled": true, "clientPointsTotal": 1500}})"));
+        const ClientCardView on = clientCardView(f.snapshot(), orderOf(R"({"client": {"name": "a"}, "loyalty": {"bonusEarnEnabled": true, "clientPointsTotal": 1500}})"));
         QVERIFY(on.pointsShown);
         QCOMPARE(on.points, QStringLiteral("1") + nbsp + QStringLiteral("500"));
         QCOMPARE(on.pointsLabel, QStringLiteral("Баллов"));
-        const ClientCardView off = clientCardView(orderOf(R"({"client": {"name": "a"}, "loyalty": {"bonusEarnEnabled": false, "clientPointsTotal": 1500}})"));
+        const ClientCardView off = clientCardView(f.snapshot(), orderOf(R"({"client": {"name": "a"}, "loyalty": {"bonusEarnEnabled": false, "clientPointsTotal": 1500}})"));
         QVERIFY(!off.pointsShown);
     }
 
@@ -112,9 +114,9 @@ private Q_SLOTS:
     {
         IdentityFixture f;
         const AppContext context = contextOf(R"({"loyalty": {"anonymousGreetingText": "Добро пожаловать", "anonymousLoyaltyText": "Получите 500 баллов за 1 заказ"}})");
-        const AnonymCardView card = anonymCardView(&context);
+        const AnonymCardView card = anonymCardView(f.snapshot(), &context);
         QVERIFY(card.shown);
-        QCOMPARE(card.height, scale::h(208));
+        QCOMPARE(card.height, f.snapshot().measure.h(208));
         QCOMPARE(card.greeting, QStringLiteral("ДОБРО ПОЖАЛОВАТЬ"));
         const std::vector<TextRun> expected{{QStringLiteral("ПОЛУЧИТЕ "), false}, {QStringLiteral("500"), true},
                                             {QStringLiteral(" БАЛЛОВ ЗА "), false}, {QStringLiteral("1"), true},
@@ -139,14 +141,14 @@ private Q_SLOTS:
     void anonymHidden()
     {
         IdentityFixture f;
-        QVERIFY(!anonymCardView(nullptr).shown);
+        QVERIFY(!anonymCardView(f.snapshot(), nullptr).shown);
         const AppContext qrOnly = contextOf("{\"loyalty\": {\"anonymousQrData\": \"https://example.com\"}}");
-        QVERIFY(!anonymCardView(&qrOnly).shown);
+        QVERIFY(!anonymCardView(f.snapshot(), &qrOnly).shown);
         const AppContext withQr = contextOf("{\"loyalty\": {\"anonymousGreetingText\": \"Привет\", \"anonymousQrData\": \"https://example.com\"}}");
-        const AnonymCardView card = anonymCardView(&withQr);
+        const AnonymCardView card = anonymCardView(f.snapshot(), &withQr);
         QVERIFY(card.shown);
         QCOMPARE(card.qrData, QStringLiteral("https://example.com"));
-        QCOMPARE(card.qrSize, scale::f(168));
+        QCOMPARE(card.qrSize, f.snapshot().measure.f(168));
     }
 
     void defaultPlaceholder()
@@ -155,7 +157,7 @@ private Q_SLOTS:
         for (const char *preset : {"basic", "classic", "modern"}) {
             f.design().setDesignConfigType(QString::fromLatin1(preset));
             const Order order = orderOf(R"({"client": {"name": "a"}})");
-            const ProfileImageView view = ProfileImageView::decide(&order);
+            const ProfileImageView view = ProfileImageView::decide(f.snapshot(), &order);
             QVERIFY(view.url.isEmpty());
             QCOMPARE(view.placeholderSource, QStringLiteral("qrc:/assets/images/profile_male.svg"));
             QVERIFY(view.placeholderSvg);
@@ -184,7 +186,7 @@ private Q_SLOTS:
         IdentityFixture f;
         f.setGeneralDesign(design);
         const Order order = orderOf("{\"client\": {\"name\": \"a\", \"imageUrl\": \"https://photos/a.jpg\"}}");
-        const ProfileImageView view = ProfileImageView::decide(&order);
+        const ProfileImageView view = ProfileImageView::decide(f.snapshot(), &order);
         QCOMPARE(view.url, QStringLiteral("https://photos/a.jpg"));
         QCOMPARE(view.placeholderSource, source);
         QCOMPARE(view.placeholderSvg, svg);
@@ -241,16 +243,16 @@ private Q_SLOTS:
         QFETCH(double, gapTitle);
         QFETCH(double, gapMessage);
         IdentityFixture f;
-        registry().get<ServiceDisplayScale>().init(DisplayContext{QSizeF(1280, 800), 1.0});
-        const PaymentView view = paymentView(orderOf(order.toUtf8().constData()));
+        const ServiceDisplayScale scale = offCanvas();
+        const PaymentView view = paymentView(f.snapshot(DisplayMeasure::of(scale)), orderOf(order.toUtf8().constData()));
         QCOMPARE(view.paid, paid);
         QCOMPARE(view.earned, earned);
         QCOMPARE(view.title, title);
         QCOMPARE(view.message, message);
         QCOMPARE(view.pointsNumber, number);
         QCOMPARE(view.pointsWord, word);
-        QCOMPARE(view.gapAfterTitle, scale::h(gapTitle));
-        QCOMPARE(view.gapAfterMessage, scale::h(gapMessage));
+        QCOMPARE(view.gapAfterTitle, scale.scaleH(gapTitle));
+        QCOMPARE(view.gapAfterMessage, scale.scaleH(gapMessage));
     }
 
     void paymentLooks()
@@ -258,7 +260,7 @@ private Q_SLOTS:
         IdentityFixture f;
         f.design().setDesignConfigType(QStringLiteral("classic"));
         f.design().setDesignConfigColor(QStringLiteral("dark"));
-        const PaymentView view = paymentView(orderOf(R"({"status": "Closed", "client": {"name": "a"}, "loyalty": {"orderPointsEarned": 3}})"));
+        const PaymentView view = paymentView(f.snapshot(), orderOf(R"({"status": "Closed", "client": {"name": "a"}, "loyalty": {"orderPointsEarned": 3}})"));
         QColor scrim = *activeColor("superdark");
         scrim.setAlpha(204);
         QCOMPARE(view.scrim, scrim);
@@ -282,13 +284,13 @@ private Q_SLOTS:
                 f.design().setDesignConfigColor(QString::fromLatin1(theme));
                 const QColor card = *activeColor("plain_1");
                 const QString where = QStringLiteral("%1 %2").arg(QLatin1String(preset), QLatin1String(theme));
-                QVERIFY2(contrastRatio(identityTextColor(), card) >= 4.5, qPrintable(where));
+                QVERIFY2(contrastRatio(identityTextColor(f.snapshot()), card) >= 4.5, qPrintable(where));
                 const ClientCardView client =
-                    clientCardView(orderOf(R"({"client": {"name": "a"}, "loyalty": {"bonusEarnEnabled": true, "clientGreetingMessage": "m"}})"));
+                    clientCardView(f.snapshot(), orderOf(R"({"client": {"name": "a"}, "loyalty": {"bonusEarnEnabled": true, "clientGreetingMessage": "m"}})"));
                 for (const StyledText *text : {&client.greetingStyle, &client.nameStyle, &client.pointsStyle, &client.messageStyle})
                     QVERIFY2(contrastRatio(text->color, client.fill) >= 4.5, qPrintable(where));
                 const AppContext context = contextOf(R"({"loyalty": {"anonymousGreetingText": "g", "anonymousLoyaltyText": "t 1"}})");
-                const AnonymCardView anonym = anonymCardView(&context);
+                const AnonymCardView anonym = anonymCardView(f.snapshot(), &context);
                 QVERIFY2(contrastRatio(anonym.greetingStyle.color, anonym.fill) >= 4.5, qPrintable(where));
                 QVERIFY2(contrastRatio(anonym.loyaltyStyle.color, anonym.fill) >= 4.5, qPrintable(where));
                 // The accent is large text: 3:1.
@@ -297,7 +299,7 @@ private Q_SLOTS:
                     QCOMPARE(anonym.greetingStyle.color, *activeColor("plain_2"));
                 else
                     QCOMPARE(anonym.greetingStyle.color, *activeColor("basic_1"));
-                const PaymentView payment = paymentView(orderOf(R"({"status": "Closed"})"));
+                const PaymentView payment = paymentView(f.snapshot(), orderOf(R"({"status": "Closed"})"));
                 QVERIFY2(contrastRatio(payment.titleStyle.color, payment.box) >= 4.5, qPrintable(where));
                 QVERIFY2(contrastRatio(payment.messageStyle.color, payment.box) >= 4.5, qPrintable(where));
             }

@@ -33,6 +33,7 @@ struct ViewFixture : test::Fixture {
         registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
     }
     ServiceVorlekDesign &design() { return registry().get<ServiceVorlekDesign>(); }
+    DesignSnapshot snapshot() { return DesignSnapshot::of(design()); }
 };
 
 Json product(const char *name, const char *quantity, const char *cost, Json modifiers = Json::array())
@@ -175,7 +176,7 @@ private Q_SLOTS:
     {
         ViewFixture f;
         f.design().setDesignConfigType(QStringLiteral("classic"));
-        const OrderView view = OrderView::build(demoOrder(), RoundingRule::down);
+        const OrderView view = OrderView::build(f.snapshot(), demoOrder(), RoundingRule::down);
         QCOMPARE(view.rows.size(), size_t(3));
         const OrderRow &soup = view.rows[0];
         QCOMPARE(soup.head.name, QStringLiteral("СУП ДНЯ"));
@@ -216,12 +217,12 @@ private Q_SLOTS:
     void priceColumnCoversEveryPrice()
     {
         ViewFixture f;
-        const OrderView view = OrderView::build(demoOrder(), RoundingRule::down);
+        const OrderView view = OrderView::build(f.snapshot(), demoOrder(), RoundingRule::down);
         const QFontMetricsF metrics(fontOf(view.look.productNumber.style));
         const double widest = metrics.horizontalAdvance(view.rows[2].secondary.price + QStringLiteral(" ₽"));
         QVERIFY(view.priceWidth >= widest);
         QVERIFY(view.priceWidth < widest + 1);
-        QCOMPARE(OrderView::build(Order{}, RoundingRule::down).priceWidth, 0.0);
+        QCOMPARE(OrderView::build(f.snapshot(), Order{}, RoundingRule::down).priceWidth, 0.0);
         QCOMPARE(fullCreatedText(0), QStringLiteral("Orders fullCreated maxWidth[null]"));
         QCOMPARE(fullCreatedText(64), QStringLiteral("Orders fullCreated maxWidth[64.0]"));
     }
@@ -238,8 +239,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, extra);
         QFETCH(QString, title);
-        ViewFixture f;
-        QCOMPARE(OrderView::build(orderOf(Json::array(), test::json(extra)), RoundingRule::down).title, title);
+        // A design of its own, no service registered: the builder reads only what it is handed.
+        const DesignSnapshot design = DesignSnapshot::of(ServiceVorlekDesign());
+        QCOMPARE(OrderView::build(design, orderOf(Json::array(), test::json(extra)), RoundingRule::down).title, title);
     }
 
     void summary_data()
@@ -284,7 +286,7 @@ private Q_SLOTS:
         QFETCH(QString, discountPrefix);
         QFETCH(int, discountPrecision);
         ViewFixture f;
-        const OrderSummaryView s = OrderView::build(orderOf(test::json(items), test::json(extra)), rule).summary;
+        const OrderSummaryView s = OrderView::build(f.snapshot(), orderOf(test::json(items), test::json(extra)), rule).summary;
         QCOMPARE(s.costText, QString(cost).replace(QLatin1Char('_'), nbsp));
         QCOMPARE(s.total, Decimal::parse(total));
         QCOMPARE(s.totalValue, Decimal::parse(total).toDouble());
@@ -326,11 +328,11 @@ private Q_SLOTS:
         f.design().setDesignConfigType(preset);
         f.design().setDesignConfigColor(theme);
         const Order order = orderOf(Json::array(), discounted ? Json{{"discountAmount", "100"}} : Json::object());
-        const OrderSummaryView s = OrderView::build(order, RoundingRule::down).summary;
+        const OrderSummaryView s = OrderView::build(f.snapshot(), order, RoundingRule::down).summary;
         QCOMPARE(s.discountColor, activeColor(discountKey.toStdString()).value());
         QCOMPARE(s.totalStyle.color, activeColor(totalKey.toStdString()).value());
         QCOMPARE(s.dividerColor, activeColor(dividerKey.toStdString()).value());
-        QCOMPARE(s.pointsColor, OrderView::build(Order{}, RoundingRule::down).summary.discountColor);
+        QCOMPARE(s.pointsColor, OrderView::build(f.snapshot(), Order{}, RoundingRule::down).summary.discountColor);
     }
 
     // The loyalty boxes' numbers and labels read on their fills in every
@@ -355,7 +357,7 @@ private Q_SLOTS:
             const Order order = orderOf(Json::array(), Json{{"loyalty", {{"loyaltyEnabled", true}, {"bonusEarnEnabled", true},
                                                                           {"promotionsApplied", points ? 2 : 0},
                                                                           {"orderPointsEarned", points}}}});
-            const OrderLoyaltyView v = OrderView::build(order, RoundingRule::down).loyalty;
+            const OrderLoyaltyView v = OrderView::build(f.snapshot(), order, RoundingRule::down).loyalty;
             QVERIFY(v.shown && v.pointsShown);
             QVERIFY2(contrastRatio(v.pointsText, v.pointsFill) >= kMinTextContrast - 0.01, qPrintable(QString::number(points)));
             QVERIFY2(contrastRatio(v.promotionsText, v.promotionsFill) >= kMinTextContrast - 0.01, qPrintable(QString::number(points)));
@@ -371,11 +373,11 @@ private Q_SLOTS:
         OrderRowsModel model;
         const Order two = orderOf(Json::array({line(product("A", "1", "10")), line(product("B", "1", "20"))}));
         const Order three = orderOf(Json::array({line(product("A", "1", "10")), line(product("B", "1", "20")), line(product("C", "3", "5"))}));
-        model.setRows(OrderView::build(two, RoundingRule::down).rows);
+        model.setRows(OrderView::build(f.snapshot(), two, RoundingRule::down).rows);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-        model.setRows(OrderView::build(three, RoundingRule::down).rows);
+        model.setRows(OrderView::build(f.snapshot(), three, RoundingRule::down).rows);
         QCOMPARE(resets.size(), 0);
         QCOMPARE(inserts.size(), 1);
         QCOMPARE(inserts.first().at(1).toInt(), 2);
@@ -396,7 +398,7 @@ private Q_SLOTS:
     {
         ViewFixture f;
         registry().get<ServiceDisplayScale>().init(DisplayContext{QSizeF(1920, 1080), 1.0});
-        ScreenHomeModel home;
+        ScreenHomeModel home(homeLinks());
         home.firstShown();
         QSignalSpy changed(&home, &ScreenHomeModel::changed);
         registry().get<ServiceAppContext>().setContext(AppContext::fromJson(
@@ -419,7 +421,7 @@ private Q_SLOTS:
     void debugPayload()
     {
         ViewFixture f;
-        ScreenHomeModel home;
+        ScreenHomeModel home(homeLinks());
         const auto names = [](const DebugPayload &p) {
             QStringList out;
             for (const DebugItem &item : p.getItems())

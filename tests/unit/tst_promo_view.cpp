@@ -92,7 +92,7 @@ private Q_SLOTS:
         std::vector<Promotion> promos;
         for (int i = 1; i <= promotions; ++i)
             promos.push_back(promotion(QStringLiteral("акция %1").arg(i)));
-        const std::vector<PromoEntry> entries = promoEntries(::dishes(dishes), promos);
+        const std::vector<PromoEntry> entries = promoEntries(f.snapshot(), ::dishes(dishes), promos);
         QCOMPARE(int(entries.size()), groups.size());
         int dishNumber = 1;
         int promoNumber = 1;
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QString, markerKey);
         PromoFixture f;
         f.design().setDesignConfigType(preset);
-        const PromoNameView view = PromoNameView::build(promotion(name));
+        const PromoNameView view = PromoNameView::build(f.snapshot(), promotion(name));
         const auto it = std::find_if(view.pieces.begin(), view.pieces.end(), [&](const PromoNamePiece &p) { return p.text == piece; });
         QVERIFY(it != view.pieces.end());
         const QColor expected = markerKey.isEmpty() ? QColor(Qt::transparent) : *activeColor(markerKey.toStdString());
@@ -261,8 +261,8 @@ private Q_SLOTS:
     {
         PromoFixture f;
         f.design().setDesignConfigType(QStringLiteral("modern"));
-        const double shortSize = PromoNameView::build(promotion(QStringLiteral("Скидка"))).largest;
-        const double longSize = PromoNameView::build(promotion(QStringLiteral("Скидка 20%"))).largest;
+        const double shortSize = PromoNameView::build(f.snapshot(), promotion(QStringLiteral("Скидка"))).largest;
+        const double longSize = PromoNameView::build(f.snapshot(), promotion(QStringLiteral("Скидка 20%"))).largest;
         QVERIFY(longSize < shortSize);
     }
 
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QFETCH(QString, sizeText);
         PromoFixture f;
         const QByteArray w = weight.toLatin1();
-        const RecommendationCardView card = RecommendationCardView::build(dish(QStringLiteral("Суп"), "1250", w.constData(), weightType), true);
+        const RecommendationCardView card = RecommendationCardView::build(f.snapshot(), dish(QStringLiteral("Суп"), "1250", w.constData(), weightType), true);
         QCOMPARE(card.sizeText, sizeText);
         QCOMPARE(card.sign, QString(QChar(0x00A0)) + QStringLiteral("₽"));
         QCOMPARE(card.fill, *activeColor("plain_1"));
@@ -331,7 +331,7 @@ private Q_SLOTS:
         PromoFixture f;
         f.design().setDesignConfigType(preset);
         f.design().setDesignConfigColor(theme);
-        const RecommendationCardView card = RecommendationCardView::build(dish(QStringLiteral("Суп"), "100", "250", QStringLiteral("г")), false);
+        const RecommendationCardView card = RecommendationCardView::build(f.snapshot(), dish(QStringLiteral("Суп"), "100", "250", QStringLiteral("г")), false);
         for (const StyledText &text : {card.nameStyle, card.sizeStyle, card.priceStyle, card.signStyle})
             QVERIFY2(contrastRatio(text.color, card.fill) >= 4.5, qPrintable(text.color.name() + QLatin1String(" on ") + card.fill.name()));
     }
@@ -341,12 +341,12 @@ private Q_SLOTS:
     void designedPictures()
     {
         PromoFixture f;
-        QCOMPARE(DesignedPicture::of(std::nullopt, QStringLiteral("assets/images/dish_stub.svg")),
+        QCOMPARE(DesignedPicture::of(std::nullopt, QStringLiteral("assets/images/dish_stub.svg"), std::nullopt),
                  (DesignedPicture{QStringLiteral("qrc:/assets/images/dish_stub.svg"), true, false}));
-        QCOMPARE(DesignedPicture::of(QStringLiteral("brand/x/dish.PNG"), QStringLiteral("assets/images/dish_stub.svg")),
+        QCOMPARE(DesignedPicture::of(QStringLiteral("brand/x/dish.PNG"), QStringLiteral("assets/images/dish_stub.svg"), std::nullopt),
                  (DesignedPicture{QStringLiteral("qrc:/assets/images/dish.PNG"), false, true}));
         f.design().setDesignConfigType(QStringLiteral("classic"));
-        QCOMPARE(PromoCardView::build(promotion(QStringLiteral("a")), true).stub.source,
+        QCOMPARE(PromoCardView::build(f.snapshot(), promotion(QStringLiteral("a")), true).stub.source,
                  QStringLiteral("qrc:/assets/classic/image_promo.png"));
     }
 
@@ -356,7 +356,7 @@ private Q_SLOTS:
     void failedPictureLeavesTheCarousel()
     {
         PromoFixture f;
-        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(homeLinks()); });
         AppContext context;
         context.orderOpened = true;
         context.currentPosScreen = QStringLiteral("OrderScreen");
@@ -394,7 +394,7 @@ private Q_SLOTS:
         const QString folder = f.dir.filePath(QStringLiteral("images"));
         registry().registerLazySingleton<ImageCacheManager>([folder] { return std::make_shared<ImageCacheManager>(folder); });
         registry().registerLazySingleton<ServiceDishImages>([] { return std::make_shared<ServiceDishImages>(dishImagesLinks(), 10); });
-        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(homeLinks()); });
         test::HttpTestServer server;
         server.server.Get(R"(/\w+\.png)", [](const httplib::Request &, httplib::Response &res) {
             QImage image(3, 2, QImage::Format_RGB32);
@@ -431,7 +431,7 @@ private Q_SLOTS:
     void failedGreetingPictureLeavesTheIdleView()
     {
         PromoFixture f;
-        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(); });
+        registry().registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(homeLinks()); });
         AppContext context;
         context.orderOpened = false;
         context.greetingPromoImages = {QStringLiteral("http://img.invalid/1.png"), QStringLiteral("http://img.invalid/2.png")};

@@ -129,7 +129,7 @@ private Q_SLOTS:
             co_return QVariant();
         });
         QSignalSpy progress(&registry().get<ToolsProgressIndicator>(), &ToolsProgressIndicator::entriesChanged);
-        ScreenHomeModel home;
+        ScreenHomeModel home(homeLinks());
         home.firstShown();
         gs::waitFor(home.checkConfig());
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
         registry().get<Navigator>().setPresenter([](AlertRequest) -> QCoro::Task<AlertOutcome> { co_return AlertOutcome{}; });
         const int before = m_sim.connects();
         const auto connects = [this, before] { return m_sim.connects() - before; };
-        ScreenHomeModel home;
+        ScreenHomeModel home(homeLinks());
         home.firstShown();
         auto first = home.checkConfig();
         gs::waitFor(home.checkConfig());
@@ -209,7 +209,7 @@ private Q_SLOTS:
             return n;
         };
         m_sim.failNext(3, 503, "/connect");
-        ScreenHomeModel home;
+        ScreenHomeModel home(homeLinks());
         home.firstShown();
         detach(home.checkConfig());
         QTRY_COMPARE(alert.shown.size(), 1);
@@ -267,7 +267,7 @@ private Q_SLOTS:
     void serviceControlsHideAfterFiveSeconds()
     {
         test::Fixture f;
-        ScreenHomeModel home;
+        ScreenHomeModel home(homeLinks());
         home.onDoubleTap();
         QVERIFY(home.serviceControls());
         f.clock->advance(Millis(4999));

@@ -1,12 +1,7 @@
 #include "identity_view.h"
 
-#include "registry.h"
-#include "services/scaled_text_style.h"
-#include "services/service_display_scale.h"
 #include "tools/global_link.h"
 #include "tools/money.h"
-#include "vorlek_core/services/service_vorlek_build_config.h"
-#include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
 #include "vorlek_core/translate/app_translates.h"
@@ -18,28 +13,6 @@ namespace gs {
 namespace {
 
 const QString kDefaultPlaceholder = QStringLiteral("assets/images/profile_male.svg");
-
-QColor identityColor(const char *key)
-{
-    return activeColor(key).value_or(QColor(Qt::transparent));
-}
-
-TextStyle identityStyle(const char *key)
-{
-    return scaledTextStyle(activeTextStyle(key).value_or(TextStyle{}));
-}
-
-template<class T>
-T byPreset(T basic, T classic, T modern)
-{
-    return configSwitch([&](const DesignConfigBasic &) { return basic; }, [&](const DesignConfigClassic &) { return classic; },
-                        [&](const DesignConfigModern &) { return modern; });
-}
-
-QColor byPresetColor(const char *basic, const char *classic, const char *modern)
-{
-    return identityColor(byPreset(basic, classic, modern));
-}
 
 // A text drawn on `background` in the preset's colour: some preset pairs do
 // not read in every theme (modern light puts basic_3 #202020 on the black
@@ -56,73 +29,65 @@ TextStyle withVariation(TextStyle s, const QString &axis, double value)
     return s;
 }
 
-QString upperByDesign(const QString &text)
-{
-    return toUpperCaseIfDefault(text);
-}
-
 } // namespace
 
-QColor identityTextColor()
+QColor identityTextColor(const DesignSnapshot &design)
 {
-    return byPresetColor("plain_2", "basic_1", "basic_1");
+    return design.color(design.byPreset("plain_2", "basic_1", "basic_1"));
 }
 
-ProfileImageView ProfileImageView::decide(const Order *order)
+ProfileImageView ProfileImageView::decide(const DesignSnapshot &design, const Order *order)
 {
     ProfileImageView view;
     if (order && order->client)
         view.url = order->client->imageUrl.trimmed();
-    const DesignConfig &config = designService().designConfig();
+    const DesignConfig &config = design.config;
     const bool own = config.avatar_placeholder_female || config.avatar_placeholder_male || config.avatar_placeholder_neutral;
     if (!own) {
         view.placeholderSource = QStringLiteral("qrc:/") + kDefaultPlaceholder;
         view.placeholderSvg = true;
-        view.placeholderTint = identityColor("basic_1");
-        view.placeholderFill = identityColor("general");
+        view.placeholderTint = design.color("basic_1");
+        view.placeholderFill = design.color("general");
         return view;
     }
     const std::optional<QString> &neutral = config.avatar_placeholder_neutral;
     QString path = neutral ? QStringLiteral("assets/images/") + neutral->section(QLatin1Char('/'), -1) : kDefaultPlaceholder;
     QString source = QStringLiteral("qrc:/") + path;
-    auto &reg = registry();
-    if (neutral && reg.isRegistered<ServiceVorlekBuildConfig>()) {
-        if (const auto base = reg.get<ServiceVorlekBuildConfig>().placeholderImageBase()) {
-            path = useGlobalLinkIfNeed(*neutral, *base);
-            source = path;
-        }
+    if (neutral && design.placeholderImageBase) {
+        path = useGlobalLinkIfNeed(*neutral, *design.placeholderImageBase);
+        source = path;
     }
     view.placeholderSource = source;
     view.placeholderSvg = path.toLower().endsWith(QLatin1String(".svg"));
     view.placeholderTint = QColor();
-    view.placeholderFill = identityColor("basic_1");
+    view.placeholderFill = design.color("basic_1");
     return view;
 }
 
-ClientCardView clientCardView(const Order &order)
+ClientCardView clientCardView(const DesignSnapshot &design, const Order &order)
 {
     ClientCardView view;
     if (!order.client)
         return view;
     const Loyalty &loyalty = order.loyalty;
     view.shown = true;
-    view.fill = identityColor("plain_1");
+    view.fill = design.color("plain_1");
     view.greeting = toString(AppTranslates::profileGreeting);
-    view.name = upperByDesign(order.client->name);
+    view.name = design.upper(order.client->name);
     view.pointsShown = loyalty.bonusEarnEnabled;
     view.pointsLabel = toString(AppTranslates::pluralBonusZero);
     view.points = money::groupedWhole(double(loyalty.clientPointsTotal));
     const bool recommend = !loyalty.recommendations.empty() && loyalty.promotions.empty();
-    view.message = upperByDesign(recommend ? toString(AppTranslates::recommendationsTitle) : loyalty.clientGreetingMessage);
-    view.height = scale::h(view.message.isEmpty() ? 200 : 416);
+    view.message = design.upper(recommend ? toString(AppTranslates::recommendationsTitle) : loyalty.clientGreetingMessage);
+    view.height = design.measure.h(view.message.isEmpty() ? 200 : 416);
 
-    const QColor small = byPresetColor("basic_3", "basic_1", "basic_3");
-    view.greetingStyle = readable(identityStyle("small"), small, view.fill);
+    const QColor small = design.color(design.byPreset("basic_3", "basic_1", "basic_3"));
+    view.greetingStyle = readable(design.scaledStyle("small"), small, view.fill);
     view.pointsLabelStyle = view.greetingStyle;
-    view.nameStyle = readable(identityStyle("name"), small, view.fill);
+    view.nameStyle = readable(design.scaledStyle("name"), small, view.fill);
     view.pointsStyle = view.nameStyle;
-    view.messageStyle = readable(identityStyle("medium"), identityTextColor(), view.fill);
-    view.profile = ProfileImageView::decide(&order);
+    view.messageStyle = readable(design.scaledStyle("medium"), identityTextColor(design), view.fill);
+    view.profile = ProfileImageView::decide(design, &order);
     return view;
 }
 
@@ -155,33 +120,33 @@ QString styledTextOf(const std::vector<TextRun> &runs, const QColor &plain, cons
     return out;
 }
 
-AnonymCardView anonymCardView(const AppContext *context)
+AnonymCardView anonymCardView(const DesignSnapshot &design, const AppContext *context)
 {
     AnonymCardView view;
     const Loyalty loyalty = context && context->order ? context->order->loyalty : Loyalty{};
-    view.greeting = upperByDesign(loyalty.anonymousGreetingText);
-    view.loyaltyText = upperByDesign(loyalty.anonymousLoyaltyText);
+    view.greeting = design.upper(loyalty.anonymousGreetingText);
+    view.loyaltyText = design.upper(loyalty.anonymousLoyaltyText);
     view.shown = context && !(view.greeting.isEmpty() && view.loyaltyText.isEmpty());
-    view.fill = identityColor("plain_1");
-    view.height = view.shown ? scale::h(208) : 0;
+    view.fill = design.color("plain_1");
+    view.height = view.shown ? design.measure.h(208) : 0;
     view.qrData = loyalty.anonymousQrData;
-    view.qrSize = scale::f(168);
-    view.greetingStyle = readable(identityStyle("medium"), identityTextColor(), view.fill);
-    view.loyaltyStyle = readable(identityStyle("name"), identityTextColor(), view.fill);
+    view.qrSize = design.measure.f(168);
+    view.greetingStyle = readable(design.scaledStyle("medium"), identityTextColor(design), view.fill);
+    view.loyaltyStyle = readable(design.scaledStyle("name"), identityTextColor(design), view.fill);
     // The brand's accent stays itself wherever it reads as large text.
-    view.accent = readableVariant(identityColor("general"), view.fill, 3.0);
+    view.accent = readableVariant(design.color("general"), view.fill, 3.0);
     view.runs = loyaltyRuns(view.loyaltyText);
     view.loyaltyStyledText = styledTextOf(view.runs, view.loyaltyStyle.color, view.accent);
     return view;
 }
 
-PaymentView paymentView(const Order &order)
+PaymentView paymentView(const DesignSnapshot &design, const Order &order)
 {
     PaymentView view;
-    const bool dark = isDark();
+    const bool dark = design.dark;
     view.paid = order.isPayed();
     view.earned = view.paid && order.loyalty.orderPointsEarned >= 1 && order.client.has_value();
-    view.title = toUpperCaseIfDefault(view.paid ? AppTranslates::dialogPaymentSuccessTitle : AppTranslates::dialogPaymentTitle);
+    view.title = design.upper(view.paid ? AppTranslates::dialogPaymentSuccessTitle : AppTranslates::dialogPaymentTitle);
     if (!view.paid) {
         view.message = toString(AppTranslates::dialogPaymentMessage);
     } else if (order.client && !order.client->name.isEmpty()) {
@@ -194,44 +159,44 @@ PaymentView paymentView(const Order &order)
         view.pointsNumber = QLatin1Char('+') + QString::number(order.loyalty.orderPointsEarned);
         view.pointsWord = QLatin1Char(' ') + pluralBonus(order.loyalty.orderPointsEarned).toLower();
     }
-    view.gapAfterTitle = scale::h(view.earned ? 18 : 10);
-    view.gapAfterMessage = scale::h(view.earned ? 26 : 40);
+    view.gapAfterTitle = design.measure.h(view.earned ? 18 : 10);
+    view.gapAfterMessage = design.measure.h(view.earned ? 26 : 40);
 
-    const QColor plain2 = identityColor("plain_2");
-    const QColor superdark = identityColor("superdark");
-    const QColor plain1 = identityColor("plain_1");
-    view.scrim = byPreset(QColor(plain2.red(), plain2.green(), plain2.blue(), 102),
+    const QColor plain2 = design.color("plain_2");
+    const QColor superdark = design.color("superdark");
+    const QColor plain1 = design.color("plain_1");
+    view.scrim = design.byPreset(QColor(plain2.red(), plain2.green(), plain2.blue(), 102),
                           QColor(superdark.red(), superdark.green(), superdark.blue(), 204),
                           QColor(plain1.red(), plain1.green(), plain1.blue(), 102));
-    view.box = byPreset(identityColor("plain_1"), identityColor("basic_3"), dark ? identityColor("basic_1") : identityColor("basic_3"));
-    view.success = identityColor("success");
+    view.box = design.byPreset(design.color("plain_1"), design.color("basic_3"), dark ? design.color("basic_1") : design.color("basic_3"));
+    view.success = design.color("success");
 
-    TextStyle title = identityStyle("name");
-    TextStyle message = identityStyle("medium");
-    if (isBasic()) {
+    TextStyle title = design.scaledStyle("name");
+    TextStyle message = design.scaledStyle("medium");
+    if (design.config.isBasic()) {
         title.height = 1.0;
         message = withVariation(withVariation(withWeight(message, 500), QStringLiteral("wdth"), 80), QStringLiteral("wght"), 500);
-    } else if (isModern()) {
+    } else if (design.config.isModern()) {
         title = withWeight(title, 800);
     }
-    const QColor titleColor = byPreset(identityColor("basic_3"), identityColor("basic_2"), dark ? identityColor("basic_3") : identityColor("basic_1"));
+    const QColor titleColor = design.byPreset(design.color("basic_3"), design.color("basic_2"), dark ? design.color("basic_3") : design.color("basic_1"));
     view.titleStyle = readable(title, titleColor, view.box);
     view.messageStyle = readable(message, titleColor, view.box);
     // The number: 24/20 of the message's size, line height 1.1, the accent.
     TextStyle number = message;
     number.fontSize = message.fontSize.value_or(20) * 24.0 / 20.0;
     number.height = 1.1;
-    view.pointsNumberStyle = StyledText{number, identityColor("general")};
+    view.pointsNumberStyle = StyledText{number, design.color("general")};
     return view;
 }
 
-IdentityView IdentityView::build(const AppContext *context)
+IdentityView IdentityView::build(const DesignSnapshot &design, const AppContext *context)
 {
     IdentityView view;
     const Order order = context && context->order ? *context->order : Order{};
-    view.client = clientCardView(order);
-    view.anonym = anonymCardView(context);
-    view.payment = paymentView(order);
+    view.client = clientCardView(design, order);
+    view.anonym = anonymCardView(design, context);
+    view.payment = paymentView(design, order);
     return view;
 }
 

@@ -22,7 +22,7 @@ struct ProfileImageView {
     QColor placeholderFill;
     bool operator==(const ProfileImageView &) const = default;
 
-    static ProfileImageView decide(const Order *order);
+    static ProfileImageView decide(const DesignSnapshot &design, const Order *order);
 };
 
 // The client card: shown when the order has a client.
@@ -92,12 +92,12 @@ struct IdentityView {
     PaymentView payment;
     bool operator==(const IdentityView &) const = default;
 
-    static IdentityView build(const AppContext *context);
+    static IdentityView build(const DesignSnapshot &design, const AppContext *context);
 };
 
-ClientCardView clientCardView(const Order &order);
-AnonymCardView anonymCardView(const AppContext *context);
-PaymentView paymentView(const Order &order);
+ClientCardView clientCardView(const DesignSnapshot &design, const Order &order);
+AnonymCardView anonymCardView(const DesignSnapshot &design, const AppContext *context);
+PaymentView paymentView(const DesignSnapshot &design, const Order &order);
 
 // Runs of "\d+" in the accent colour, the pieces around them plain; empty
 // pieces left out.
@@ -107,6 +107,6 @@ QString styledTextOf(const std::vector<TextRun> &runs, const QColor &plain, cons
 // The text colours the design leaves open (client message,
 // anonymous greeting, plain runs; classic and modern): basic_1, which reads
 // on the card fill plain_1 in every theme.
-QColor identityTextColor();
+QColor identityTextColor(const DesignSnapshot &design);
 
 } // namespace gs

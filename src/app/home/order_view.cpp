@@ -1,9 +1,7 @@
 #include "order_view.h"
 
-#include "services/scaled_text_style.h"
 #include "tools/money.h"
 #include "utils/double_text.h"
-#include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
 #include "vorlek_core/translate/app_translates.h"
@@ -16,33 +14,13 @@ namespace gs {
 
 namespace {
 
-QColor color(const char *key)
-{
-    return activeColor(key).value_or(QColor(Qt::transparent));
-}
-
-TextStyle style(const char *key)
-{
-    return scaledTextStyle(activeTextStyle(key).value_or(TextStyle{}));
-}
-
-StyledText styled(const char *styleKey, const char *colorKey)
-{
-    return StyledText{style(styleKey), color(colorKey)};
-}
-
-// Colour keys of the three presets, in the order basic, classic, modern.
+// Colour and style keys of the three presets, in the order basic, classic, modern.
 struct ByPreset {
     const char *basic;
     const char *classic;
     const char *modern;
-    const char *key() const
-    {
-        return configSwitch([this](const DesignConfigBasic &) { return basic; }, [this](const DesignConfigClassic &) { return classic; },
-                            [this](const DesignConfigModern &) { return modern; });
-    }
-    QColor color() const { return gs::color(key()); }
-    TextStyle style() const { return gs::style(key()); }
+    QColor color(const DesignSnapshot &design) const { return design.color(design.byPreset(basic, classic, modern)); }
+    TextStyle style(const DesignSnapshot &design) const { return design.scaledStyle(design.byPreset(basic, classic, modern)); }
 };
 
 QString price(const Decimal &value)
@@ -56,10 +34,10 @@ QString productQuantity(const Decimal &quantity)
     return quantity == Decimal(1) ? QString() : price(quantity);
 }
 
-OrderModifierRow modifierRow(const ModifierItem &modifier, const OrderLook &look)
+OrderModifierRow modifierRow(const DesignSnapshot &design, const ModifierItem &modifier, const OrderLook &look)
 {
     OrderModifierRow row;
-    row.name = toUpperCaseIfDefault(modifier.name);
+    row.name = design.upper(modifier.name);
     row.showPrice = modifier.quantity.sign() > 0;
     if (!row.showPrice)
         return row;
@@ -70,35 +48,35 @@ OrderModifierRow modifierRow(const ModifierItem &modifier, const OrderLook &look
     return row;
 }
 
-std::vector<OrderModifierRow> modifierRows(const std::vector<ModifierItem> &modifiers, const OrderLook &look)
+std::vector<OrderModifierRow> modifierRows(const DesignSnapshot &design, const std::vector<ModifierItem> &modifiers, const OrderLook &look)
 {
     std::vector<OrderModifierRow> rows;
     rows.reserve(modifiers.size());
     for (const ModifierItem &modifier : modifiers)
-        rows.push_back(modifierRow(modifier, look));
+        rows.push_back(modifierRow(design, modifier, look));
     return rows;
 }
 
-OrderProductRow productRow(const ProductItem &product, const OrderLook &look)
+OrderProductRow productRow(const DesignSnapshot &design, const ProductItem &product, const OrderLook &look)
 {
-    return OrderProductRow{toUpperCaseIfDefault(cleanProductName(product.name)), productQuantity(product.quantity),
-                           price(product.cost), modifierRows(product.modifiers, look)};
+    return OrderProductRow{design.upper(cleanProductName(product.name)), productQuantity(product.quantity),
+                           price(product.cost), modifierRows(design, product.modifiers, look)};
 }
 
-OrderRow orderRow(const OrderItem &item, const OrderLook &look)
+OrderRow orderRow(const DesignSnapshot &design, const OrderItem &item, const OrderLook &look)
 {
     OrderRow row;
     row.split = item.secondary && !item.secondary->isEmpty();
-    row.head = productRow(item.primary, look);
-    row.head.modifiers = modifierRows(item.modifiers, look);
+    row.head = productRow(design, item.primary, look);
+    row.head.modifiers = modifierRows(design, item.modifiers, look);
     if (row.split) {
         row.head.quantity.clear();
         row.head.price.clear();
-        row.primary = productRow(item.primary, look);
-        row.secondary = productRow(*item.secondary, look);
+        row.primary = productRow(design, item.primary, look);
+        row.secondary = productRow(design, *item.secondary, look);
     } else {
         for (const ModifierItem &modifier : item.primary.modifiers)
-            row.head.modifiers.push_back(modifierRow(modifier, look));
+            row.head.modifiers.push_back(modifierRow(design, modifier, look));
     }
     return row;
 }
@@ -129,13 +107,13 @@ double widestPrice(const std::vector<OrderRow> &rows, const OrderLook &look)
     return std::ceil(widest);
 }
 
-OrderLoyaltyView loyaltyView(const Order &order, const OrderLook &look)
+OrderLoyaltyView loyaltyView(const DesignSnapshot &design, const Order &order, const OrderLook &look)
 {
     OrderLoyaltyView view;
     const Loyalty &loyalty = order.loyalty;
     view.shown = loyalty.loyaltyEnabled;
     view.pointsShown = loyalty.loyaltyEnabled && loyalty.bonusEarnEnabled;
-    view.promotionsLabel = toUpperCaseIfDefault(AppTranslates::orderPromotions);
+    view.promotionsLabel = design.upper(AppTranslates::orderPromotions);
     view.promotionsCount = QString::number(loyalty.promotionsApplied);
     const bool promotionsActive = loyalty.promotionsApplied > 0;
     view.promotionsFill = promotionsActive ? look.promotionsFill : look.promotionsFillInactive;
@@ -143,7 +121,7 @@ OrderLoyaltyView loyaltyView(const Order &order, const OrderLook &look)
     // white on light grey): the text moves just far enough to read.
     view.promotionsText = readableVariant(promotionsActive ? look.promotionsText : look.promotionsTextInactive, view.promotionsFill);
     view.pointsLabel =
-        toUpperCaseIfDefault(order.client ? AppTranslates::orderFutureBonuses : AppTranslates::orderFutureBonusesAnonym);
+        design.upper(order.client ? AppTranslates::orderFutureBonuses : AppTranslates::orderFutureBonusesAnonym);
     view.pointsValue = double(loyalty.orderPointsEarned);
     view.pointsPrefix = loyalty.orderPointsEarned >= 1 ? QStringLiteral("+ ") : QString();
     const bool pointsActive = loyalty.orderPointsEarned > 0;
@@ -152,14 +130,14 @@ OrderLoyaltyView loyaltyView(const Order &order, const OrderLook &look)
     return view;
 }
 
-OrderSummaryView summaryView(const Order &order, RoundingRule rule)
+OrderSummaryView summaryView(const DesignSnapshot &design, const Order &order, RoundingRule rule)
 {
     OrderSummaryView view;
-    const bool dark = isDark();
-    view.costLabel = toUpperCaseIfDefault(AppTranslates::orderSummaryName);
-    view.discountLabel = toUpperCaseIfDefault(AppTranslates::orderSummaryDiscount);
-    view.pointsLabel = toUpperCaseIfDefault(AppTranslates::orderSummaryPoints);
-    view.totalLabel = toUpperCaseIfDefault(AppTranslates::orderSummaryTotal);
+    const bool dark = design.dark;
+    view.costLabel = design.upper(AppTranslates::orderSummaryName);
+    view.discountLabel = design.upper(AppTranslates::orderSummaryDiscount);
+    view.pointsLabel = design.upper(AppTranslates::orderSummaryPoints);
+    view.totalLabel = design.upper(AppTranslates::orderSummaryTotal);
 
     const Decimal cost = order.getTotalPrice();
     const Decimal discount = order.discountAmount;
@@ -177,81 +155,80 @@ OrderSummaryView summaryView(const Order &order, RoundingRule rule)
     // Classic leaves the labels and the zero values open: they stand on the
     // classic background basic_3, on which basic_1 (the cost's colour) and
     // its muted partner basic_2 read.
-    view.textStyle = style("small_2");
-    view.labelColor = ByPreset{"plain_2", "basic_1", "basic_1"}.color();
-    view.costColor = ByPreset{"basic_3", "basic_1", "basic_1"}.color();
-    const QColor active = ByPreset{"green", "secondary", dark ? "basic_1" : "secondary"}.color();
-    const QColor inactive = ByPreset{"basic_2", "basic_2", dark ? "basic_1" : "dark_1"}.color();
+    view.textStyle = design.scaledStyle("small_2");
+    view.labelColor = ByPreset{"plain_2", "basic_1", "basic_1"}.color(design);
+    view.costColor = ByPreset{"basic_3", "basic_1", "basic_1"}.color(design);
+    const QColor active = ByPreset{"green", "secondary", dark ? "basic_1" : "secondary"}.color(design);
+    const QColor inactive = ByPreset{"basic_2", "basic_2", dark ? "basic_1" : "dark_1"}.color(design);
     view.discountColor = discount.sign() > 0 ? active : inactive;
     view.discountCurrencyColor = discount.sign() > 0 ? view.labelColor : inactive;
     view.pointsColor = points > 0 ? active : inactive;
-    view.dividerColor = ByPreset{"basic_2", "secondary", dark ? "basic_1" : "basic_3"}.color();
-    view.totalLabelStyle = StyledText{style("medium"), view.labelColor};
-    view.totalStyle = StyledText{style("basic"), ByPreset{"plain_2", "secondary", dark ? "basic_1" : "secondary"}.color()};
+    view.dividerColor = ByPreset{"basic_2", "secondary", dark ? "basic_1" : "basic_3"}.color(design);
+    view.totalLabelStyle = StyledText{design.scaledStyle("medium"), view.labelColor};
+    view.totalStyle = StyledText{design.scaledStyle("basic"), ByPreset{"plain_2", "secondary", dark ? "basic_1" : "secondary"}.color(design)};
     return view;
 }
 
 } // namespace
 
-OrderLook OrderLook::decide()
+OrderLook OrderLook::decide(const DesignSnapshot &design)
 {
     OrderLook look;
-    look.titleFill = color("general");
-    look.title = styled("name", "basic_3");
-    look.serviceIcon = color("basic_1");
-    look.divider = ByPreset{"basic_2", "secondary", "basic_3"}.color();
-    const QColor text = ByPreset{"basic_3", "basic_1", "basic_3"}.color();
-    look.productName = StyledText{style("small_2"), text};
-    look.productNumber = StyledText{ByPreset{"g_small_2", "small_2", "small_2"}.style(), text};
-    look.modifiersHeader = StyledText{ByPreset{"g_small_2", "small", "small"}.style(), ByPreset{"dark_1", "dark_1", "basic_3"}.color()};
+    look.titleFill = design.color("general");
+    look.title = StyledText{design.scaledStyle("name"), design.color("basic_3")};
+    look.serviceIcon = design.color("basic_1");
+    look.divider = ByPreset{"basic_2", "secondary", "basic_3"}.color(design);
+    const QColor text = ByPreset{"basic_3", "basic_1", "basic_3"}.color(design);
+    look.productName = StyledText{design.scaledStyle("small_2"), text};
+    look.productNumber = StyledText{ByPreset{"g_small_2", "small_2", "small_2"}.style(design), text};
+    look.modifiersHeader = StyledText{ByPreset{"g_small_2", "small", "small"}.style(design), ByPreset{"dark_1", "dark_1", "basic_3"}.color(design)};
     look.modifiersRule = look.divider;
-    look.modifiersRuleThickness = configSwitch([](const DesignConfigBasic &) { return 1.0; }, [](const DesignConfigClassic &) { return 1.5; },
-                                               [](const DesignConfigModern &) { return 1.0; });
-    look.modifierName = StyledText{style("small_2"), text};
+    look.modifiersRuleThickness = design.byPreset(1.0, 1.5, 1.0);
+    look.modifierName = StyledText{design.scaledStyle("small_2"), text};
     look.modifierNumber = look.productNumber;
-    look.modifierPrice = color("dark_1");
-    look.modifierPricePositive = ByPreset{"dark_1", "tertiary", "tertiary"}.color();
-    look.loyaltyLabel = style("small_2");
-    look.loyaltyBig = ByPreset{"basic", "title", "basic"}.style();
-    look.promotionsFill = ByPreset{"general", "general", "plain_1"}.color();
-    look.promotionsFillInactive = ByPreset{"basic_2", "superdark", "dark_1"}.color();
-    look.promotionsText = ByPreset{"basic_3", "basic_3", "basic_1"}.color();
-    look.promotionsTextInactive = ByPreset{"basic_1", "basic_1", "basic_3"}.color();
-    look.pointsFill = ByPreset{"secondary", "general", "secondary"}.color();
-    look.pointsFillInactive = ByPreset{"basic_2", "superdark", "dark_1"}.color();
+    look.modifierPrice = design.color("dark_1");
+    look.modifierPricePositive = ByPreset{"dark_1", "tertiary", "tertiary"}.color(design);
+    look.loyaltyLabel = design.scaledStyle("small_2");
+    look.loyaltyBig = ByPreset{"basic", "title", "basic"}.style(design);
+    look.promotionsFill = ByPreset{"general", "general", "plain_1"}.color(design);
+    look.promotionsFillInactive = ByPreset{"basic_2", "superdark", "dark_1"}.color(design);
+    look.promotionsText = ByPreset{"basic_3", "basic_3", "basic_1"}.color(design);
+    look.promotionsTextInactive = ByPreset{"basic_1", "basic_1", "basic_3"}.color(design);
+    look.pointsFill = ByPreset{"secondary", "general", "secondary"}.color(design);
+    look.pointsFillInactive = ByPreset{"basic_2", "superdark", "dark_1"}.color(design);
     // Modern names no fallback for the brand's button text colour: plain_1
     // (black or white by theme); loyaltyView moves it just far enough from
     // the secondary fill to read, which no modern palette colour does in the
     // dark theme.
-    look.pointsText = designService().designConfig().button_secondary_text_color.value_or(
-        ByPreset{"basic_3", "dark_1", "plain_1"}.color());
-    look.pointsTextInactive = color("plain_1");
+    look.pointsText = design.config.button_secondary_text_color.value_or(
+        ByPreset{"basic_3", "dark_1", "plain_1"}.color(design));
+    look.pointsTextInactive = design.color("plain_1");
     return look;
 }
 
-HomeLook HomeLook::decide()
+HomeLook HomeLook::decide(const DesignSnapshot &design)
 {
-    return HomeLook{color("basic_1"), ByPreset{"plain_1", "basic_3", "general"}.color(), ByPreset{"plain_1", "plain_1", "general"}.color()};
+    return HomeLook{design.color("basic_1"), ByPreset{"plain_1", "basic_3", "general"}.color(design), ByPreset{"plain_1", "plain_1", "general"}.color(design)};
 }
 
-OrderView OrderView::build(const Order &order, RoundingRule rule)
+OrderView OrderView::build(const DesignSnapshot &design, const Order &order, RoundingRule rule)
 {
     OrderView view;
-    view.look = OrderLook::decide();
-    view.title = toUpperCaseIfDefault(AppTranslates::orderTitle);
+    view.look = OrderLook::decide(design);
+    view.title = design.upper(AppTranslates::orderTitle);
     view.modifiersTitle = toString(AppTranslates::orderModifiersTitle);
     if (order.number)
         view.title += QLatin1Char(' ') + *order.number;
     view.rows.reserve(order.orderItems.size());
     for (const OrderItem &item : order.orderItems)
-        view.rows.push_back(orderRow(item, view.look));
+        view.rows.push_back(orderRow(design, item, view.look));
     if (!view.rows.empty()) {
         view.rows.front().first = true;
         view.rows.back().last = true;
     }
     view.priceWidth = widestPrice(view.rows, view.look);
-    view.loyalty = loyaltyView(order, view.look);
-    view.summary = summaryView(order, rule);
+    view.loyalty = loyaltyView(design, order, view.look);
+    view.summary = summaryView(design, order, rule);
     return view;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tools/money.h"
 #include "decimal.h"
+#include "home/design_snapshot.h"
 #include "models/app_context.h"
 #include "vorlek_core/models/text_style.h"
 
@@ -41,7 +42,7 @@ struct OrderLook {
     QColor promotionsFill, promotionsFillInactive, promotionsText, promotionsTextInactive;
     QColor pointsFill, pointsFillInactive, pointsText, pointsTextInactive;
 
-    static OrderLook decide();
+    static OrderLook decide(const DesignSnapshot &design);
     bool operator==(const OrderLook &) const = default;
 };
 
@@ -52,7 +53,7 @@ struct HomeLook {
     QColor background;
     QColor statusBar;
 
-    static HomeLook decide();
+    static HomeLook decide(const DesignSnapshot &design);
     bool operator==(const HomeLook &) const = default;
 };
 
@@ -136,7 +137,7 @@ struct OrderView {
     // order in its font, 0 for an order without lines.
     double priceWidth = 0;
 
-    static OrderView build(const Order &order, RoundingRule rule);
+    static OrderView build(const DesignSnapshot &design, const Order &order, RoundingRule rule);
     bool operator==(const OrderView &) const = default;
 };
 

@@ -24,8 +24,10 @@ struct DesignedPicture {
     bool configured = false;
     bool operator==(const DesignedPicture &) const = default;
 
-    // `configured` is the design value; `fallback` the packaged default.
-    static DesignedPicture of(const std::optional<QString> &configured, const QString &fallback);
+    // `configured` is the design value; `fallback` the packaged default;
+    // `imageBase` where the design's own pictures come from instead of the
+    // package (DesignSnapshot::placeholderImageBase).
+    static DesignedPicture of(const std::optional<QString> &configured, const QString &fallback, const std::optional<QString> &imageBase);
 };
 
 // One piece of a promotion name as drawn, with the box behind it (a
@@ -50,7 +52,7 @@ struct PromoNameView {
     bool tallMarkerFace = false;
     bool operator==(const PromoNameView &) const = default;
 
-    static PromoNameView build(const Promotion &promotion);
+    static PromoNameView build(const DesignSnapshot &design, const Promotion &promotion);
     QString text() const;
     // The marker of `box` (a text box of a colour piece).
     QRectF markerRect(const QRectF &box) const;
@@ -94,7 +96,7 @@ struct PromoCardView {
     PromoNameView nameView;
     bool operator==(const PromoCardView &) const = default;
 
-    static PromoCardView build(const Promotion &promotion, bool single);
+    static PromoCardView build(const DesignSnapshot &design, const Promotion &promotion, bool single);
 };
 
 // One recommendation card: texts ready to draw, colours and styles at one
@@ -114,7 +116,7 @@ struct RecommendationCardView {
     StyledText nameStyle, sizeStyle, priceStyle, signStyle;
     bool operator==(const RecommendationCardView &) const = default;
 
-    static RecommendationCardView build(const Recommendation &recommendation, bool single);
+    static RecommendationCardView build(const DesignSnapshot &design, const Recommendation &recommendation, bool single);
     // Proportions: 427 : 548 alone on a page, else 176 : 225.
     static double heightOf(double width, bool single);
 };
@@ -128,7 +130,8 @@ struct PromoEntry {
 
 // The recommendations cut into groups of four (the last may hold fewer),
 // then the promotions; a promotion is `single` when it is the only one.
-std::vector<PromoEntry> promoEntries(const std::vector<Recommendation> &recommendations, const std::vector<Promotion> &promotions);
+std::vector<PromoEntry> promoEntries(const DesignSnapshot &design, const std::vector<Recommendation> &recommendations,
+                                     const std::vector<Promotion> &promotions);
 
 // The indicator of both carousels: dots below six entries, else a text.
 struct SliderLook {
@@ -143,7 +146,7 @@ struct SliderLook {
     StyledText text;
     bool operator==(const SliderLook &) const = default;
 
-    static SliderLook decide();
+    static SliderLook decide(const DesignSnapshot &design);
 };
 
 // The promotion carousel of the left panel.
@@ -160,7 +163,8 @@ struct PromoBarView {
     QStringList preload;
     bool operator==(const PromoBarView &) const = default;
 
-    static PromoBarView build(const std::vector<Recommendation> &recommendations, const std::vector<Promotion> &promotions);
+    static PromoBarView build(const DesignSnapshot &design, const std::vector<Recommendation> &recommendations,
+                              const std::vector<Promotion> &promotions);
 };
 
 // The greeting carousel between orders.
@@ -171,11 +175,11 @@ struct IdleView {
     SliderLook slider;
     bool operator==(const IdleView &) const = default;
 
-    static IdleView build(const QStringList &images);
+    static IdleView build(const DesignSnapshot &design, const QStringList &images);
 };
 
 // The marker colour of a colour piece: the preset's value of that name where
 // the preset has one, transparent otherwise.
-QColor markerColor(TextItemType type);
+QColor markerColor(const DesignSnapshot &design, TextItemType type);
 
 } // namespace gs

@@ -2,21 +2,13 @@
 
 #include "api/request_texts.h"
 #include "app.h"
-#include "kiosk/start_guard.h"
-#include "service/service_dialogs.h"
 #include "services/service_app_context.h"
 #include "async.h"
-#include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
 #include "models/events.h"
-#include "registry.h"
 #include "services/service_auth.h"
-#include "services/service_connection_health.h"
 #include "services/service_display_scale.h"
-#include "services/service_log_sender.h"
-#include "services/service_payloads.h"
 #include "services/service_terminals.h"
-#include "vorlek_core/services/service_vorlek_debug.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "tools/navigator.h"
 #include "utils/utils_timer.h"
@@ -27,7 +19,7 @@ namespace {
 constexpr Millis kServiceControlsShown{5000};
 }
 
-ScreenHomeModel::ScreenHomeModel() = default;
+ScreenHomeModel::ScreenHomeModel(Links links) : m_links(std::move(links)) {}
 
 ScreenHomeModel::~ScreenHomeModel()
 {
@@ -40,16 +32,13 @@ void ScreenHomeModel::firstShown()
     if (m_shown)
         return;
     m_shown = true;
-    auto &reg = registry();
     // Start-up left the developer tools on; a display in service starts without them.
-    if (reg.isRegistered<ServiceVorlekDebug>())
-        reg.get<ServiceVorlekDebug>().setDebugEnabled(false);
+    m_links.disableDebug();
     // The first log push leaves a few minutes after the guest first sees the display.
-    if (reg.isRegistered<ServiceLogSender>())
-        reg.get<ServiceLogSender>().init();
-    if (reg.isRegistered<ServiceDisplayScale>())
-        m_scaleListener = reg.get<ServiceDisplayScale>().addListener([this] { rebuild(); });
-    auto &bus = reg.get<ToolsEventBus>();
+    m_links.startLogPush();
+    if (ServiceDisplayScale *scale = m_links.scale())
+        m_scaleListener = scale->addListener([this] { rebuild(); });
+    auto &bus = m_links.bus();
     m_designSubscription = ScopedSubscription(bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { rebuild(); }));
     m_contextSubscription =
         ScopedSubscription(bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged &) { rebuild(); }));
@@ -66,32 +55,33 @@ void ScreenHomeModel::firstShown()
 
 void ScreenHomeModel::rebuild()
 {
-    auto &reg = registry();
     // What the guest sees is drawn in the design; without one (the service
     // steps alone) there is nothing to recompute.
-    if (!reg.isRegistered<ServiceVorlekDesign>())
+    const ServiceVorlekDesign *source = m_links.design();
+    if (!source)
         return;
     std::shared_ptr<const AppContext> context;
     QStringList images;
     std::vector<Promotion> promotions;
-    if (reg.isRegistered<ServiceAppContext>()) {
-        const auto &service = reg.get<ServiceAppContext>();
-        context = service.context();
-        images = service.getGreetingPromoImages();
-        promotions = service.getPromotions();
+    if (const ServiceAppContext *contexts = m_links.context()) {
+        context = contexts->context();
+        images = contexts->getGreetingPromoImages();
+        promotions = contexts->getPromotions();
     }
+    const ServiceDisplayScale *scale = m_links.scale();
+    DesignSnapshot design = DesignSnapshot::of(*source, scale ? DisplayMeasure::of(*scale) : DisplayMeasure{});
+    design.placeholderImageBase = m_links.placeholderImageBase();
+    design.dishColor = m_links.dishColor;
     m_choice = HomeChoice::choose(context.get(), images, promotions);
     const Order order = context && context->order ? *context->order : Order{};
-    m_order = OrderView::build(order, context ? context->roundingRule : RoundingRule::down);
-    m_homeLook = HomeLook::decide();
-    m_identity = IdentityView::build(context.get());
+    m_order = OrderView::build(design, order, context ? context->roundingRule : RoundingRule::down);
+    m_homeLook = HomeLook::decide(design);
+    m_identity = IdentityView::build(design, context.get());
     m_orderRows.setRows(m_order.rows);
-    m_promoBar = m_choice.promoBar ? PromoBarView::build(order.loyalty.recommendations, promotions) : PromoBarView::build({}, {});
-    m_idle = IdleView::build(images);
+    m_promoBar = m_choice.promoBar ? PromoBarView::build(design, order.loyalty.recommendations, promotions) : PromoBarView::build(design, {}, {});
+    m_idle = IdleView::build(design, images);
     if (m_choice.mode == HomeChoice::Mode::order) {
-        const bool wide = reg.isRegistered<ServiceDisplayScale>() && reg.get<ServiceDisplayScale>().isWideScreen();
-        const QSizeF size = reg.isRegistered<ServiceDisplayScale>() ? reg.get<ServiceDisplayScale>().viewSize() : QSizeF();
-        logI(screenParamsText(wide, size));
+        logI(screenParamsText(design.measure.wide, scale ? scale->viewSize() : QSizeF()));
         // The price column is measured from the texts, so it is known at once.
         logI(fullCreatedText(m_order.priceWidth));
     }
@@ -100,36 +90,40 @@ void ScreenHomeModel::rebuild()
 
 void ScreenHomeModel::onImageFailed(const QString &url)
 {
-    auto &reg = registry();
-    if (url.isEmpty() || !reg.isRegistered<ServiceAppContext>())
+    ServiceAppContext *contexts = m_links.context();
+    if (url.isEmpty() || !contexts)
         return;
-    if (!reg.get<ServiceAppContext>().addFailedImageUrl(url))
+    if (!contexts->addFailedImageUrl(url))
         return;
-    reg.get<ToolsEventBus>().post(EventAppContextChanged{});
+    m_links.bus().post(EventAppContextChanged{});
+}
+
+bool ScreenHomeModel::isWideScreen() const
+{
+    const ServiceDisplayScale *scale = m_links.scale();
+    return scale && scale->isWideScreen();
 }
 
 PanelFlex ScreenHomeModel::panelFlex() const
 {
-    const bool wide = registry().isRegistered<ServiceDisplayScale>() && registry().get<ServiceDisplayScale>().isWideScreen();
-    return PanelFlex::of(wide);
+    return PanelFlex::of(isWideScreen());
 }
 
 DebugPayload ScreenHomeModel::onDebugTap() const
 {
-    auto &reg = registry();
     DebugPayload payload(QString::fromLatin1(kViewType));
-    const bool terminals = reg.isRegistered<ServiceTerminals>();
-    payload.put(QStringLiteral("terminalId"), Json(terminals ? reg.get<ServiceTerminals>().terminalId().toStdString() : std::string()));
+    const ServiceTerminals *terminals = m_links.terminals();
+    payload.put(QStringLiteral("terminalId"), Json(terminals ? terminals->terminalId().toStdString() : std::string()));
     Json config;
-    if (terminals && reg.get<ServiceTerminals>().connectData()) {
+    if (terminals && terminals->connectData()) {
         // The settings PIN is a secret even on the service screen.
-        const Json masked = reg.get<ServiceTerminals>().connectData()->toMaskedJson();
+        const Json masked = terminals->connectData()->toMaskedJson();
         config = masked.at("config").value("data", Json());
     }
     payload.put(QStringLiteral("config"), config);
     std::shared_ptr<const AppContext> context;
-    if (reg.isRegistered<ServiceAppContext>())
-        context = reg.get<ServiceAppContext>().context();
+    if (const ServiceAppContext *contexts = m_links.context())
+        context = contexts->context();
     payload.put(QStringLiteral("context"), context ? context->toJson() : Json());
     payload.put(QStringLiteral("startPayloadData"), App::startPayload() ? App::startPayload()->toJson() : Json());
     return payload;
@@ -138,8 +132,8 @@ DebugPayload ScreenHomeModel::onDebugTap() const
 void ScreenHomeModel::onDispose()
 {
     m_shown = false;
-    if (m_scaleListener && registry().isReady<ServiceDisplayScale>())
-        registry().get<ServiceDisplayScale>().removeListener(m_scaleListener);
+    if (m_scaleListener)
+        m_links.removeScaleListener(m_scaleListener);
     m_scaleListener = 0;
     if (m_autoHide)
         m_autoHide->cancel();
@@ -202,8 +196,8 @@ QCoro::Task<void> ScreenHomeModel::checkConfig()
         logI(QStringLiteral("Start-up succeeded after %1 automatic retries").arg(m_retries.tries()));
     m_retries.reset();
     // As if its button had been pressed: the alert of an earlier failure goes.
-    if (m_alertUp && registry().isReady<Navigator>())
-        registry().get<Navigator>().closeAlerts(QString::fromLatin1(kStartAlertTag));
+    if (m_alertUp)
+        m_links.closeAlerts(QString::fromLatin1(kStartAlertTag));
 }
 
 void ScreenHomeModel::scheduleRetry()
@@ -219,8 +213,7 @@ void ScreenHomeModel::scheduleRetry()
         if (!alive || !m_shown)
             return;
         logI(QStringLiteral("Start-up retry %1: trying again").arg(attempt));
-        if (registry().isRegistered<ServiceConnectionHealth>())
-            registry().get<ServiceConnectionHealth>().markStartRetry();
+        m_links.markStartRetry();
         detach(checkConfig());
     });
 }
@@ -230,19 +223,18 @@ QCoro::Task<std::optional<ScreenHomeModel::StepFailure>> ScreenHomeModel::startS
     auto alive = m_life.token();
     // After a run of crashed starts the stored pairing is not trusted to
     // connect by itself: the operator pairs again, seeing why.
-    if (registry().isRegistered<StartGuard>() && registry().get<StartGuard>().takeSafeMode()) {
-        logW(QStringLiteral("Safe mode: %1 starts in a row did not finish; the stored pairing waits for the operator")
-                 .arg(registry().get<StartGuard>().unfinishedStarts()));
-        detach(registry().get<ServiceDialogs>().showConnect(false));
+    if (const std::optional<int> unfinished = m_links.takeSafeMode()) {
+        logW(QStringLiteral("Safe mode: %1 starts in a row did not finish; the stored pairing waits for the operator").arg(*unfinished));
+        detach(m_links.showConnect());
         co_return std::nullopt;
     }
-    if (!registry().get<ServicePayloads>().data()) {
+    if (!m_links.paired()) {
         // Pairing goes on from the connect dialog; no request is made without it.
         logI(QStringLiteral("Нет данных сопряжения: ожидаем код подключения"));
-        detach(registry().get<ServiceDialogs>().showConnect(false));
+        detach(m_links.showConnect());
         co_return std::nullopt;
     }
-    auto &auth = registry().get<ServiceAuth>();
+    auto &auth = m_links.auth();
     if (!auth.isContainsToken()) {
         auto token = failureOf(auth.getNewToken(true));
         const StepOutcome outcome = co_await token;
@@ -253,7 +245,7 @@ QCoro::Task<std::optional<ScreenHomeModel::StepFailure>> ScreenHomeModel::startS
         if (!m_shown)
             co_return std::nullopt;
     }
-    auto &terminals = registry().get<ServiceTerminals>();
+    auto &terminals = *m_links.terminals();
     auto connect = failureOf(terminals.sendConnect(false));
     const StepOutcome connected = co_await connect;
     if (!alive)
@@ -274,8 +266,7 @@ QCoro::Task<void> ScreenHomeModel::fail(QString logText, std::exception_ptr erro
 {
     auto alive = m_life.token();
     logE(logText, errorText(error));
-    if (registry().isReady<ErrorReporter>())
-        registry().get<ErrorReporter>().captureException(error);
+    m_links.reportError(error);
     if (!m_shown)
         co_return;
     scheduleRetry();
@@ -298,7 +289,7 @@ QCoro::Task<void> ScreenHomeModel::fail(QString logText, std::exception_ptr erro
             detach(checkConfig());
     };
     m_alertUp = true;
-    auto shown = registry().get<Navigator>().showAlert(std::move(alert));
+    auto shown = m_links.navigator().showAlert(std::move(alert));
     co_await shown;
     if (alive)
         m_alertUp = false;

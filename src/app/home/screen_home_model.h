@@ -12,12 +12,19 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include "utils/life_guard.h"
 
 namespace gs {
 
+class Navigator;
+class ServiceAppContext;
+class ServiceAuth;
+class ServiceDisplayScale;
+class ServiceTerminals;
+class ServiceVorlekDesign;
 class UtilsTimer;
 
 // What the home screen does besides drawing: it brings the display into
@@ -32,7 +39,51 @@ class ScreenHomeModel : public QObject {
     Q_OBJECT
 
 public:
-    ScreenHomeModel();
+    // What the home screen reaches besides itself. A service answers null
+    // where a set-up does not have it; each is looked up when used, as the
+    // display may make it after this model.
+    struct Links {
+        // The design the guest's views are drawn in; without one (the
+        // service steps alone) nothing is drawn.
+        std::function<const ServiceVorlekDesign *()> design{};
+        // The display's measure, whose changes redraw the screen.
+        std::function<ServiceDisplayScale *()> scale{};
+        // Stops hearing about the display's measure; nothing once the
+        // measure is gone, as at the end of the run.
+        std::function<void(quint64 listener)> removeScaleListener{};
+        // The shown context, its pictures and those that failed to load.
+        std::function<ServiceAppContext *()> context{};
+        // "https://" + the debug back end's host while its build
+        // configuration is in use; nothing otherwise.
+        std::function<std::optional<QString>()> placeholderImageBase{};
+        // A dish picture's own corner colour, once its picture has loaded.
+        std::function<std::optional<QColor>(const QString &url)> dishColor{};
+        // Design, context and dish-picture news, and where a failed picture
+        // is announced.
+        std::function<ToolsEventBus &()> bus{};
+        // The developer tools the start-up left on go off, and the first log
+        // push is scheduled, when the guest first sees the display.
+        std::function<void()> disableDebug{};
+        std::function<void()> startLogPush{};
+        // Counts a start-up tried again by itself, for the health summary.
+        std::function<void()> markStartRetry{};
+        // Safe mode, taken once: the unfinished starts in a row that turned
+        // it on; nothing when it is off.
+        std::function<std::optional<int>()> takeSafeMode{};
+        // The connect dialog, where the operator pairs the display.
+        std::function<QCoro::Task<void>()> showConnect{};
+        // Whether the display holds a pairing.
+        std::function<bool()> paired{};
+        std::function<ServiceAuth &()> auth{};
+        std::function<ServiceTerminals *()> terminals{};
+        // Shows the start-up failure's alert.
+        std::function<Navigator &()> navigator{};
+        // Puts away the alerts of a tag, where a navigator is up.
+        std::function<void(const QString &tag)> closeAlerts{};
+        std::function<void(const std::exception_ptr &)> reportError{};
+    };
+
+    explicit ScreenHomeModel(Links links);
     ~ScreenHomeModel() override;
 
     void firstShown();
@@ -89,7 +140,9 @@ private:
     // retry button (only while shown; one alert however many tries fail).
     QCoro::Task<void> fail(QString logText, std::exception_ptr error);
     void scheduleRetry();
+    bool isWideScreen() const;
 
+    Links m_links;
     HomeChoice m_choice;
     OrderView m_order;
     HomeLook m_homeLook;

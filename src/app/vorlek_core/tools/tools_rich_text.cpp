@@ -33,6 +33,36 @@ QColor activeGeneral()
     return activeColor("general").value_or(QColor(Qt::white));
 }
 
+// `accent` is asked only when a piece is drawn in it.
+template<class Accent>
+QList<RichTextSpan> spansOf(const TextItems &items, const std::optional<QColor> &styleColor, bool upperCase, Accent accent)
+{
+    const QColor base = styleColor.value_or(QColor(Qt::white));
+    QList<RichTextSpan> spans;
+    for (const TextItem &item : items) {
+        RichTextSpan span{upperCase ? toUpperCaseFull(item.text) : item.text, base, item.type, std::nullopt};
+        switch (item.type) {
+        case TextItemType::promocode:
+        case TextItemType::accent:
+            span.color = accent();
+            break;
+        case TextItemType::url:
+            span.color = accent();
+            span.link = item.args.isEmpty() ? item.text : item.args;
+            break;
+        case TextItemType::email:
+            span.color = accent();
+            span.link = QStringLiteral("mailto:") + item.args;
+            break;
+        default:
+            // Colour kinds are drawn in their own colour by the view.
+            break;
+        }
+        spans.append(span);
+    }
+    return spans;
+}
+
 } // namespace
 
 TextItems ToolsRichText::prepareText(const QString &text)
@@ -81,30 +111,13 @@ void ToolsRichText::splitByColors(TextItems &items)
 
 QList<RichTextSpan> ToolsRichText::buildSpans(const TextItems &items, const std::optional<QColor> &styleColor, bool upperCase)
 {
-    const QColor base = styleColor.value_or(QColor(Qt::white));
-    QList<RichTextSpan> spans;
-    for (const TextItem &item : items) {
-        RichTextSpan span{upperCase ? toUpperCaseFull(item.text) : item.text, base, item.type, std::nullopt};
-        switch (item.type) {
-        case TextItemType::promocode:
-        case TextItemType::accent:
-            span.color = activeGeneral();
-            break;
-        case TextItemType::url:
-            span.color = activeGeneral();
-            span.link = item.args.isEmpty() ? item.text : item.args;
-            break;
-        case TextItemType::email:
-            span.color = activeGeneral();
-            span.link = QStringLiteral("mailto:") + item.args;
-            break;
-        default:
-            // Colour kinds are drawn in their own colour by the view.
-            break;
-        }
-        spans.append(span);
-    }
-    return spans;
+    return spansOf(items, styleColor, upperCase, &activeGeneral);
+}
+
+QList<RichTextSpan> ToolsRichText::buildSpans(const TextItems &items, const std::optional<QColor> &styleColor, bool upperCase,
+                                              const QColor &accent)
+{
+    return spansOf(items, styleColor, upperCase, [&accent] { return accent; });
 }
 
 QString ToolsRichText::prepareDishName(const QString &name)

@@ -29,6 +29,9 @@ struct ToolsRichText {
     // Texts upper-cased when `upperCase`; the base colour is the style's,
     // or white. Promo codes and links take the active preset's `general`.
     static QList<RichTextSpan> buildSpans(const TextItems &items, const std::optional<QColor> &styleColor, bool upperCase);
+    // The same with the colour of promo codes and links given.
+    static QList<RichTextSpan> buildSpans(const TextItems &items, const std::optional<QColor> &styleColor, bool upperCase,
+                                          const QColor &accent);
     // Blanks inside rouble prices ("1 250 ₽") become no-break spaces.
     static QString prepareDishName(const QString &name);
 
