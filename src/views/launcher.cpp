@@ -287,7 +287,8 @@ int launch(int argc, char *argv[], const QString &version)
             afterFirstFrame(std::move(firstFrame));
             auto *engine = gs::App::engine();
             if (r && engine && !engine->rootObjects().isEmpty())
-                r->start(qobject_cast<QQuickWindow *>(engine->rootObjects().first()));
+                r->start(qobject_cast<QQuickWindow *>(engine->rootObjects().first()), gs::registry().get<gs::ToolsEventBus>(),
+                         gs::registry().get<gs::ServiceAppContext>().context() != nullptr);
         }(config, line.positional, line.app, recorder.get(), onFirstFrame));
     } else {
         gs::detach([](std::shared_ptr<gs::Config> c, QStringList args, gs::AppOptions o, std::function<void()> firstFrame) -> QCoro::Task<void> {

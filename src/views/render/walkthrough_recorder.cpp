@@ -3,8 +3,6 @@
 #include "home/carousel_paging.h"
 #include "logger/logger.h"
 #include "models/events.h"
-#include "registry.h"
-#include "services/service_app_context.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,14 +46,14 @@ WalkthroughRecorder::~WalkthroughRecorder()
     m_driver.uninstall();
 }
 
-void WalkthroughRecorder::start(QQuickWindow *window)
+void WalkthroughRecorder::start(QQuickWindow *window, ToolsEventBus &bus, bool contextShown)
 {
     m_window = window;
     if (!QDir().mkpath(m_folder))
         logE(QStringLiteral("cannot create the folder ") + m_folder);
     m_contextSubscription =
-        ScopedSubscription(registry().get<ToolsEventBus>().subscribe<EventAppContextChanged>([this](const EventAppContextChanged &) { schedule(); }));
-    if (registry().get<ServiceAppContext>().context())
+        ScopedSubscription(bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged &) { schedule(); }));
+    if (contextShown)
         schedule();
     logI(QStringLiteral("recording every step into ") + m_folder);
 }

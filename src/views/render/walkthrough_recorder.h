@@ -36,9 +36,9 @@ public:
     explicit WalkthroughRecorder(QString folder);
     ~WalkthroughRecorder() override;
 
-    // Records from now on, in `window`: the context already on screen first,
-    // if there is one. Needs the registry's event bus.
-    void start(QQuickWindow *window);
+    // Records from now on, in `window`, each context `bus` announces; the
+    // context already on screen first when `contextShown`.
+    void start(QQuickWindow *window, ToolsEventBus &bus, bool contextShown);
     // Ends the subscription while the event bus still exists.
     void stop();
 
