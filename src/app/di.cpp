@@ -290,7 +290,7 @@ SettingSource registeredSettings()
 
 std::shared_ptr<AuthRestClient> authRestClient()
 {
-    return std::make_shared<AuthRestClient>(registeredSettings());
+    return std::make_shared<AuthRestClient>(registeredSettings(), [] { return registeredOrNone<ErrorReporter>(); });
 }
 
 std::shared_ptr<PayloadsRestClient> payloadsRestClient()
@@ -325,6 +325,7 @@ std::shared_ptr<HttpClient> tokenClient(RefreshTokenInterceptor::Placement place
     RefreshTokenInterceptor::Links links;
     links.auth = []() -> ServiceAuth * { return registry().isRegistered<ServiceAuth>() ? &registry().get<ServiceAuth>() : nullptr; };
     links.reportError = registeredReporter();
+    links.breadcrumbs = [] { return registeredOrNone<ErrorReporter>(); };
     return RefreshTokenInterceptor::instanceClient(std::move(links), placement);
 }
 

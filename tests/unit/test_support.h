@@ -7,6 +7,7 @@
 #include "logger/logger.h"
 #include "logger/logger_setup.h"
 #include "registry.h"
+#include "support/app/support_di.h"
 #include "tools/tools_event_bus.h"
 #include "tools/tools_storage.h"
 #include "utils/clock.h"
@@ -42,7 +43,7 @@ struct Fixture {
         const QString folder = dir.path();
         r.registerLazySingleton<ToolsStorage>([folder] { return std::make_shared<ToolsStorage>(folder); });
         r.registerLazySingleton<ToolsFlushbar>([] { return std::make_shared<ToolsFlushbar>(); });
-        r.registerLazySingleton<Navigator>([] { return std::make_shared<Navigator>(); });
+        r.registerLazySingleton<Navigator>([] { return std::make_shared<Navigator>(madeErrorReporter()); });
         r.registerLazySingleton<ToolsProgressIndicator>([] { return std::make_shared<ToolsProgressIndicator>(); });
         r.registerLazySingleton<ErrorReporter>([] { return std::make_shared<ErrorReporter>(); });
         registerLogger(false);

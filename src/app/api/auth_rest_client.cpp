@@ -6,10 +6,10 @@
 
 namespace gs {
 
-AuthRestClient::AuthRestClient(SettingSource settings)
+AuthRestClient::AuthRestClient(SettingSource settings, std::function<ErrorReporter *()> breadcrumbs)
     : m_settings(std::move(settings)),
       m_client(HttpClientBuilder::instanceClient(
-          [](HttpClient &client) { client.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>()); },
+          [breadcrumbs](HttpClient &client) { client.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>(breadcrumbs)); },
           [](HttpRequest &) {}))
 {
 }

@@ -10,6 +10,8 @@
 
 namespace gs {
 
+class ErrorReporter;
+
 // The token service: the password grant of the product's service account.
 // Its client has no token refresh: a token request is never repeated.
 class AuthRestClient {
@@ -18,7 +20,8 @@ public:
 
     // The address from the setting "tokenServiceUrl", the client id from
     // "authClientId" (else kDefaultClientId).
-    explicit AuthRestClient(SettingSource settings);
+    // Every call leaves a breadcrumb with the reporter `breadcrumbs` gives.
+    explicit AuthRestClient(SettingSource settings, std::function<ErrorReporter *()> breadcrumbs = {});
 
     QCoro::Task<AuthData> getToken(QString password, QString realm, QString username);
 

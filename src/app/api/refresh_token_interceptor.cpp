@@ -42,9 +42,9 @@ std::shared_ptr<HttpClient> RefreshTokenInterceptor::instanceClient(Links links,
     return HttpClientBuilder::instanceClient(
         [placement, bearer, links](HttpClient &client) {
             auto repeatClient = HttpClientBuilder::instanceClient(
-                [](HttpClient &c) {
+                [breadcrumbs = links.breadcrumbs](HttpClient &c) {
                     c.interceptors().push_back(std::make_shared<CompactLogInterceptor>());
-                    c.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>());
+                    c.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>(breadcrumbs));
                 },
                 bearer, 1);
             auto refresh = std::make_shared<RefreshTokenInterceptor>(repeatClient, links);
@@ -52,7 +52,7 @@ std::shared_ptr<HttpClient> RefreshTokenInterceptor::instanceClient(Links links,
                 client.interceptors().insert(client.interceptors().begin(), refresh);
             else
                 client.interceptors().push_back(refresh);
-            client.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>());
+            client.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>(links.breadcrumbs));
         },
         bearer);
 }

@@ -10,6 +10,7 @@
 
 namespace gs {
 
+class ErrorReporter;
 class ServiceAuth;
 
 // Answers an HTTP 401 by fetching a new token and repeating the request
@@ -25,6 +26,8 @@ public:
         std::function<ServiceAuth *()> auth{};
         // Where a refresh that failed other than by HTTP is reported.
         std::function<void(const std::exception_ptr &)> reportError{};
+        // Where every call leaves its breadcrumb.
+        std::function<ErrorReporter *()> breadcrumbs{};
     };
 
     RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient, Links links);

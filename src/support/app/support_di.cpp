@@ -17,12 +17,17 @@ namespace gs {
 QColor AppSupport::color_flushbar_message = QColor(0x3C, 0xB6, 0x70);
 QColor AppSupport::color_flushbar_error = QColor(0xE7, 0x4C, 0x3C);
 
+std::function<ErrorReporter *()> madeErrorReporter()
+{
+    return []() -> ErrorReporter * { return registry().isReady<ErrorReporter>() ? &registry().get<ErrorReporter>() : nullptr; };
+}
+
 QCoro::Task<void> setupSupportDI(LogOutputs additionalListLogOutput)
 {
     auto &r = registry();
     r.registerLazySingleton<ToolsStorage>([] { return std::make_shared<ToolsStorage>(); });
     r.registerLazySingleton<ToolsFlushbar>([] { return std::make_shared<ToolsFlushbar>(); });
-    r.registerLazySingleton<Navigator>([] { return std::make_shared<Navigator>(); });
+    r.registerLazySingleton<Navigator>([] { return std::make_shared<Navigator>(madeErrorReporter()); });
     r.registerLazySingleton<ToolsDevice>([] { return std::make_shared<ToolsDevice>(); });
     r.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
     r.registerLazySingleton<ToolsMapper>([] { return std::make_shared<ToolsMapper>(); });

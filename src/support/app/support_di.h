@@ -4,8 +4,15 @@
 
 #include <QColor>
 #include <QCoro/QCoroTask>
+#include <functional>
 
 namespace gs {
+
+class ErrorReporter;
+
+// The registered error reporter once something made it; none before, as
+// leaving a breadcrumb is no reason to make one.
+std::function<ErrorReporter *()> madeErrorReporter();
 
 // Registers the support library's services, then sets up the logger with
 // file logging off and `additionalListLogOutput` as the extra outputs.

@@ -1,14 +1,14 @@
 #include "http_breadcrumb_interceptor.h"
 
 #include "error_reporter.h"
-#include "registry.h"
 
 namespace gs {
 
-void HttpBreadcrumbInterceptor::addBreadcrumb(const HttpRequest &request, int statusCode, const QString &reason)
+void HttpBreadcrumbInterceptor::addBreadcrumb(const HttpRequest &request, int statusCode, const QString &reason) const
 {
     try {
-        if (!registry().isRegistered<ErrorReporter>())
+        ErrorReporter *reporter = m_reporter ? m_reporter() : nullptr;
+        if (!reporter)
             return;
         // The query may carry values that are nobody's business in a report.
         const QString url = request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::FullyEncoded);
@@ -17,7 +17,7 @@ void HttpBreadcrumbInterceptor::addBreadcrumb(const HttpRequest &request, int st
             data["status_code"] = statusCode;
         if (!reason.isEmpty())
             data["reason"] = reason.toStdString();
-        registry().get<ErrorReporter>().addBreadcrumb(QStringLiteral("http"), request.method + QLatin1Char(' ') + url, data);
+        reporter->addBreadcrumb(QStringLiteral("http"), request.method + QLatin1Char(' ') + url, data);
     } catch (...) {
     }
 }

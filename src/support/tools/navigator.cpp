@@ -3,7 +3,6 @@
 #include "async.h"
 #include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
-#include "registry.h"
 
 #include <algorithm>
 
@@ -51,23 +50,24 @@ namespace {
 
 const QString kHome = QStringLiteral("home");
 
-void navigationCrumb(const QString &from, const QString &to)
+} // namespace
+
+void Navigator::crumb(const QString &from, const QString &to) const
 {
-    if (!registry().isReady<ErrorReporter>())
+    ErrorReporter *reporter = m_reporter ? m_reporter() : nullptr;
+    if (!reporter)
         return;
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     data["from"] = from.toStdString();
     data["to"] = to.toStdString();
-    registry().get<ErrorReporter>().addBreadcrumb(QStringLiteral("navigation"), QString(), data);
+    reporter->addBreadcrumb(QStringLiteral("navigation"), QString(), data);
 }
-
-} // namespace
 
 void Navigator::routeOpened(int key, const QString &name)
 {
     const QString from = m_routes.empty() ? kHome : m_routes.back().second;
     m_routes.emplace_back(key, name);
-    navigationCrumb(from, name);
+    crumb(from, name);
 }
 
 void Navigator::routeClosed(int key)
@@ -77,7 +77,7 @@ void Navigator::routeClosed(int key)
         return;
     const QString from = it->second;
     m_routes.erase(it);
-    navigationCrumb(from, m_routes.empty() ? kHome : m_routes.back().second);
+    crumb(from, m_routes.empty() ? kHome : m_routes.back().second);
 }
 
 QStringList Navigator::routes() const

@@ -13,6 +13,8 @@
 
 namespace gs {
 
+class ErrorReporter;
+
 struct AlertRequest {
     QString title;
     std::optional<QString> message;
@@ -54,6 +56,10 @@ class Navigator : public QObject {
     Q_OBJECT
 
 public:
+    // Each route opened or closed leaves a crumb with the reporter this gives,
+    // where it gives one.
+    explicit Navigator(std::function<ErrorReporter *()> reporter = {}) : m_reporter(std::move(reporter)) {}
+
     using Presenter = std::function<QCoro::Task<AlertOutcome>(AlertRequest)>;
     using DialogPresenter = std::function<QCoro::Task<QVariant>(DialogRequest)>;
 
@@ -89,6 +95,9 @@ public:
     static bool isConfirmed(const QVariant &result) { return result.typeId() == QMetaType::QString && result.toString() == QLatin1String("true"); }
 
 private:
+    void crumb(const QString &from, const QString &to) const;
+
+    std::function<ErrorReporter *()> m_reporter;
     Presenter m_presenter;
     DialogPresenter m_dialogPresenter;
     std::function<void()> m_backStackClearer;
