@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -14,6 +15,7 @@ class QJSEngine;
 namespace gs {
 
 class ScreenHomeModel;
+class ToolsStorage;
 
 // The home screen's model for QML. `firstShown` takes the window so that the
 // display is brought into service only after the first frame is on screen.
@@ -48,7 +50,8 @@ class HomeBridge : public QObject {
     Q_PROPERTY(gs::PaymentValue payment READ payment NOTIFY paymentChanged)
 
 public:
-    explicit HomeBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent = nullptr);
+    // `storage` holds the log file preference, asked when the screen is first shown.
+    explicit HomeBridge(std::shared_ptr<ScreenHomeModel> model, std::function<ToolsStorage *()> storage = {}, QObject *parent = nullptr);
     ~HomeBridge() override;
 
     static HomeBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
@@ -97,8 +100,10 @@ Q_SIGNALS:
 private:
     // Takes the model's new values; each part that changed is told.
     void refresh();
+    void followStoredLogFilePreference();
 
     std::shared_ptr<ScreenHomeModel> m_model;
+    std::function<ToolsStorage *()> m_storage;
     HomeLooksValue m_looks;
     LoyaltyValue m_loyalty;
     SummaryValue m_summary;

@@ -1,4 +1,5 @@
 #include "async.h"
+#include "composition.h"
 #include "json_test_support.h"
 #include "models/events.h"
 #include "services/scaled_text_style.h"
@@ -30,7 +31,7 @@ struct DesignFixture : test::Fixture {
         auto local = localization;
         registry().registerSingleton<BuildConfigSource>(std::make_shared<BuildConfigSource>(
             BuildConfigSource{[held] { return held.get(); }, [local] { return *local; }}));
-        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
+        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(designLinks()); });
         registry().registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
         subscription = ScopedSubscription(
             registry().get<ToolsEventBus>().subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { ++designEvents; }));

@@ -1,3 +1,4 @@
+#include "composition.h"
 #include "json_test_support.h"
 #include "models/app_context.h"
 #include "test_support.h"
@@ -143,7 +144,7 @@ private Q_SLOTS:
             BuildConfig::fromJson(test::json(QStringLiteral(R"({"general_config": {"config": {"preset": "%1"}}})").arg(preset))));
         registry().registerSingleton<BuildConfigSource>(
             std::make_shared<BuildConfigSource>(BuildConfigSource{[config] { return config.get(); }, [] { return Localization(); }}));
-        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>());
+        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>(designLinks()));
         registry().get<ServiceVorlekDesign>().onBuildConfigUpdate();
 
         const TextItems items = marked(QStringLiteral("Код !code!sale!code! ёлка@GREEN@зелёный@GREEN@"), true, true);
@@ -160,7 +161,7 @@ private Q_SLOTS:
     void linkSpans()
     {
         test::Fixture f;
-        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>());
+        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>(designLinks()));
         const TextItems items{TextItem{QStringLiteral("пишите"), TextItemType::email, QStringLiteral("info@example.org")},
                               TextItem{QStringLiteral("сайт"), TextItemType::url, QStringLiteral("https://example.org")}};
         const auto spans = ToolsRichText::buildSpans(items, std::nullopt, false);

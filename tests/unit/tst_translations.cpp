@@ -1,4 +1,5 @@
 #include "async.h"
+#include "composition.h"
 #include "json_test_support.h"
 #include "test_support.h"
 #include "vorlek_core/services/build_config_source.h"
@@ -151,7 +152,7 @@ private Q_SLOTS:
         f.storage();
         BuildConfigHolder build;
         build.set(caps.isEmpty() ? QStringLiteral("{}") : QStringLiteral(R"({"general_config": {"config": {"caps": %1}}})").arg(caps));
-        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>());
+        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>(designLinks()));
         registry().get<ServiceVorlekDesign>().onBuildConfigUpdate();
         QCOMPARE(toUpperCaseIfDefault(AppTranslates::orderTitle), expected);
         QCOMPARE(toUpperCaseIfDefault(QStringLiteral("Заказ")), expected);

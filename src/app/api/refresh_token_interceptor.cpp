@@ -28,7 +28,7 @@ bool isHttpFailure(std::exception_ptr error)
 } // namespace
 
 RefreshTokenInterceptor::RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient, Links links)
-    : m_repeatClient(std::move(repeatClient)), m_links(std::move(links))
+    : m_repeatClient(std::move(repeatClient)), m_links(std::move(links)), m_reporter(m_links.reporter, MaxBodySize::Never, MaxBodySize::Always)
 {
 }
 

@@ -25,6 +25,8 @@ public:
         std::function<ServiceAuth *()> auth{};
         // Where a refresh that failed other than by HTTP is reported.
         std::function<void(const std::exception_ptr &)> reportError{};
+        // Where a refused call is reported as such.
+        FailedRequestInterceptor::ReporterLink reporter{};
     };
 
     RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient, Links links);
@@ -52,7 +54,7 @@ private:
 
     std::shared_ptr<HttpClient> m_repeatClient;
     Links m_links;
-    FailedRequestInterceptor m_reporter{MaxBodySize::Never, MaxBodySize::Always};
+    FailedRequestInterceptor m_reporter;
     TurnQueue m_queue;
 };
 
