@@ -185,7 +185,7 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     // 7. The root window opens full screen once it exists.
     g_fullScreen = true;
     // 9. The translation table, before anything shows a text.
-    auto translations = registry().get<Translate>().init();
+    auto translations = registry().get<Translate>().init(registry().get<TranslatorService>());
     co_await std::move(translations);
     // 10. Never fails: the shipped file, the back end or the test configuration.
     co_await registry().get<ServiceVorlekBuildConfig>().init();

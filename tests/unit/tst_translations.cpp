@@ -297,7 +297,7 @@ private Q_SLOTS:
         registry().registerSingleton<TranslatorService>(std::make_shared<TranslatorService>(path));
         auto translate = std::make_shared<Translate>();
         registry().registerSingleton<Translate>(translate);
-        gs::waitFor(translate->init());
+        gs::waitFor(translate->init(registry().get<TranslatorService>()));
         QCOMPARE(translate->getTranslate(QStringLiteral("orderTitle")), std::optional<QString>(QStringLiteral("Заказ из файла")));
         // An empty cell leaves the built-in text.
         QCOMPARE(translate->getTranslate(QStringLiteral("orderSummaryTotal")), std::nullopt);
@@ -320,7 +320,7 @@ private Q_SLOTS:
         const QString path = bytes.isEmpty() ? dir.filePath(QStringLiteral("none.txt")) : fileWith(dir, bytes);
         registry().registerSingleton<TranslatorService>(std::make_shared<TranslatorService>(path));
         Translate translate;
-        QVERIFY_THROWS_EXCEPTION(TranslateFileError, gs::waitFor(translate.init()));
+        QVERIFY_THROWS_EXCEPTION(TranslateFileError, gs::waitFor(translate.init(registry().get<TranslatorService>())));
     }
 };
 
