@@ -17,8 +17,8 @@
 
 namespace gs {
 
-HomeBridge::HomeBridge(std::shared_ptr<ScreenHomeModel> model, std::function<ToolsStorage *()> storage, QObject *parent)
-    : QObject(parent), m_model(std::move(model)), m_storage(std::move(storage))
+HomeBridge::HomeBridge(std::shared_ptr<ScreenHomeModel> model, Links links, QObject *parent)
+    : QObject(parent), m_model(std::move(model)), m_links(std::move(links))
 {
     refresh();
     connect(m_model.get(), &ScreenHomeModel::changed, this, [this] {
@@ -55,7 +55,8 @@ HomeBridge *HomeBridge::create(QQmlEngine *, QJSEngine *)
 {
     if (!requireService<ScreenHomeModel>("Home", "ScreenHomeModel"))
         return nullptr;
-    return new HomeBridge(registry().getShared<ScreenHomeModel>(), storageLink());
+    return new HomeBridge(registry().getShared<ScreenHomeModel>(),
+                          Links{.storage = storageLink(), .scale = []() -> const ServiceDisplayScale & { return registry().get<ServiceDisplayScale>(); }});
 }
 
 bool HomeBridge::serviceControls() const
@@ -82,7 +83,7 @@ void HomeBridge::firstShown(QQuickWindow *window)
 
 void HomeBridge::followStoredLogFilePreference()
 {
-    detach(followLogFilePreference(m_storage ? m_storage() : nullptr));
+    detach(followLogFilePreference(m_links.storage ? m_links.storage() : nullptr));
 }
 
 void HomeBridge::checkConfig()
@@ -144,7 +145,7 @@ QString HomeBridge::currencySuffix() const
 double HomeBridge::priceWidth() const
 {
     const double width = m_model->order().priceWidth;
-    return width > 0 ? width : scale::w(70);
+    return width > 0 ? width : m_links.scale().scaleW(70);
 }
 
 void HomeBridge::showOnly()

@@ -15,6 +15,7 @@ class QJSEngine;
 namespace gs {
 
 class ScreenHomeModel;
+class ServiceDisplayScale;
 class ToolsStorage;
 
 // The home screen's model for QML. `firstShown` takes the window so that the
@@ -50,8 +51,14 @@ class HomeBridge : public QObject {
     Q_PROPERTY(gs::PaymentValue payment READ payment NOTIFY paymentChanged)
 
 public:
-    // `storage` holds the log file preference, asked when the screen is first shown.
-    explicit HomeBridge(std::shared_ptr<ScreenHomeModel> model, std::function<ToolsStorage *()> storage = {}, QObject *parent = nullptr);
+    // Each asked when used: the store holding the log file preference (none
+    // leaves the log file as it is) and the display's measure.
+    struct Links {
+        std::function<ToolsStorage *()> storage{};
+        std::function<const ServiceDisplayScale &()> scale{};
+    };
+
+    HomeBridge(std::shared_ptr<ScreenHomeModel> model, Links links, QObject *parent = nullptr);
     ~HomeBridge() override;
 
     static HomeBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
@@ -103,7 +110,7 @@ private:
     void followStoredLogFilePreference();
 
     std::shared_ptr<ScreenHomeModel> m_model;
-    std::function<ToolsStorage *()> m_storage;
+    Links m_links;
     HomeLooksValue m_looks;
     LoyaltyValue m_loyalty;
     SummaryValue m_summary;
