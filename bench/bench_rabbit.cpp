@@ -55,8 +55,8 @@ int main(int argc, char **argv)
         auto &r = registry();
         r.registerSingleton<Clock>(std::make_shared<RealClock>());
         r.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
-        r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
-        r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+        r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(contextChangeAnnouncer()); });
+        r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(diagnosticsLinks()); });
         registerLogger(false);
         ServiceRabbit rabbit;
         ServiceRabbit::Links links{.displayId = [] { return kDisplay; }, .pairedTerminalId = [] { return std::optional<QString>(QStringLiteral("pos-1")); }};

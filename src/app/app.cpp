@@ -6,6 +6,7 @@
 #include "logger/logger.h"
 #include "registry.h"
 #include "services/amqp_client.h"
+#include "composition.h"
 #include "services/diagnostics_state.h"
 #include "services/service_app_context.h"
 #include "services/service_auth.h"
@@ -156,7 +157,7 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, A
     reporter.init(reporting);
     if (!reporting.dsn.isEmpty() && !reporter.isEnabled())
         logger().w(QStringLiteral("errorReportingDsn is not a valid DSN: error reports are off"));
-    warnDiagnosticsSwitchedOff();
+    warnDiagnosticsSwitchedOff(diagnosticsLinks());
     if (!options.headless)
         instanceApp(options);
 }
@@ -184,7 +185,7 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config)
     // 7. The root window opens full screen once it exists.
     g_fullScreen = true;
     // 9. The translation table, before anything shows a text.
-    auto translations = registry().get<Translate>().init();
+    auto translations = registry().get<Translate>().init(registry().get<TranslatorService>());
     co_await std::move(translations);
     // 10. Never fails: the shipped file, the back end or the test configuration.
     co_await registry().get<ServiceVorlekBuildConfig>().init();

@@ -11,10 +11,12 @@
 #include "debug/screen_debug_model.h"
 #include "home/screen_home_model.h"
 #include "service/service_dialogs.h"
+#include "services/diagnostics_state.h"
 #include "services/service_auth.h"
 #include "services/service_dish_images.h"
 #include "services/service_rabbit.h"
 #include "services/service_terminals.h"
+#include "vorlek_core/services/service_vorlek_design.h"
 
 namespace gs {
 
@@ -29,6 +31,8 @@ ServiceRabbit::Links withRegistryOutlets(ServiceRabbit::Links links);
 ServiceAuth::Links authLinks();
 // The preferences store where one is registered; none keeps nothing.
 std::shared_ptr<ToolsStorage> registeredStorage();
+// The same, asked each time it is used.
+std::function<ToolsStorage *()> storageLink();
 // The dish pictures' store, image cache, design mode and announcement of a
 // corner colour, from the registry.
 ServiceDishImages::Links dishImagesLinks();
@@ -41,6 +45,13 @@ std::shared_ptr<PayloadsRestClient> payloadsRestClient();
 // What a back-end request reaches, from the registry: progress overlay, error
 // bar, navigator, the session a refused token ends, the error reporter.
 RequestOutlets requestOutlets();
+// The registered error reporter, asked when a refused call is reported.
+FailedRequestInterceptor::ReporterLink errorReporterLink();
+// Whether the error reporter and the log pushes that start-up made are on.
+DiagnosticsLinks diagnosticsLinks();
+// Tells the screens, through the registered event bus, that the shown
+// context was replaced.
+std::function<void()> contextChangeAnnouncer();
 // Hands an error with its trace to the registered error reporter, if any.
 std::function<void(const std::exception_ptr &)> registeredReporter();
 // A client for services that need the token, holding the registered token
@@ -49,6 +60,10 @@ std::shared_ptr<HttpClient> tokenClient(RefreshTokenInterceptor::Placement place
 // The service path's links: the navigator, the pairing, the settings PIN, the
 // home screen, and what the models of the connect and PIN dialogs are handed.
 ServiceDialogs::Links dialogsLinks();
+// The design service's build configuration and localization from the
+// registered source, the stored switch to the built-in design, and the event
+// bus that hears of a changed design; each looked up when used.
+ServiceVorlekDesign::Links designLinks();
 // The debug settings screen's links: the developer switches, the design and
 // its build configuration, the stored back end, the overlays, the pairing to
 // forget and the packaged files.

@@ -71,6 +71,14 @@ LokiSettings lokiSettings()
     return loki;
 }
 
+// The registered configuration's component key; the built-in one where no
+// configuration is registered (a service tried on its own).
+QString configuredComponentKey()
+{
+    const Config *config = registeredOrNone<Config>();
+    return config ? config->componentKey() : QString::fromLatin1(DeploymentSettings::kDefaultComponentKey);
+}
+
 // The display's own id and the order on screen, read when a push leaves.
 ServiceLogSender::Labels currentLogLabels()
 {
@@ -104,7 +112,7 @@ ServiceDialogs::Links dialogsLinks()
     links.terminals = serviceLink<ServiceTerminals>();
     links.clearContext = [] { registry().get<ServiceAppContext>().clear(); };
     links.homeShown = [] { return registry().get<ScreenHomeModel>().isShown(); };
-    links.switchedOff = [] { return diagnosticsSwitchedOff(); };
+    links.switchedOff = [] { return diagnosticsSwitchedOff(diagnosticsLinks()); };
     links.connect = DialogConnectModel::Links{
         .startError = [] { return registry().isRegistered<StartGuard>() ? registry().get<StartGuard>().safeModeText() : QString(); },
         .auth = serviceLink<ServiceAuth>(),
@@ -127,6 +135,32 @@ ServiceDialogs::Links dialogsLinks()
     return links;
 }
 
+namespace {
+
+// Where one is registered, the event bus tells the screens the design changed.
+void announceDesignUpdate()
+{
+    if (registry().isRegistered<ToolsEventBus>())
+        registry().get<ToolsEventBus>().post(EventDesignUpdate{});
+}
+
+} // namespace
+
+ServiceVorlekDesign::Links designLinks()
+{
+    return ServiceVorlekDesign::Links{
+        .buildConfig = [] { return BuildConfigSource::currentBuildConfig(); },
+        .localization = [] { return BuildConfigSource::currentLocalization(); },
+        // Before the preferences are loaded the switch reads as off.
+        .useDefaultConfig =
+            [] {
+                ToolsStorage *storage = registeredOrNone<ToolsStorage>();
+                return storage && storage->isInitialised() && storage->getBool(QString::fromLatin1(kKeyUseDefaultConfig));
+            },
+        .announceUpdate = &announceDesignUpdate,
+    };
+}
+
 ScreenDebugModel::Links debugModelLinks()
 {
     return ScreenDebugModel::Links{
@@ -136,11 +170,7 @@ ScreenDebugModel::Links debugModelLinks()
         .storage = serviceLink<ToolsStorage>(),
         .progress = serviceLink<ToolsProgressIndicator>(),
         .flushbar = serviceLink<ToolsFlushbar>(),
-        .announceDesign =
-            [] {
-                if (registry().isRegistered<ToolsEventBus>())
-                    registry().get<ToolsEventBus>().post(EventDesignUpdate{});
-            },
+        .announceDesign = &announceDesignUpdate,
         .forgetPairing = [] { registry().get<ServiceAuth>().clearApp(); },
         // Only a registered platform names a package to look in.
         .loadAsset = [](const QString &path) -> std::optional<QByteArray> {
@@ -205,6 +235,11 @@ ServiceAuth::Links authLinks()
 std::shared_ptr<ToolsStorage> registeredStorage()
 {
     return registry().isRegistered<ToolsStorage>() ? registry().getShared<ToolsStorage>() : nullptr;
+}
+
+std::function<ToolsStorage *()> storageLink()
+{
+    return [] { return registeredOrNone<ToolsStorage>(); };
 }
 
 ServiceDishImages::Links dishImagesLinks()
@@ -290,7 +325,7 @@ SettingSource registeredSettings()
 
 std::shared_ptr<AuthRestClient> authRestClient()
 {
-    return std::make_shared<AuthRestClient>(registeredSettings(), [] { return registeredOrNone<ErrorReporter>(); });
+    return std::make_shared<AuthRestClient>(registeredSettings(), errorReporterLink());
 }
 
 std::shared_ptr<PayloadsRestClient> payloadsRestClient()
@@ -309,7 +344,27 @@ RequestOutlets requestOutlets()
         if (ErrorReporter *reporter = registeredOrNone<ErrorReporter>())
             reporter->captureException(error, trace);
     };
+    outlets.reporter = errorReporterLink();
     return outlets;
+}
+
+FailedRequestInterceptor::ReporterLink errorReporterLink()
+{
+    return [] { return registeredOrNone<ErrorReporter>(); };
+}
+
+DiagnosticsLinks diagnosticsLinks()
+{
+    // Only what start-up made counts: asking must not make a switched-off one.
+    return DiagnosticsLinks{
+        .reportsOn = [] { return registry().isReady<ErrorReporter>() && registry().get<ErrorReporter>().isEnabled(); },
+        .logPushOn = [] { return registry().isReady<ServiceLogSender>() && registry().get<ServiceLogSender>().isEnabled(); },
+    };
+}
+
+std::function<void()> contextChangeAnnouncer()
+{
+    return [] { registry().get<ToolsEventBus>().post(EventAppContextChanged{}); };
 }
 
 std::function<void(const std::exception_ptr &)> registeredReporter()
@@ -325,7 +380,7 @@ std::shared_ptr<HttpClient> tokenClient(RefreshTokenInterceptor::Placement place
     RefreshTokenInterceptor::Links links;
     links.auth = []() -> ServiceAuth * { return registry().isRegistered<ServiceAuth>() ? &registry().get<ServiceAuth>() : nullptr; };
     links.reportError = registeredReporter();
-    links.breadcrumbs = [] { return registeredOrNone<ErrorReporter>(); };
+    links.reporter = errorReporterLink();
     return RefreshTokenInterceptor::instanceClient(std::move(links), placement);
 }
 
@@ -345,8 +400,8 @@ QCoro::Task<void> setupDI()
     // configuration through BuildConfigSource, registered with its owner.
     r.registerLazySingleton<TranslatorService>([] { return std::make_shared<TranslatorService>(); });
     r.registerLazySingleton<Translate>([] { return std::make_shared<Translate>(); });
-    r.registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
-    r.registerLazySingleton<ServiceVorlekDebug>([] { return std::make_shared<ServiceVorlekDebug>(); });
+    r.registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(designLinks()); });
+    r.registerLazySingleton<ServiceVorlekDebug>([] { return std::make_shared<ServiceVorlekDebug>(storageLink()); });
     // Brand configuration and packaged assets; the design service subscribes
     // to new build configurations through setOnBuildConfigUpdate.
     r.registerLazySingleton<ServiceVorlekBuildConfig>([] {
@@ -375,13 +430,13 @@ QCoro::Task<void> setupDI()
     // The request pipeline's 401 rule reaches the same instance through this.
     r.registerLazySingleton<AuthSession>([] { return registry().getShared<ServiceAuth>(); });
     r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(registeredStorage()); });
-    r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
-    r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+    r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(contextChangeAnnouncer()); });
+    r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(diagnosticsLinks()); });
     r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
     r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(homeLinks()); });
     r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(dialogsLinks()); });
     r.registerLazySingleton<SettingsPinGuard>([] { return std::make_shared<SettingsPinGuard>(); });
-    r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
+    r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(registeredStorage()); });
     r.registerLazySingleton<ServiceTerminals>([] {
         return std::make_shared<ServiceTerminals>(registry().getShared<TerminalsRestClient>(),
                                                   terminalsLinks([]() -> std::optional<ServiceTerminals::PluginConnection> {

@@ -1,6 +1,7 @@
 #include "design_bridge.h"
 
 #include "bridge_services.h"
+#include "home/design_snapshot.h"
 #include "models/events.h"
 #include "registry.h"
 #include "services/service_display_scale.h"
@@ -17,7 +18,7 @@ DesignBridge::DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::sha
         m_subscription = ScopedSubscription(bus->subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { decide(); }));
     // Text sizes follow the display scale.
     m_scaleListener = m_scale->addListener([this] { decide(); });
-    m_looks = DesignLooks::decide();
+    m_looks = DesignLooks::decide(DesignSnapshot::of(*m_design, DisplayMeasure::of(*m_scale)));
 }
 
 DesignBridge::~DesignBridge()
@@ -37,7 +38,7 @@ DesignBridge *DesignBridge::create(QQmlEngine *, QJSEngine *)
 
 void DesignBridge::decide()
 {
-    m_looks = DesignLooks::decide();
+    m_looks = DesignLooks::decide(DesignSnapshot::of(*m_design, DisplayMeasure::of(*m_scale)));
     Q_EMIT changed();
 }
 

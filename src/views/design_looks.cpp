@@ -1,11 +1,10 @@
 #include "design_looks.h"
 
+#include "home/design_snapshot.h"
 #include "home/order_view.h"
 
 #include "registry.h"
-#include "services/scaled_text_style.h"
 #include "services/service_assets.h"
-#include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
 
@@ -29,13 +28,14 @@ QColor withAlpha(QColor color, int alpha)
 }
 
 // Reads the active preset's block by key; transparent or an empty style for
-// a key the preset does not have.
+// a key the preset does not have. Text sizes are on the display in hand.
 struct Palette {
-    const DesignPresetBlock &block;
+    const DesignSnapshot &design;
+    const DesignPresetBlock &block = *design.block;
 
     QColor operator()(std::string_view key) const { return block.color(key).value_or(QColor(Qt::transparent)); }
 
-    TextStyle style(std::string_view key) const { return scaledTextStyle(block.textStyle(key).value_or(TextStyle{})); }
+    TextStyle style(std::string_view key) const { return design.scaled(block.textStyle(key).value_or(TextStyle{})); }
     TextLook look(std::string_view key, const QColor &color, std::optional<double> weight = {}) const
     {
         TextStyle s = style(key);
@@ -85,25 +85,20 @@ TextLook TextLook::of(const StyledText &text)
     return of(text.style, text.color);
 }
 
-DesignLooks DesignLooks::decide()
+DesignLooks DesignLooks::decide(const DesignSnapshot &design)
 {
-    const ServiceVorlekDesign &service = designService();
-    const DesignConfig &config = service.designConfig();
+    const DesignConfig &config = design.config;
     // The one place the preset is decided: the design's own switch.
-    const auto active = configSwitch(
-        [](const DesignPresetBlock &b) { return std::pair{Preset::Basic, &b}; },
-        [](const DesignPresetBlock &b) { return std::pair{Preset::Classic, &b}; },
-        [](const DesignPresetBlock &b) { return std::pair{Preset::Modern, &b}; });
-    const Preset preset = active.first;
-    const Palette c{*active.second};
-    const bool dark = gs::isDark();
+    const Preset preset = design.byPreset(Preset::Basic, Preset::Classic, Preset::Modern);
+    const Palette c{design};
+    const bool dark = design.dark;
     const auto pick = [preset](auto basic, auto classic, auto modern) {
         return preset == Preset::Basic ? basic : preset == Preset::Classic ? classic : modern;
     };
 
     DesignLooks looks;
     looks.preset = pick(QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern"));
-    looks.theme = colorThemeName(getColorTheme());
+    looks.theme = colorThemeName(dark ? ColorTheme::dark : ColorTheme::light);
     looks.isDark = dark;
     looks.caps = config.isDefaultUpperCase();
     for (std::string_view key : c.block.layout().colorKeys)
@@ -128,7 +123,7 @@ DesignLooks DesignLooks::decide()
     controls.icon = pick(c("basic_3"), c("basic_2"), c("basic_3"));
     controls.divider = pick(c("basic_2"), c("secondary"), c("basic_2"));
     controls.dividerEmphasised = pick(c("basic_2"), c("secondary"), c("basic_3"));
-    controls.dividerSize = gs::dividerSize();
+    controls.dividerSize = pick(1.0, 1.5, 2.0);
     controls.dots = pick(c("general"), c("general"), c("secondary"));
     controls.dotsRound = preset != Preset::Modern;
     controls.shimmer = withAlpha(c("basic_2"), 77);
@@ -200,7 +195,7 @@ DesignLooks DesignLooks::decide()
 
     // Black for basic, white for classic and modern, unless it would vanish
     // into the screen behind it (basic's dark theme, classic's light one).
-    const QColor behind = HomeLook::decide(DesignSnapshot::of(service)).background;
+    const QColor behind = HomeLook::decide(design).background;
     QColor bug = pick(QColor(Qt::black), QColor(Qt::white), QColor(Qt::white));
     const QColor other = bug == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
     if (contrastRatio(bug, behind) < 3.0 && contrastRatio(other, behind) > contrastRatio(bug, behind))

@@ -8,6 +8,7 @@
 
 namespace gs {
 
+struct DesignSnapshot;
 struct TextStyle;
 struct StyledText;
 
@@ -186,7 +187,7 @@ struct DesignLooks {
     ServiceLook service;
     DebugOverlayLook debugOverlay;
 
-    static DesignLooks decide();
+    static DesignLooks decide(const DesignSnapshot &design);
 };
 
 } // namespace gs

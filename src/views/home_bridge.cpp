@@ -1,6 +1,7 @@
 #include "home_bridge.h"
 
 #include "bridge_services.h"
+#include "composition.h"
 #include "frame_hooks.h"
 #include "async.h"
 #include "design_looks.h"
@@ -8,6 +9,7 @@
 #include "services/log_file_preference.h"
 #include "services/service_display_scale.h"
 #include "tools/money.h"
+#include "tools/tools_storage.h"
 #include "registry.h"
 
 #include <QPointer>
@@ -15,7 +17,8 @@
 
 namespace gs {
 
-HomeBridge::HomeBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent) : QObject(parent), m_model(std::move(model))
+HomeBridge::HomeBridge(std::shared_ptr<ScreenHomeModel> model, Links links, QObject *parent)
+    : QObject(parent), m_model(std::move(model)), m_links(std::move(links))
 {
     refresh();
     connect(m_model.get(), &ScreenHomeModel::changed, this, [this] {
@@ -52,7 +55,8 @@ HomeBridge *HomeBridge::create(QQmlEngine *, QJSEngine *)
 {
     if (!requireService<ScreenHomeModel>("Home", "ScreenHomeModel"))
         return nullptr;
-    return new HomeBridge(registry().getShared<ScreenHomeModel>());
+    return new HomeBridge(registry().getShared<ScreenHomeModel>(),
+                          Links{.storage = storageLink(), .scale = []() -> const ServiceDisplayScale & { return registry().get<ServiceDisplayScale>(); }});
 }
 
 bool HomeBridge::serviceControls() const
@@ -67,14 +71,19 @@ void HomeBridge::firstShown(QQuickWindow *window)
     m_model->firstShown();
     if (!window) {
         checkConfig();
-        detach(followLogFilePreference());
+        followStoredLogFilePreference();
         return;
     }
     afterNextFrame(window, this, [this] {
         checkConfig();
         // File logging follows its stored preference from the first frame on.
-        detach(followLogFilePreference());
+        followStoredLogFilePreference();
     });
+}
+
+void HomeBridge::followStoredLogFilePreference()
+{
+    detach(followLogFilePreference(m_links.storage ? m_links.storage() : nullptr));
 }
 
 void HomeBridge::checkConfig()
@@ -136,7 +145,7 @@ QString HomeBridge::currencySuffix() const
 double HomeBridge::priceWidth() const
 {
     const double width = m_model->order().priceWidth;
-    return width > 0 ? width : scale::w(70);
+    return width > 0 ? width : m_links.scale().scaleW(70);
 }
 
 void HomeBridge::showOnly()

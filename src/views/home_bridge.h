@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -14,6 +15,8 @@ class QJSEngine;
 namespace gs {
 
 class ScreenHomeModel;
+class ServiceDisplayScale;
+class ToolsStorage;
 
 // The home screen's model for QML. `firstShown` takes the window so that the
 // display is brought into service only after the first frame is on screen.
@@ -48,7 +51,14 @@ class HomeBridge : public QObject {
     Q_PROPERTY(gs::PaymentValue payment READ payment NOTIFY paymentChanged)
 
 public:
-    explicit HomeBridge(std::shared_ptr<ScreenHomeModel> model, QObject *parent = nullptr);
+    // Each asked when used: the store holding the log file preference (none
+    // leaves the log file as it is) and the display's measure.
+    struct Links {
+        std::function<ToolsStorage *()> storage{};
+        std::function<const ServiceDisplayScale &()> scale{};
+    };
+
+    HomeBridge(std::shared_ptr<ScreenHomeModel> model, Links links, QObject *parent = nullptr);
     ~HomeBridge() override;
 
     static HomeBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
@@ -97,8 +107,10 @@ Q_SIGNALS:
 private:
     // Takes the model's new values; each part that changed is told.
     void refresh();
+    void followStoredLogFilePreference();
 
     std::shared_ptr<ScreenHomeModel> m_model;
+    Links m_links;
     HomeLooksValue m_looks;
     LoyaltyValue m_loyalty;
     SummaryValue m_summary;

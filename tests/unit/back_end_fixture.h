@@ -51,9 +51,9 @@ inline void registerBackEnd(std::shared_ptr<Config> config)
 inline void registerTerminals()
 {
     auto &r = registry();
-    r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
-    r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
-    r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
+    r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(contextChangeAnnouncer()); });
+    r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(diagnosticsLinks()); });
+    r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(registeredStorage()); });
     r.registerLazySingleton<TerminalsRestClient>([] {
         return std::make_shared<TerminalsRestClient>(QUrl(registry().get<Config>().setting(QStringLiteral("terminalsServiceUrl")).value_or(QString())),
                                                      tokenClient(RefreshTokenInterceptor::Placement::AfterLog));

@@ -2,6 +2,7 @@
 
 // The unit fixture with a design service over a build configuration the
 // test can replace (general design JSON), for tests of decided views.
+#include "composition.h"
 #include "home/design_snapshot.h"
 #include "json_test_support.h"
 #include "test_support.h"
@@ -19,7 +20,7 @@ struct DesignFixture : Fixture {
         auto held = config;
         registry().registerSingleton<BuildConfigSource>(
             std::make_shared<BuildConfigSource>(BuildConfigSource{[held] { return held.get(); }, [] { return Localization(); }}));
-        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
+        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(designLinks()); });
     }
     ServiceVorlekDesign &design() { return registry().get<ServiceVorlekDesign>(); }
     // What a view builder is handed: the design as it stands, on `measure`.

@@ -43,8 +43,8 @@ struct DisplaySetup {
     {
         fixture.storage();
         auto &r = registry();
-        r.registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
-        r.registerLazySingleton<ServiceVorlekDebug>([] { return std::make_shared<ServiceVorlekDebug>(); });
+        r.registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(designLinks()); });
+        r.registerLazySingleton<ServiceVorlekDebug>([] { return std::make_shared<ServiceVorlekDebug>(storageLink()); });
         r.registerLazySingleton<ServiceVorlekBuildConfig>([] {
             auto service = std::make_shared<ServiceVorlekBuildConfig>();
             service->setOnBuildConfigUpdate([](const BuildConfig &) { registry().get<ServiceVorlekDesign>().onBuildConfigUpdate(); });

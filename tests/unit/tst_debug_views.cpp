@@ -1,6 +1,7 @@
 // What the developer pages decide: the search highlight, the payload tree's
 // colours and folding, the debug tools' switch, and the log viewer's rows,
 // request panel, copy, share and export.
+#include "composition.h"
 #include "test_support.h"
 
 #include "debug/debug_data_model.h"
@@ -169,7 +170,7 @@ private Q_SLOTS:
     {
         test::Fixture f;
         f.storage().putBool(QString::fromLatin1(kKeyDebugEnabled), true);
-        ServiceVorlekDebug debug;
+        ServiceVorlekDebug debug(storageLink());
         QSignalSpy changed(&debug, &ServiceVorlekDebug::debugEnabledChanged);
         QVERIFY(!debug.isDebugEnabled());
         debug.clearForceOff();
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 2);
         QVERIFY(!f.storage().getBool(QString::fromLatin1(kKeyDebugEnabled), false));
         // Set while still forced off: stored, not shown, nothing announced.
-        ServiceVorlekDebug early;
+        ServiceVorlekDebug early(storageLink());
         QSignalSpy earlyChanged(&early, &ServiceVorlekDebug::debugEnabledChanged);
         early.setDebugEnabled(true);
         QVERIFY(!early.isDebugEnabled());

@@ -1,7 +1,8 @@
 #include "async.h"
+#include "composition.h"
 #include "json_test_support.h"
 #include "models/events.h"
-#include "services/scaled_text_style.h"
+#include "home/design_snapshot.h"
 #include "services/service_display_scale.h"
 #include "test_support.h"
 #include "vorlek_core/services/build_config_source.h"
@@ -30,7 +31,7 @@ struct DesignFixture : test::Fixture {
         auto local = localization;
         registry().registerSingleton<BuildConfigSource>(std::make_shared<BuildConfigSource>(
             BuildConfigSource{[held] { return held.get(); }, [local] { return *local; }}));
-        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
+        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(designLinks()); });
         registry().registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
         subscription = ScopedSubscription(
             registry().get<ToolsEventBus>().subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { ++designEvents; }));
@@ -343,9 +344,10 @@ private Q_SLOTS:
         DesignFixture f;
         registry().get<ServiceDisplayScale>().init(DisplayContext{QSizeF(1920, 1080), 1.0});
         const TextStyle given = TextStyleConverter::fromJson(test::json(style), {});
-        const TextStyle scaled = gs::textSwitch([&](const DesignConfigBasic &) { return given; },
-                                                [](const DesignConfigClassic &) { return TextStyle(); },
-                                                [](const DesignConfigModern &) { return TextStyle(); });
+        const DesignSnapshot design = DesignSnapshot::of(f.design(), DisplayMeasure::of(registry().get<ServiceDisplayScale>()));
+        const TextStyle scaled = design.scaled(configSwitch([&](const DesignConfigBasic &) { return given; },
+                                                            [](const DesignConfigClassic &) { return TextStyle(); },
+                                                            [](const DesignConfigModern &) { return TextStyle(); }));
         QCOMPARE(scaled.fontSize, std::optional(size));
         QCOMPARE(scaled.fontFamily, given.fontFamily);
     }

@@ -2,6 +2,7 @@
 #include "test_support.h"
 #include "tools/as_bool.h"
 
+#include <QMarginsF>
 #include <QTest>
 
 using namespace gs;
@@ -61,19 +62,19 @@ private Q_SLOTS:
 
         QCOMPARE(service().isWideScreen(), wide);
         QCOMPARE(service().defaultSize(), (wide ? QSizeF(1024, 768) : QSizeF(768, 768)) * ratio);
-        QCOMPARE(scale::w(10), 10 * widthFactor);
-        QCOMPARE(scale::h(10), 10 * heightFactor);
-        QCOMPARE(scale::f(10), 10 * fontFactor);
+        QCOMPARE(service().scaleW(10), 10 * widthFactor);
+        QCOMPARE(service().scaleH(10), 10 * heightFactor);
+        QCOMPARE(service().scaleF(10), 10 * fontFactor);
         for (const QString &line : lines)
             QVERIFY2(m_fixture->logged(QStringLiteral("[ServiceDisplayScale.init] ") + line), qPrintable(line));
     }
 
     void beforeInitSizesAreUnchanged()
     {
-        QCOMPARE(scale::w(123.5), 123.5);
-        QCOMPARE(scale::h(7), 7.0);
-        QCOMPARE(scale::f(28), 28.0);
-        QCOMPARE(scale::allDynamic(16), QMarginsF(16, 16, 16, 16));
+        QCOMPARE(service().scaleW(123.5), 123.5);
+        QCOMPARE(service().scaleH(7), 7.0);
+        QCOMPARE(service().scaleF(28), 28.0);
+        QCOMPARE(QMarginsF(service().scaleW(16), service().scaleH(16), service().scaleW(16), service().scaleH(16)), QMarginsF(16, 16, 16, 16));
         QVERIFY(service().isWideScreen());
     }
 

@@ -8,6 +8,7 @@
 #include "models/app_context.h"
 #include "services/log_file_preference.h"
 #include "services/service_log_sender.h"
+#include "tools/tools_storage.h"
 
 #include <QDir>
 #include <QFile>
@@ -338,7 +339,7 @@ private Q_SLOTS:
 
         bool done = false;
         auto run = [](bool &flag) -> QCoro::Task<void> {
-            co_await followLogFilePreference();
+            co_await followLogFilePreference(&registry().get<ToolsStorage>());
             flag = true;
         };
         gs::detach(run(done));

@@ -28,9 +28,9 @@ const QString nbsp = QString(QChar(0x00A0));
 struct ViewFixture : test::Fixture {
     ViewFixture()
     {
-        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(); });
+        registry().registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(designLinks()); });
         registry().registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
-        registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+        registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(contextChangeAnnouncer()); });
     }
     ServiceVorlekDesign &design() { return registry().get<ServiceVorlekDesign>(); }
     DesignSnapshot snapshot() { return DesignSnapshot::of(design()); }
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QFETCH(bool, promoBar);
         QFETCH(bool, paying);
         ViewFixture f;
-        ServiceAppContext service;
+        ServiceAppContext service(contextChangeAnnouncer());
         for (const QString &url : failedImages)
             service.addFailedImageUrl(url);
         if (!context.isEmpty())
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QFETCH(QString, extra);
         QFETCH(QString, title);
         // A design of its own, no service registered: the builder reads only what it is handed.
-        const DesignSnapshot design = DesignSnapshot::of(ServiceVorlekDesign());
+        const DesignSnapshot design = DesignSnapshot::of(ServiceVorlekDesign(designLinks()));
         QCOMPARE(OrderView::build(design, orderOf(Json::array(), test::json(extra)), RoundingRule::down).title, title);
     }
 

@@ -33,7 +33,7 @@ struct PromoFixture : test::DesignFixture {
     PromoFixture()
     {
         registry().registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
-        registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+        registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(contextChangeAnnouncer()); });
     }
 };
 

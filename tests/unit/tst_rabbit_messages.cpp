@@ -51,8 +51,8 @@ struct Rig {
 
     Rig()
     {
-        registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
-        registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
+        registry().registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(contextChangeAnnouncer()); });
+        registry().registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(diagnosticsLinks()); });
         rabbit.setLinks(test::registryLinks({.displayId = [] { return kDisplay; }, .pairedTerminalId = [this] { return paired; }, .updateConfig = [this](const Json &d) { configs << d; }}));
     }
     QString shownOrder() const

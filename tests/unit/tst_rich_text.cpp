@@ -1,3 +1,5 @@
+#include "composition.h"
+#include "home/design_snapshot.h"
 #include "json_test_support.h"
 #include "models/app_context.h"
 #include "test_support.h"
@@ -32,6 +34,13 @@ TextItems marked(const QString &text, bool promo, bool colors)
 }
 
 const QString nbsp = QStringLiteral("\u00a0");
+
+// What the promotion view hands for promo codes and links: the active
+// preset's general colour, white without one.
+QColor activeGeneral()
+{
+    return DesignSnapshot::of(registry().get<ServiceVorlekDesign>()).colorIfAny("general").value_or(QColor(Qt::white));
+}
 
 } // namespace
 
@@ -143,11 +152,11 @@ private Q_SLOTS:
             BuildConfig::fromJson(test::json(QStringLiteral(R"({"general_config": {"config": {"preset": "%1"}}})").arg(preset))));
         registry().registerSingleton<BuildConfigSource>(
             std::make_shared<BuildConfigSource>(BuildConfigSource{[config] { return config.get(); }, [] { return Localization(); }}));
-        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>());
+        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>(designLinks()));
         registry().get<ServiceVorlekDesign>().onBuildConfigUpdate();
 
         const TextItems items = marked(QStringLiteral("Код !code!sale!code! ёлка@GREEN@зелёный@GREEN@"), true, true);
-        const auto spans = ToolsRichText::buildSpans(items, styleColor ? std::optional(QColor(0x10, 0x10, 0x10)) : std::nullopt, upperCase);
+        const auto spans = ToolsRichText::buildSpans(items, styleColor ? std::optional(QColor(0x10, 0x10, 0x10)) : std::nullopt, upperCase, activeGeneral());
         QStringList actual;
         for (const RichTextSpan &span : spans) {
             actual << span.text + QLatin1Char('|') + span.color.name(QColor::HexArgb);
@@ -160,10 +169,10 @@ private Q_SLOTS:
     void linkSpans()
     {
         test::Fixture f;
-        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>());
+        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>(designLinks()));
         const TextItems items{TextItem{QStringLiteral("пишите"), TextItemType::email, QStringLiteral("info@example.org")},
                               TextItem{QStringLiteral("сайт"), TextItemType::url, QStringLiteral("https://example.org")}};
-        const auto spans = ToolsRichText::buildSpans(items, std::nullopt, false);
+        const auto spans = ToolsRichText::buildSpans(items, std::nullopt, false, activeGeneral());
         QCOMPARE(spans[0].link, std::optional<QString>(QStringLiteral("mailto:info@example.org")));
         QCOMPARE(spans[1].link, std::optional<QString>(QStringLiteral("https://example.org")));
         // The default basic block's general.

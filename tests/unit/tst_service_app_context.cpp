@@ -1,8 +1,10 @@
+#include "composition.h"
 #include "models/events.h"
 #include "services/service_app_context.h"
 #include "test_support.h"
 
 using gs::AppContext;
+using gs::contextChangeAnnouncer;
 using gs::Json;
 using gs::ServiceAppContext;
 
@@ -46,7 +48,7 @@ private Q_SLOTS:
 
     void emptyBeforeFirstContext()
     {
-        ServiceAppContext service;
+        ServiceAppContext service(contextChangeAnnouncer());
         QVERIFY(!service.context());
         QVERIFY(service.getGreetingPromoImages().isEmpty());
         QVERIFY(service.getPromotions().empty());
@@ -55,7 +57,7 @@ private Q_SLOTS:
 
     void everySetPostsSynchronously()
     {
-        ServiceAppContext service;
+        ServiceAppContext service(contextChangeAnnouncer());
         const AppContext c = context(kWithPromotions);
         service.setContext(c);
         QCOMPARE(m_events, 1);
@@ -68,7 +70,7 @@ private Q_SLOTS:
 
     void clearIsSilent()
     {
-        ServiceAppContext service;
+        ServiceAppContext service(contextChangeAnnouncer());
         service.setContext(context(kWithPromotions));
         service.clear();
         QCOMPARE(m_events, 1);
@@ -79,7 +81,7 @@ private Q_SLOTS:
 
     void noOrderMeansNoPromotions()
     {
-        ServiceAppContext service;
+        ServiceAppContext service(contextChangeAnnouncer());
         service.setContext(context(R"({"greetingPromoImages":["g1"]})"));
         QVERIFY(service.getPromotions().empty());
         QCOMPARE(service.getGreetingPromoImages(), QStringList({"g1"}));
@@ -87,7 +89,7 @@ private Q_SLOTS:
 
     void failedImagesStayHiddenAcrossContexts()
     {
-        ServiceAppContext service;
+        ServiceAppContext service(contextChangeAnnouncer());
         service.setContext(context(kWithPromotions));
         QVERIFY(service.addFailedImageUrl(QStringLiteral("g2")));
         QVERIFY(service.addFailedImageUrl(QStringLiteral("p1")));

@@ -108,9 +108,9 @@ struct Rig {
     {
         auto &r = registry();
         r.registerSingleton<Config>(std::make_shared<ConfigProduct>(DeploymentSettings::fromJson(R"({"defaultSettingsPin":"4321"})", "t")));
-        r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
-        r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); });
-        r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(); });
+        r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(contextChangeAnnouncer()); });
+        r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(diagnosticsLinks()); });
+        r.registerLazySingleton<ServiceDevice>([] { return std::make_shared<ServiceDevice>(registeredStorage()); });
         r.registerLazySingleton<ServiceRabbit>([this] {
             auto rabbit = std::make_shared<ServiceRabbit>();
             rabbit->setClientAttemptPolicy(1, Millis(0));
@@ -118,7 +118,7 @@ struct Rig {
             return rabbit;
         });
         f.storage();
-        auto client = std::make_shared<TerminalsRestClient>(QUrl(pos.server.url()));
+        auto client = std::make_shared<TerminalsRestClient>(QUrl(pos.server.url()), nullptr, errorReporterLink());
         terminals = std::make_shared<ServiceTerminals>(client, terminalsLinks([] {
             return std::optional<ServiceTerminals::PluginConnection>({QStringLiteral("pos-1"), QStringLiteral("guest_screen")});
         }));

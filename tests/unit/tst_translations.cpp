@@ -1,4 +1,5 @@
 #include "async.h"
+#include "composition.h"
 #include "json_test_support.h"
 #include "test_support.h"
 #include "vorlek_core/services/build_config_source.h"
@@ -151,7 +152,7 @@ private Q_SLOTS:
         f.storage();
         BuildConfigHolder build;
         build.set(caps.isEmpty() ? QStringLiteral("{}") : QStringLiteral(R"({"general_config": {"config": {"caps": %1}}})").arg(caps));
-        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>());
+        registry().registerSingleton<ServiceVorlekDesign>(std::make_shared<ServiceVorlekDesign>(designLinks()));
         registry().get<ServiceVorlekDesign>().onBuildConfigUpdate();
         QCOMPARE(toUpperCaseIfDefault(AppTranslates::orderTitle), expected);
         QCOMPARE(toUpperCaseIfDefault(QStringLiteral("Заказ")), expected);
@@ -296,7 +297,7 @@ private Q_SLOTS:
         registry().registerSingleton<TranslatorService>(std::make_shared<TranslatorService>(path));
         auto translate = std::make_shared<Translate>();
         registry().registerSingleton<Translate>(translate);
-        gs::waitFor(translate->init());
+        gs::waitFor(translate->init(registry().get<TranslatorService>()));
         QCOMPARE(translate->getTranslate(QStringLiteral("orderTitle")), std::optional<QString>(QStringLiteral("Заказ из файла")));
         // An empty cell leaves the built-in text.
         QCOMPARE(translate->getTranslate(QStringLiteral("orderSummaryTotal")), std::nullopt);
@@ -319,7 +320,7 @@ private Q_SLOTS:
         const QString path = bytes.isEmpty() ? dir.filePath(QStringLiteral("none.txt")) : fileWith(dir, bytes);
         registry().registerSingleton<TranslatorService>(std::make_shared<TranslatorService>(path));
         Translate translate;
-        QVERIFY_THROWS_EXCEPTION(TranslateFileError, gs::waitFor(translate.init()));
+        QVERIFY_THROWS_EXCEPTION(TranslateFileError, gs::waitFor(translate.init(registry().get<TranslatorService>())));
     }
 };
 

@@ -1,7 +1,6 @@
 #include "failed_request_interceptor.h"
 
 #include "error_reporting/error_reporter.h"
-#include "registry.h"
 #include "rest/compact_log_interceptor.h"
 #include "rest/mask.h"
 
@@ -99,9 +98,10 @@ OJson FailedRequestInterceptor::buildEvent(const HttpFailure &failure) const
 void FailedRequestInterceptor::report(const HttpFailure &failure, const QString &stackTrace) const
 {
     try {
-        auto &reporter = registry().get<ErrorReporter>();
-        if (!reporter.isEnabled())
+        ErrorReporter *found = m_reporter ? m_reporter() : nullptr;
+        if (!found || !found->isEnabled())
             return;
+        ErrorReporter &reporter = *found;
         if (!failure.response()) {
             reporter.captureException(std::make_exception_ptr(failure), QStringLiteral(" "));
             return;

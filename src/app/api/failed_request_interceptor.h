@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace gs {
+
+class ErrorReporter;
 
 enum class MaxBodySize { Never, Small, Medium, Always };
 
@@ -12,8 +16,13 @@ enum class MaxBodySize { Never, Small, Medium, Always };
 // beside the request and never affects it.
 class FailedRequestInterceptor : public Interceptor {
 public:
-    FailedRequestInterceptor(MaxBodySize requestBodies = MaxBodySize::Small, MaxBodySize responseBodies = MaxBodySize::Small)
-        : m_request(requestBodies), m_response(responseBodies)
+    // The client reports go to, asked at each failure; none (or none now)
+    // reports nothing.
+    using ReporterLink = std::function<ErrorReporter *()>;
+
+    explicit FailedRequestInterceptor(ReporterLink reporter = {}, MaxBodySize requestBodies = MaxBodySize::Small,
+                                      MaxBodySize responseBodies = MaxBodySize::Small)
+        : m_reporter(std::move(reporter)), m_request(requestBodies), m_response(responseBodies)
     {
     }
 
@@ -26,6 +35,7 @@ public:
     static bool allows(MaxBodySize limit, const QString &body);
 
 private:
+    ReporterLink m_reporter;
     MaxBodySize m_request;
     MaxBodySize m_response;
 };

@@ -28,7 +28,7 @@ bool isHttpFailure(std::exception_ptr error)
 } // namespace
 
 RefreshTokenInterceptor::RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient, Links links)
-    : m_repeatClient(std::move(repeatClient)), m_links(std::move(links))
+    : m_repeatClient(std::move(repeatClient)), m_links(std::move(links)), m_reporter(m_links.reporter, MaxBodySize::Never, MaxBodySize::Always)
 {
 }
 
@@ -42,7 +42,7 @@ std::shared_ptr<HttpClient> RefreshTokenInterceptor::instanceClient(Links links,
     return HttpClientBuilder::instanceClient(
         [placement, bearer, links](HttpClient &client) {
             auto repeatClient = HttpClientBuilder::instanceClient(
-                [breadcrumbs = links.breadcrumbs](HttpClient &c) {
+                [breadcrumbs = links.reporter](HttpClient &c) {
                     c.interceptors().push_back(std::make_shared<CompactLogInterceptor>());
                     c.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>(breadcrumbs));
                 },
@@ -52,7 +52,7 @@ std::shared_ptr<HttpClient> RefreshTokenInterceptor::instanceClient(Links links,
                 client.interceptors().insert(client.interceptors().begin(), refresh);
             else
                 client.interceptors().push_back(refresh);
-            client.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>(links.breadcrumbs));
+            client.interceptors().push_back(std::make_shared<HttpBreadcrumbInterceptor>(links.reporter));
         },
         bearer);
 }

@@ -26,8 +26,9 @@ public:
         std::function<ServiceAuth *()> auth{};
         // Where a refresh that failed other than by HTTP is reported.
         std::function<void(const std::exception_ptr &)> reportError{};
-        // Where every call leaves its breadcrumb.
-        std::function<ErrorReporter *()> breadcrumbs{};
+        // Where a refused call is reported as such, and every call leaves its
+        // breadcrumb.
+        FailedRequestInterceptor::ReporterLink reporter{};
     };
 
     RefreshTokenInterceptor(std::shared_ptr<HttpClient> repeatClient, Links links);
@@ -55,7 +56,7 @@ private:
 
     std::shared_ptr<HttpClient> m_repeatClient;
     Links m_links;
-    FailedRequestInterceptor m_reporter{MaxBodySize::Never, MaxBodySize::Always};
+    FailedRequestInterceptor m_reporter;
     TurnQueue m_queue;
 };
 

@@ -26,6 +26,8 @@ struct RequestOutlets {
     std::function<Navigator *()> navigator{};
     std::function<AuthSession *()> session{};
     std::function<void(const std::exception_ptr &, const QString &trace)> report{};
+    // The reporter a refused call's own report goes to.
+    FailedRequestInterceptor::ReporterLink reporter{};
 };
 
 // The application's request: failure reports, the default error alerts and
@@ -47,7 +49,8 @@ public:
 
 protected:
     Request(typename Base::Operation operation, RequestOutlets outlets, RequestOptions options)
-        : Base(std::move(operation), std::make_shared<RequestExceptionMapper>(), outlets.screen), m_options(options), m_outlets(std::move(outlets))
+        : Base(std::move(operation), std::make_shared<RequestExceptionMapper>(), outlets.screen), m_options(options),
+          m_reporter(outlets.reporter, MaxBodySize::Small, MaxBodySize::Small), m_outlets(std::move(outlets))
     {
         if (!m_options.isShowDefaultErrors)
             return;
@@ -126,10 +129,10 @@ private:
     }
 
     RequestOptions m_options;
+    FailedRequestInterceptor m_reporter;
     RequestOutlets m_outlets;
     QString m_errorConnection = RequestTexts::errorConnection();
     QString m_errorUnknown = RequestTexts::errorUnknown();
-    FailedRequestInterceptor m_reporter{MaxBodySize::Small, MaxBodySize::Small};
     QString m_debugText;
 };
 

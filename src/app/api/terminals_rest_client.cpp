@@ -1,19 +1,19 @@
 #include "terminals_rest_client.h"
 
-#include "api/failed_request_interceptor.h"
 #include "rest/http_client_builder.h"
 
 #include <QUrlQuery>
 
 namespace gs {
 
-TerminalsRestClient::TerminalsRestClient(QUrl baseUrl, std::shared_ptr<HttpClient> client) : m_client(std::move(client))
+TerminalsRestClient::TerminalsRestClient(QUrl baseUrl, std::shared_ptr<HttpClient> client, FailedRequestInterceptor::ReporterLink reporter)
+    : m_client(std::move(client))
 {
     if (!m_client) {
         m_client = HttpClientBuilder::instanceClient(
-            [](HttpClient &c) {
+            [reporter = std::move(reporter)](HttpClient &c) {
                 c.interceptors().push_back(std::make_shared<CompactLogInterceptor>());
-                c.interceptors().push_back(std::make_shared<FailedRequestInterceptor>());
+                c.interceptors().push_back(std::make_shared<FailedRequestInterceptor>(reporter));
             },
             {}, 1);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/failed_request_interceptor.h"
 #include "models/connect.h"
 #include "rest/http_client.h"
 
@@ -12,8 +13,9 @@ namespace gs {
 class TerminalsRestClient {
 public:
     // `client` carries the token handling (bearer rule, refresh on 401);
-    // without one, a plain logging client is built.
-    explicit TerminalsRestClient(QUrl baseUrl, std::shared_ptr<HttpClient> client = nullptr);
+    // without one, a plain logging client is built that reports refused
+    // calls to `reporter`.
+    explicit TerminalsRestClient(QUrl baseUrl, std::shared_ptr<HttpClient> client = nullptr, FailedRequestInterceptor::ReporterLink reporter = {});
 
     QCoro::Task<ConnectResponse> sendConnect(QString componentKey, ConnectData data, QString terminalId);
     QCoro::Task<TaskResponse> sendTask(QString componentKey, TaskData task, bool sync, QString terminalId);

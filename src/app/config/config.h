@@ -1,7 +1,6 @@
 #pragma once
 
 #include "deployment_settings.h"
-#include "registry.h"
 
 #include <QString>
 #include <optional>
@@ -31,13 +30,5 @@ public:
 private:
     DeploymentSettings m_settings;
 };
-
-// The registered configuration's component key; the built-in one where no
-// configuration is registered (a service tried on its own).
-inline QString configuredComponentKey()
-{
-    return registry().isRegistered<Config>() ? registry().get<Config>().componentKey()
-                                             : QString::fromLatin1(DeploymentSettings::kDefaultComponentKey);
-}
 
 } // namespace gs

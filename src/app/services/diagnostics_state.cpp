@@ -1,41 +1,33 @@
 #include "diagnostics_state.h"
 
-#include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
-#include "registry.h"
-#include "services/service_log_sender.h"
 
 namespace gs {
 
 namespace {
 
-bool reportsOff()
+bool isOff(const std::function<bool()> &on)
 {
-    return !registry().isReady<ErrorReporter>() || !registry().get<ErrorReporter>().isEnabled();
-}
-
-bool logPushOff()
-{
-    return !registry().isReady<ServiceLogSender>() || !registry().get<ServiceLogSender>().isEnabled();
+    return !on || !on();
 }
 
 } // namespace
 
-QStringList diagnosticsSwitchedOff()
+QStringList diagnosticsSwitchedOff(const DiagnosticsLinks &links)
 {
     QStringList off;
-    if (reportsOff())
+    if (isOff(links.reportsOn))
         off << QStringLiteral("отчёты об ошибках: выключены");
-    if (logPushOff())
+    if (isOff(links.logPushOn))
         off << QStringLiteral("отправка логов: выключена");
     return off;
 }
 
-void warnDiagnosticsSwitchedOff()
+void warnDiagnosticsSwitchedOff(const DiagnosticsLinks &links)
 {
-    if (reportsOff())
+    if (isOff(links.reportsOn))
         logW(QStringLiteral("Error reports are off: errorReportingDsn is not set or not valid"));
-    if (logPushOff())
+    if (isOff(links.logPushOn))
         logW(QStringLiteral("Log pushes are off: lokiUrl is not set"));
 }
 

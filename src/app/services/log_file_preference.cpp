@@ -1,18 +1,17 @@
 #include "log_file_preference.h"
 
 #include "logger/logger_setup.h"
-#include "registry.h"
 #include "tools/tools_storage.h"
 
 namespace gs {
 
-QCoro::Task<void> followLogFilePreference()
+QCoro::Task<void> followLogFilePreference(ToolsStorage *storage)
 {
-    auto &reg = registry();
-    if (!reg.isRegistered<ToolsStorage>() || !reg.get<ToolsStorage>().isInitialised())
+    if (!storage || !storage->isInitialised())
         co_return;
-    const bool toFile = reg.get<ToolsStorage>().getBool(QString::fromLatin1(kKeyCachedLogsInFile), false);
-    co_await updateLogger(toFile);
+    const bool toFile = storage->getBool(QString::fromLatin1(kKeyCachedLogsInFile), false);
+    auto update = updateLogger(toFile);
+    co_await std::move(update);
 }
 
 } // namespace gs

@@ -6,7 +6,10 @@
 
 namespace gs {
 
-// Switches the log file on or off as the stored debug preference says.
-QCoro::Task<void> followLogFilePreference();
+class ToolsStorage;
+
+// Switches the log file on or off as the preference stored in `storage` says;
+// leaves it as it is without a ready store.
+QCoro::Task<void> followLogFilePreference(ToolsStorage *storage);
 
 } // namespace gs

@@ -1,15 +1,12 @@
 #include "service_app_context.h"
 
-#include "models/events.h"
-#include "registry.h"
-#include "tools/tools_event_bus.h"
-
 namespace gs {
 
 void ServiceAppContext::setContext(AppContext context)
 {
     m_context = std::make_shared<const AppContext>(std::move(context));
-    registry().get<ToolsEventBus>().post(EventAppContextChanged{});
+    if (m_announceChange)
+        m_announceChange();
 }
 
 void ServiceAppContext::clear()

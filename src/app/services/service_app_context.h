@@ -3,6 +3,7 @@
 #include "models/app_context.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace gs {
 // the image addresses that failed to load, so broken pictures stay hidden.
 class ServiceAppContext {
 public:
+    // `announceChange` tells the screens that the context was replaced; none
+    // replaces it unannounced.
+    explicit ServiceAppContext(std::function<void()> announceChange = {}) : m_announceChange(std::move(announceChange)) {}
+
     // Makes `context` current (even when it equals the previous one) and
     // posts EventAppContextChanged; subscribers have run when it returns.
     void setContext(AppContext context);
@@ -34,6 +39,7 @@ public:
     std::vector<Promotion> getPromotions() const;
 
 private:
+    std::function<void()> m_announceChange;
     std::shared_ptr<const AppContext> m_context;
     QStringList m_failedImageUrls;
 };

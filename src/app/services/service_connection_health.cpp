@@ -1,6 +1,5 @@
 #include "service_connection_health.h"
 
-#include "services/diagnostics_state.h"
 
 #include "logger/logger.h"
 
@@ -9,7 +8,7 @@
 
 namespace gs {
 
-ServiceConnectionHealth::ServiceConnectionHealth() : m_windowStart(clock().now()) {}
+ServiceConnectionHealth::ServiceConnectionHealth(DiagnosticsLinks diagnostics) : m_diagnostics(std::move(diagnostics)), m_windowStart(clock().now()) {}
 
 void ServiceConnectionHealth::init()
 {
@@ -126,7 +125,7 @@ QString ServiceConnectionHealth::windowSummary() const
         QStringLiteral("последняяОшибкаSubscribe[%1]").arg(timeText(m_lastSubscribeError)),
     };
     // Whoever reads this summary also learns what cannot reach them.
-    parts << diagnosticsSwitchedOff();
+    parts << diagnosticsSwitchedOff(m_diagnostics);
     return parts.join(QLatin1Char(' '));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/diagnostics_state.h"
 #include "utils/clock.h"
 #include "utils/utils_timer.h"
 
@@ -20,7 +21,8 @@ class ServiceConnectionHealth {
 public:
     static constexpr Millis kSummaryPeriod = std::chrono::minutes(30);
 
-    ServiceConnectionHealth();
+    // `diagnostics` says which diagnostics the summary names as switched off.
+    explicit ServiceConnectionHealth(DiagnosticsLinks diagnostics = {});
 
     // Restarts the window and the periodic summary.
     void init();
@@ -52,6 +54,7 @@ private:
     static QString timeText(const std::optional<SystemTime> &time);
     void resetWindow();
 
+    DiagnosticsLinks m_diagnostics;
     std::shared_ptr<UtilsTimer> m_summaryTimer;
     SystemTime m_windowStart;
 

@@ -1,14 +1,13 @@
 #include "service_device.h"
 
 #include "logger/logger.h"
-#include "registry.h"
 #include "tools/tools_storage.h"
 
 namespace gs {
 
 void ServiceDevice::init()
 {
-    const auto stored = registry().get<ToolsStorage>().getStringNullable(QString::fromLatin1(kKeyDeviceName));
+    const auto stored = m_storage ? m_storage->getStringNullable(QString::fromLatin1(kKeyDeviceName)) : std::nullopt;
     if (stored && !stored->isEmpty())
         m_name = stored;
     logI(QStringLiteral("Вызван ") + stored.value_or(QStringLiteral("null")));

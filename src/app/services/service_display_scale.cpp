@@ -1,7 +1,6 @@
 #include "service_display_scale.h"
 
 #include "logger/logger.h"
-#include "registry.h"
 #include "utils/double_text.h"
 
 #include <algorithm>
@@ -77,29 +76,5 @@ void ServiceDisplayScale::notifyListeners()
             entry.listener();
     }
 }
-
-namespace scale {
-
-double w(double x)
-{
-    return registry().get<ServiceDisplayScale>().scaleW(x);
-}
-
-double h(double x)
-{
-    return registry().get<ServiceDisplayScale>().scaleH(x);
-}
-
-double f(double x)
-{
-    return registry().get<ServiceDisplayScale>().scaleF(x);
-}
-
-QMarginsF allDynamic(double x)
-{
-    return QMarginsF(w(x), h(x), w(x), h(x));
-}
-
-} // namespace scale
 
 } // namespace gs

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMarginsF>
 #include <QSizeF>
 #include <array>
 #include <cstdint>
@@ -65,14 +64,5 @@ private:
     std::vector<Entry> m_listeners;
     ListenerId m_nextId = 1;
 };
-
-// Design units to display units through the registry's ServiceDisplayScale.
-namespace scale {
-double w(double x);
-double h(double x);
-double f(double x);
-// Insets: left and right w(x), top and bottom h(x).
-QMarginsF allDynamic(double x);
-} // namespace scale
 
 } // namespace gs

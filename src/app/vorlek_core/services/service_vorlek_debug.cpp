@@ -1,24 +1,17 @@
 #include "service_vorlek_debug.h"
 
 #include "logger/logger_setup.h"
-#include "registry.h"
 #include "rest/slow_requests.h"
 #include "tools/tools_storage.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 
 namespace gs {
 
-namespace {
-
-ToolsStorage *storage()
+ToolsStorage *ServiceVorlekDebug::storage() const
 {
-    auto &reg = registry();
-    if (!reg.isRegistered<ToolsStorage>() || !reg.get<ToolsStorage>().isInitialised())
-        return nullptr;
-    return &reg.get<ToolsStorage>();
+    ToolsStorage *storage = m_storage ? m_storage() : nullptr;
+    return storage && storage->isInitialised() ? storage : nullptr;
 }
-
-} // namespace
 
 bool ServiceVorlekDebug::storedBool(const char *key) const
 {
@@ -68,8 +61,9 @@ void ServiceVorlekDebug::clearForceOff()
 
 bool ServiceVorlekDebug::isUseDefaultConfig() const
 {
-    // One reading of the switch, shared with the design service's merge.
-    return gs::isUseDefaultConfig();
+    // Before the preferences are loaded the switch reads as off.
+    ToolsStorage *s = storage();
+    return s && s->getBool(QString::fromLatin1(kKeyUseDefaultConfig));
 }
 
 void ServiceVorlekDebug::setUseDefaultConfig(bool value)

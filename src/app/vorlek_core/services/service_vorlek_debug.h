@@ -3,8 +3,11 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace gs {
+
+class ToolsStorage;
 
 inline constexpr auto kKeyDebugEnabled = "ServiceVorlekDebug.keyDebugEnabled";
 inline constexpr auto kKeyCachedLogsInFile = "ServiceDebug.keyCachedLogsInFile";
@@ -26,6 +29,10 @@ class ServiceVorlekDebug : public QObject {
     Q_OBJECT
 
 public:
+    // `storage` holds the settings, asked at each read and write; without a
+    // loaded one every switch reads as off and nothing is kept.
+    explicit ServiceVorlekDebug(std::function<ToolsStorage *()> storage = {}) : m_storage(std::move(storage)) {}
+
     bool isDebugEnabled() const;
     void setDebugEnabled(bool value);
     void clearForceOff();
@@ -54,11 +61,13 @@ Q_SIGNALS:
     void debugEnabledChanged();
 
 private:
+    ToolsStorage *storage() const;
     bool storedBool(const char *key) const;
     QString storedText(const char *key) const;
     void store(const char *key, bool value);
     void store(const char *key, const QString &value);
 
+    std::function<ToolsStorage *()> m_storage;
     bool m_forceOff = true;
 };
 

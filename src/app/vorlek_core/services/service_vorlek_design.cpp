@@ -3,10 +3,6 @@
 #include "logger/logger.h"
 #include "registry.h"
 #include "rest/mask.h"
-#include "tools/tools_event_bus.h"
-#include "tools/tools_storage.h"
-#include "vorlek_core/models/design_events.h"
-#include "vorlek_core/services/build_config_source.h"
 
 namespace gs {
 
@@ -88,7 +84,7 @@ std::optional<Optional> overlaid(const std::optional<Optional> &block, const Des
 
 } // namespace
 
-ServiceVorlekDesign::ServiceVorlekDesign()
+ServiceVorlekDesign::ServiceVorlekDesign(Links links) : m_links(std::move(links))
 {
     setDesignConfig(defaultDesignConfig());
 }
@@ -106,10 +102,21 @@ const DesignConfig &ServiceVorlekDesign::defaultDesignConfig()
     return config;
 }
 
+const BuildConfig &ServiceVorlekDesign::currentBuildConfig(BuildConfig &none) const
+{
+    const BuildConfig *current = m_links.buildConfig ? m_links.buildConfig() : nullptr;
+    return current ? *current : none;
+}
+
+Localization ServiceVorlekDesign::currentLocalization() const
+{
+    return m_links.localization ? m_links.localization() : Localization();
+}
+
 DesignConfig ServiceVorlekDesign::createDesignConfig(const std::optional<DesignConfig> &config) const
 {
-    const BuildConfig *current = BuildConfigSource::currentBuildConfig();
-    return createDesignConfig(config, current ? *current : BuildConfig(), BuildConfigSource::currentLocalization());
+    BuildConfig none;
+    return createDesignConfig(config, currentBuildConfig(none), currentLocalization());
 }
 
 DesignConfig ServiceVorlekDesign::createDesignConfig(const std::optional<DesignConfig> &config,
@@ -125,7 +132,7 @@ DesignConfig ServiceVorlekDesign::createDesignConfig(const std::optional<DesignC
     const Json defaults = defaultDesignConfig().toJson();
 
     Json merged;
-    if (isUseDefaultConfig()) {
+    if (m_links.useDefaultConfig && m_links.useDefaultConfig()) {
         merged = mergeFirstWins({&overrides, &defaults});
     } else {
         const Json given = config ? config->toJson() : Json::object();
@@ -165,8 +172,8 @@ DesignConfig ServiceVorlekDesign::applyColorTheme(const DesignConfig &config)
 
 void ServiceVorlekDesign::onBuildConfigUpdate()
 {
-    const BuildConfig *current = BuildConfigSource::currentBuildConfig();
-    onBuildConfigUpdate(current ? *current : BuildConfig(), BuildConfigSource::currentLocalization());
+    BuildConfig none;
+    onBuildConfigUpdate(currentBuildConfig(none), currentLocalization());
 }
 
 void ServiceVorlekDesign::onBuildConfigUpdate(const BuildConfig &buildConfig, const Localization &localization)
@@ -191,9 +198,8 @@ void ServiceVorlekDesign::changeOverride(std::optional<QString> &field, const st
         field = previous;
         throw;
     }
-    auto &r = registry();
-    if (r.isRegistered<ToolsEventBus>())
-        r.get<ToolsEventBus>().post(EventDesignUpdate{});
+    if (m_links.announceUpdate)
+        m_links.announceUpdate();
 }
 
 void ServiceVorlekDesign::setDesignConfigType(const std::optional<QString> &preset)
@@ -217,16 +223,6 @@ void ServiceVorlekDesign::setDesignConfig(DesignConfig config)
     m_classic = fullOf<DesignConfigClassic>(config.design_config_classic);
     m_modern = fullOf<DesignConfigModern>(config.design_config_modern);
     m_designConfig = std::move(config);
-}
-
-bool isUseDefaultConfig()
-{
-    auto &r = registry();
-    if (!r.isRegistered<ToolsStorage>())
-        return false;
-    auto &storage = r.get<ToolsStorage>();
-    // Before the preferences are loaded the switch reads as off.
-    return storage.isInitialised() && storage.getBool(QString::fromLatin1(kKeyUseDefaultConfig));
 }
 
 ServiceVorlekDesign &designService()

@@ -4,6 +4,7 @@
 #include "vorlek_core/models/design_config.h"
 #include "vorlek_core/models/localization.h"
 
+#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -19,7 +20,19 @@ inline constexpr auto kKeyUseDefaultConfig = "ServiceVorlekDebug.keyUseDefaultCo
 // overlays applied.
 class ServiceVorlekDesign {
 public:
-    ServiceVorlekDesign();
+    // Each asked when the design is merged or changed; a missing one reads as
+    // nothing set (no build configuration, no localization, the switch off)
+    // or, for the announcement, as nobody listening.
+    struct Links {
+        std::function<const BuildConfig *()> buildConfig{};
+        std::function<Localization()> localization{};
+        // The debug screen's switch to the built-in default design only.
+        std::function<bool()> useDefaultConfig{};
+        // Tells the screens that an override changed the design.
+        std::function<void()> announceUpdate{};
+    };
+
+    explicit ServiceVorlekDesign(Links links);
 
     // Preset "basic", three empty preset blocks, nothing else.
     static const DesignConfig &defaultDesignConfig();
@@ -29,7 +42,7 @@ public:
     std::optional<QString> colorTheme() const { return m_colorTheme; }
 
     // The merged configuration; does not store it. The one-argument form
-    // takes the build configuration and localization from BuildConfigSource.
+    // takes the build configuration and localization from the links.
     // Throws JsonDecodeError when the merged document does not read.
     DesignConfig createDesignConfig(const std::optional<DesignConfig> &config) const;
     DesignConfig createDesignConfig(const std::optional<DesignConfig> &config, const BuildConfig &buildConfig,
@@ -57,9 +70,12 @@ public:
 
 private:
     void setDesignConfig(DesignConfig config);
+    const BuildConfig &currentBuildConfig(BuildConfig &none) const;
+    Localization currentLocalization() const;
     template<class Update>
     void changeOverride(std::optional<QString> &field, const std::optional<QString> &value, Update update);
 
+    Links m_links;
     DesignConfig m_designConfig;
     DesignConfigBasic m_basic;
     DesignConfigClassic m_classic;
@@ -67,9 +83,6 @@ private:
     std::optional<QString> m_preset;
     std::optional<QString> m_colorTheme;
 };
-
-// The stored switch of the debug screen: only the built-in default design.
-bool isUseDefaultConfig();
 
 // Accessors for views: the registry's ServiceVorlekDesign.
 ServiceVorlekDesign &designService();

@@ -1,7 +1,6 @@
 #include "tools_rich_text.h"
 
 #include "vorlek_core/translate/app_translates.h"
-#include "vorlek_core/services/service_vorlek_design.h"
 
 #include <QRegularExpression>
 
@@ -27,11 +26,6 @@ constexpr ColorTag kColorTags[] = {
 };
 
 const QString kRichBackslashN = QStringLiteral("\\n");
-
-QColor activeGeneral()
-{
-    return activeColor("general").value_or(QColor(Qt::white));
-}
 
 // `accent` is asked only when a piece is drawn in it.
 template<class Accent>
@@ -107,11 +101,6 @@ void ToolsRichText::splitByColors(TextItems &items)
 {
     for (const ColorTag &tag : kColorTags)
         splitByTag(items, QString::fromLatin1(tag.tag), tag.type);
-}
-
-QList<RichTextSpan> ToolsRichText::buildSpans(const TextItems &items, const std::optional<QColor> &styleColor, bool upperCase)
-{
-    return spansOf(items, styleColor, upperCase, &activeGeneral);
 }
 
 QList<RichTextSpan> ToolsRichText::buildSpans(const TextItems &items, const std::optional<QColor> &styleColor, bool upperCase,

@@ -27,9 +27,7 @@ struct ToolsRichText {
     static void splitByPromocode(TextItems &items);
     static void splitByColors(TextItems &items);
     // Texts upper-cased when `upperCase`; the base colour is the style's,
-    // or white. Promo codes and links take the active preset's `general`.
-    static QList<RichTextSpan> buildSpans(const TextItems &items, const std::optional<QColor> &styleColor, bool upperCase);
-    // The same with the colour of promo codes and links given.
+    // or white. Promo codes and links take `accent`.
     static QList<RichTextSpan> buildSpans(const TextItems &items, const std::optional<QColor> &styleColor, bool upperCase,
                                           const QColor &accent);
     // Blanks inside rouble prices ("1 250 ₽") become no-break spaces.

@@ -1,13 +1,12 @@
 #include "translate.h"
 
 #include "logger/logger.h"
-#include "registry.h"
 
 namespace gs {
 
-QCoro::Task<void> Translate::init()
+QCoro::Task<void> Translate::init(TranslatorService &translator)
 {
-    auto reading = registry().get<TranslatorService>().readTranslate();
+    auto reading = translator.readTranslate();
     const ReadTranslateFileResult result = co_await std::move(reading);
     apply(result);
 }

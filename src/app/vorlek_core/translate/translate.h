@@ -16,7 +16,8 @@ class Translate {
 public:
     static constexpr auto kLanguageCode = "ru";
 
-    QCoro::Task<void> init();
+    // Fills the table from the translation file `translator` reads.
+    QCoro::Task<void> init(TranslatorService &translator);
     // Fills the table from one reading; logs the reading's errors, if any.
     void apply(const ReadTranslateFileResult &result);
 
