@@ -245,7 +245,10 @@ QCoro::Task<std::optional<ScreenHomeModel::StepFailure>> ScreenHomeModel::startS
         if (!m_shown)
             co_return std::nullopt;
     }
-    auto &terminals = *m_links.terminals();
+    ServiceTerminals *found = m_links.terminals ? m_links.terminals() : nullptr;
+    if (!found)
+        throw ProgrammingError(QStringLiteral("ScreenHomeModel: no terminal service to connect"));
+    auto &terminals = *found;
     auto connect = failureOf(terminals.sendConnect(false));
     const StepOutcome connected = co_await connect;
     if (!alive)
