@@ -54,6 +54,21 @@ T *registeredOrNone()
     return registry().isRegistered<T>() ? &registry().get<T>() : nullptr;
 }
 
+// The instance once something made it; asking never makes one.
+template<class T>
+T *madeOrNone()
+{
+    return registry().isReady<T>() ? &registry().get<T>() : nullptr;
+}
+
+// Reports to the error reporter once start-up made it (a report is no reason
+// to make one).
+void reportToMadeReporter(const std::exception_ptr &error)
+{
+    if (ErrorReporter *reporter = madeOrNone<ErrorReporter>())
+        reporter->captureException(error);
+}
+
 LokiSettings lokiSettings()
 {
     LokiSettings loki;
@@ -117,11 +132,7 @@ ServiceDialogs::Links dialogsLinks()
         .startError = [] { return registry().isRegistered<StartGuard>() ? registry().get<StartGuard>().safeModeText() : QString(); },
         .auth = serviceLink<ServiceAuth>(),
         .client = [] { return registry().getShared<PayloadsRestClient>(); },
-        .reportError =
-            [](const std::exception_ptr &error) {
-                if (registry().isReady<ErrorReporter>())
-                    registry().get<ErrorReporter>().captureException(error);
-            },
+        .reportError = &reportToMadeReporter,
         .navigator = links.navigator,
         .keepPairing = [](const RootPayload &payload) { registry().get<ServicePayloads>().setData(payload); },
         .terminals = links.terminals,
@@ -129,7 +140,11 @@ ServiceDialogs::Links dialogsLinks()
     };
     // The PIN is asked of a terminal service only once start-up made one.
     links.settingsPin = DialogSettingsPinModel::Links{
-        .settingsPin = [] { return registry().isReady<ServiceTerminals>() ? registry().get<ServiceTerminals>().getSettingsPin() : QString(); },
+        .settingsPin =
+            [] {
+                const ServiceTerminals *terminals = madeOrNone<ServiceTerminals>();
+                return terminals ? terminals->getSettingsPin() : QString();
+            },
         .guard = serviceLink<SettingsPinGuard>(),
     };
     return links;
@@ -204,15 +219,12 @@ ServiceTerminals::Links terminalsLinks(ServiceTerminals::ConnectionLink connecti
 ServiceRabbit::Links withRegistryOutlets(ServiceRabbit::Links links)
 {
     links.applyContext = [](const AppContext &context) {
-        if (registry().isRegistered<ServiceAppContext>())
-            registry().get<ServiceAppContext>().setContext(context);
+        if (ServiceAppContext *shown = registeredOrNone<ServiceAppContext>())
+            shown->setContext(context);
     };
     if (registry().isRegistered<ServiceConnectionHealth>())
         links.health = registry().getShared<ServiceConnectionHealth>();
-    links.reportError = [](const std::exception_ptr &error) {
-        if (registry().isRegistered<ErrorReporter>())
-            registry().get<ErrorReporter>().captureException(error);
-    };
+    links.reportError = registeredReporter();
     return links;
 }
 
@@ -248,9 +260,8 @@ ServiceDishImages::Links dishImagesLinks()
     links.storage = registeredStorage();
     links.cache = []() -> ImageCacheManager & { return registry().get<ImageCacheManager>(); };
     links.mode = []() -> std::optional<QString> {
-        if (!registry().isRegistered<ServiceVorlekDesign>())
-            return std::nullopt;
-        return registry().get<ServiceVorlekDesign>().designConfig().background_dish;
+        const ServiceVorlekDesign *design = registeredOrNone<ServiceVorlekDesign>();
+        return design ? design->designConfig().background_dish : std::nullopt;
     };
     links.colorFound = [](const QString &url) {
         if (registry().isRegistered<ToolsEventBus>())
@@ -266,8 +277,8 @@ ScreenHomeModel::Links homeLinks()
     links.scale = [] { return registeredOrNone<ServiceDisplayScale>(); };
     // At the end of the run the measure may be gone already; it is not made again.
     links.removeScaleListener = [](quint64 listener) {
-        if (registry().isReady<ServiceDisplayScale>())
-            registry().get<ServiceDisplayScale>().removeListener(listener);
+        if (ServiceDisplayScale *scale = madeOrNone<ServiceDisplayScale>())
+            scale->removeListener(listener);
     };
     links.context = [] { return registeredOrNone<ServiceAppContext>(); };
     links.placeholderImageBase = []() -> std::optional<QString> {
@@ -304,13 +315,10 @@ ScreenHomeModel::Links homeLinks()
     links.navigator = []() -> Navigator & { return registry().get<Navigator>(); };
     // Only an alert that is up can be put away: no navigator is made for it.
     links.closeAlerts = [](const QString &tag) {
-        if (registry().isReady<Navigator>())
-            registry().get<Navigator>().closeAlerts(tag);
+        if (Navigator *navigator = madeOrNone<Navigator>())
+            navigator->closeAlerts(tag);
     };
-    links.reportError = [](const std::exception_ptr &error) {
-        if (registry().isReady<ErrorReporter>())
-            registry().get<ErrorReporter>().captureException(error);
-    };
+    links.reportError = &reportToMadeReporter;
     return links;
 }
 
@@ -340,10 +348,6 @@ RequestOutlets requestOutlets()
     outlets.screen.flushbar = [] { return registeredOrNone<ToolsFlushbar>(); };
     outlets.navigator = [] { return registeredOrNone<Navigator>(); };
     outlets.session = [] { return registeredOrNone<AuthSession>(); };
-    outlets.report = [](const std::exception_ptr &error, const QString &trace) {
-        if (ErrorReporter *reporter = registeredOrNone<ErrorReporter>())
-            reporter->captureException(error, trace);
-    };
     outlets.reporter = errorReporterLink();
     return outlets;
 }
@@ -357,8 +361,8 @@ DiagnosticsLinks diagnosticsLinks()
 {
     // Only what start-up made counts: asking must not make a switched-off one.
     return DiagnosticsLinks{
-        .reportsOn = [] { return registry().isReady<ErrorReporter>() && registry().get<ErrorReporter>().isEnabled(); },
-        .logPushOn = [] { return registry().isReady<ServiceLogSender>() && registry().get<ServiceLogSender>().isEnabled(); },
+        .reportsOn = [] { return madeOrNone<ErrorReporter>() && madeOrNone<ErrorReporter>()->isEnabled(); },
+        .logPushOn = [] { return madeOrNone<ServiceLogSender>() && madeOrNone<ServiceLogSender>()->isEnabled(); },
     };
 }
 
@@ -378,8 +382,7 @@ std::function<void(const std::exception_ptr &)> registeredReporter()
 std::shared_ptr<HttpClient> tokenClient(RefreshTokenInterceptor::Placement placement)
 {
     RefreshTokenInterceptor::Links links;
-    links.auth = []() -> ServiceAuth * { return registry().isRegistered<ServiceAuth>() ? &registry().get<ServiceAuth>() : nullptr; };
-    links.reportError = registeredReporter();
+    links.auth = [] { return registeredOrNone<ServiceAuth>(); };
     links.reporter = errorReporterLink();
     return RefreshTokenInterceptor::instanceClient(std::move(links), placement);
 }

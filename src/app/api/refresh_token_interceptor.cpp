@@ -1,5 +1,6 @@
 #include "refresh_token_interceptor.h"
 
+#include "error_reporting/error_reporter.h"
 #include "error_reporting/http_breadcrumb_interceptor.h"
 #include "logger/logger.h"
 #include "rest/http_client_builder.h"
@@ -121,8 +122,8 @@ QCoro::Task<HttpOutcome> RefreshTokenInterceptor::handle(HttpFailure failure)
         m_reporter.report(failure);
     } else {
         try {
-            if (m_links.reportError)
-                m_links.reportError(refreshError);
+            if (ErrorReporter *reporter = m_links.reporter ? m_links.reporter() : nullptr)
+                reporter->captureException(refreshError, errorStackTrace(refreshError));
         } catch (...) {
         }
     }

@@ -24,9 +24,8 @@ public:
         // The token holder; none (set-ups without one) sends requests
         // without a token and leaves refusals as they are.
         std::function<ServiceAuth *()> auth{};
-        // Where a refresh that failed other than by HTTP is reported.
-        std::function<void(const std::exception_ptr &)> reportError{};
-        // Where a refused call is reported as such, and every call leaves its
+        // The error reporter: a refused call is reported as such, a refresh
+        // that failed other than by HTTP too, and every call leaves its
         // breadcrumb.
         FailedRequestInterceptor::ReporterLink reporter{};
     };

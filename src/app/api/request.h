@@ -25,8 +25,8 @@ struct RequestOutlets {
     RequestScreen screen{};
     std::function<Navigator *()> navigator{};
     std::function<AuthSession *()> session{};
-    std::function<void(const std::exception_ptr &, const QString &trace)> report{};
-    // The reporter a refused call's own report goes to.
+    // The error reporter: a refused call's report and the failures of the
+    // request itself go to it.
     FailedRequestInterceptor::ReporterLink reporter{};
 };
 
@@ -111,11 +111,12 @@ protected:
 private:
     void reportToErrorReporter(std::exception_ptr error) const
     {
-        if (!m_outlets.report)
-            return;
         try {
+            ErrorReporter *reporter = m_outlets.reporter ? m_outlets.reporter() : nullptr;
+            if (!reporter)
+                return;
             // Our own error objects carry the trace of where they were raised.
-            m_outlets.report(error, ErrorObject::of(error).isErrorObject() ? errorStackTrace(error) : currentStackTrace());
+            reporter->captureException(error, ErrorObject::of(error).isErrorObject() ? errorStackTrace(error) : currentStackTrace());
         } catch (...) {
         }
     }
