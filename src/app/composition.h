@@ -9,6 +9,8 @@
 #include "api/refresh_token_interceptor.h"
 #include "api/request.h"
 #include "debug/screen_debug_model.h"
+#include "figma/figma_overlay_model.h"
+#include "logger/screen_logs_model.h"
 #include "home/screen_home_model.h"
 #include "service/service_dialogs.h"
 #include "services/diagnostics_state.h"
@@ -17,6 +19,7 @@
 #include "services/service_rabbit.h"
 #include "services/service_terminals.h"
 #include "vorlek_core/services/service_vorlek_design.h"
+#include "vorlek_core/translate/app_translates.h"
 
 namespace gs {
 
@@ -64,10 +67,22 @@ ServiceDialogs::Links dialogsLinks();
 // registered source, the stored switch to the built-in design, and the event
 // bus that hears of a changed design; each looked up when used.
 ServiceVorlekDesign::Links designLinks();
+
+// The display's texts: the brand's overrides from the registered build
+// configuration, the registered translation table, the registered design's
+// caps switch; each looked up when a text is asked for.
+TextSources textSources();
 // The debug settings screen's links: the developer switches, the design and
 // its build configuration, the stored back end, the overlays, the pairing to
 // forget and the packaged files.
 ScreenDebugModel::Links debugModelLinks();
+// The log viewer's session history, log file and message bar.
+ScreenLogsModel::Links screenLogsLinks();
+// The mock-up overlay's tool (once the preferences are loaded) and the event
+// bus that tells of its changes.
+FigmaOverlayModel::Links figmaOverlayLinks();
+// The message bar, where one is registered.
+std::function<ToolsFlushbar *()> messageBarLink();
 // The home screen's design, display measure, shown context and pictures, the
 // event bus, the start-up steps' services, the navigator and the error
 // reporter, each looked up when the screen uses it.

@@ -27,7 +27,9 @@
 #include "services/service_log_sender.h"
 #include "services/service_terminals.h"
 #include "tools/navigator.h"
-#include "tools/tools_event_bus.h"
+#include "figma/tools_figma.h"
+#include "logger/limited_console_output.h"
+#include "logger/limited_file_output.h"
 #include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
 #include "tools/tools_storage.h"
@@ -161,11 +163,27 @@ void announceDesignUpdate()
 
 } // namespace
 
+namespace {
+
+// The registered source's configuration, or nullptr (none registered or
+// nothing set yet).
+const BuildConfig *currentBuildConfig()
+{
+    const BuildConfigSource *source = registeredOrNone<BuildConfigSource>();
+    return source && source->current ? source->current() : nullptr;
+}
+
+} // namespace
+
 ServiceVorlekDesign::Links designLinks()
 {
     return ServiceVorlekDesign::Links{
-        .buildConfig = [] { return BuildConfigSource::currentBuildConfig(); },
-        .localization = [] { return BuildConfigSource::currentLocalization(); },
+        .buildConfig = &currentBuildConfig,
+        .localization =
+            [] {
+                const BuildConfigSource *source = registeredOrNone<BuildConfigSource>();
+                return source && source->localization ? source->localization() : Localization();
+            },
         // Before the preferences are loaded the switch reads as off.
         .useDefaultConfig =
             [] {
@@ -174,6 +192,51 @@ ServiceVorlekDesign::Links designLinks()
             },
         .announceUpdate = &announceDesignUpdate,
     };
+}
+
+TextSources textSources()
+{
+    return TextSources{
+        .brandText = [](const QString &name) -> std::optional<QString> {
+            const BuildConfig *config = currentBuildConfig();
+            return config ? config->getTranslate(name) : std::nullopt;
+        },
+        .translation = [](const QString &name) -> std::optional<QString> {
+            const Translate *table = registeredOrNone<Translate>();
+            return table ? table->getTranslate(name) : std::nullopt;
+        },
+        .upperCaseByDefault =
+            [] {
+                const ServiceVorlekDesign *design = registeredOrNone<ServiceVorlekDesign>();
+                return design ? design->designConfig().isDefaultUpperCase() : true;
+            },
+    };
+}
+
+ScreenLogsModel::Links screenLogsLinks()
+{
+    return ScreenLogsModel::Links{
+        .history = &registeredOrNone<LimitedConsoleOutput>,
+        .file = &registeredOrNone<LimitedFileOutput>,
+        .messageBar = messageBarLink(),
+    };
+}
+
+FigmaOverlayModel::Links figmaOverlayLinks()
+{
+    return FigmaOverlayModel::Links{
+        .figma = []() -> ToolsFigma * {
+            ToolsFigma *figma = registeredOrNone<ToolsFigma>();
+            ToolsStorage *storage = figma ? registeredOrNone<ToolsStorage>() : nullptr;
+            return storage && storage->isInitialised() ? figma : nullptr;
+        },
+        .bus = &registeredOrNone<ToolsEventBus>,
+    };
+}
+
+std::function<ToolsFlushbar *()> messageBarLink()
+{
+    return &registeredOrNone<ToolsFlushbar>;
 }
 
 ScreenDebugModel::Links debugModelLinks()
@@ -187,11 +250,12 @@ ScreenDebugModel::Links debugModelLinks()
         .flushbar = serviceLink<ToolsFlushbar>(),
         .announceDesign = &announceDesignUpdate,
         .forgetPairing = [] { registry().get<ServiceAuth>().clearApp(); },
-        // Only a registered platform names a package to look in.
+        // Only an installed platform names a package to look in.
         .loadAsset = [](const QString &path) -> std::optional<QByteArray> {
-            if (!registry().isRegistered<VorlekPlatform>())
+            const auto platform = VorlekPlatform::installed();
+            if (!platform)
                 return std::nullopt;
-            return registry().get<VorlekPlatform>().loadAsset(path);
+            return platform->loadAsset(path);
         },
     };
 }
@@ -403,6 +467,7 @@ QCoro::Task<void> setupDI()
     // configuration through BuildConfigSource, registered with its owner.
     r.registerLazySingleton<TranslatorService>([] { return std::make_shared<TranslatorService>(); });
     r.registerLazySingleton<Translate>([] { return std::make_shared<Translate>(); });
+    setTextSources(textSources());
     r.registerLazySingleton<ServiceVorlekDesign>([] { return std::make_shared<ServiceVorlekDesign>(designLinks()); });
     r.registerLazySingleton<ServiceVorlekDebug>([] { return std::make_shared<ServiceVorlekDebug>(storageLink()); });
     // Brand configuration and packaged assets; the design service subscribes

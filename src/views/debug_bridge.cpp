@@ -27,7 +27,11 @@ DebugBridge *DebugBridge::create(QQmlEngine *, QJSEngine *)
     if (!requireService<ServiceVorlekDebug>("DebugTools", "ServiceVorlekDebug"))
         return nullptr;
     auto &r = registry();
-    Links links{.service = r.getShared<ServiceVorlekDebug>(), .settings = debugModelLinks()};
+    Links links{.service = r.getShared<ServiceVorlekDebug>(),
+                .settings = debugModelLinks(),
+                .logs = screenLogsLinks(),
+                .figma = figmaOverlayLinks(),
+                .messageBar = messageBarLink()};
     if (r.isRegistered<ScreenHomeModel>())
         links.homePayload = [home = r.getShared<ScreenHomeModel>()] { return home->onDebugTap(); };
     if (r.isRegistered<ServiceDialogs>())
@@ -48,12 +52,12 @@ void DebugBridge::share(const DebugPayloadRef &payload, const QString &search) c
 {
     if (!payload.payload)
         return;
-    DesktopShare::shareText(payload.payload->toFilteredText(search.toLower()), QStringLiteral("debug.txt"));
+    DesktopShare::shareText(payload.payload->toFilteredText(search.toLower()), QStringLiteral("debug.txt"), messageBar());
 }
 
 void DebugBridge::copy(const QString &text) const
 {
-    DesktopShare::copy(text);
+    DesktopShare::copy(text, messageBar());
 }
 
 void DebugBridge::openData(const QString &screen)
@@ -78,6 +82,18 @@ void DeclaredScreenDebugModel::classBegin()
 {
     if (auto *tools = moduleSingleton<DebugBridge>(this, "DebugTools"))
         setLinks(tools->settingsLinks());
+}
+
+void DeclaredScreenLogsModel::classBegin()
+{
+    if (auto *tools = moduleSingleton<DebugBridge>(this, "DebugTools"))
+        setLinks(tools->logsLinks());
+}
+
+void DeclaredFigmaOverlayModel::classBegin()
+{
+    if (auto *tools = moduleSingleton<DebugBridge>(this, "DebugTools"))
+        setLinks(tools->figmaLinks());
 }
 
 } // namespace gs

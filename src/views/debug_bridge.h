@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debug/debug_data_model.h"
+#include "figma/figma_overlay_model.h"
 #include "logger/screen_logs_model.h"
 #include "debug/screen_debug_model.h"
 
@@ -38,6 +39,11 @@ public:
         std::shared_ptr<ServiceDialogs> dialogs{};
         // What the debug settings screen's model is handed.
         ScreenDebugModel::Links settings{};
+        // What the log viewer and the mock-up overlay are handed.
+        ScreenLogsModel::Links logs{};
+        FigmaOverlayModel::Links figma{};
+        // Where sharing and copying say what they did.
+        std::function<ToolsFlushbar *()> messageBar{};
     };
 
     explicit DebugBridge(Links links, QObject *parent = nullptr);
@@ -45,6 +51,8 @@ public:
     static DebugBridge *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 
     const ScreenDebugModel::Links &settingsLinks() const { return m_links.settings; }
+    const ScreenLogsModel::Links &logsLinks() const { return m_links.logs; }
+    const FigmaOverlayModel::Links &figmaLinks() const { return m_links.figma; }
 
     bool enabled() const { return m_enabled; }
 
@@ -69,6 +77,8 @@ Q_SIGNALS:
     void dataRequested(const gs::DebugPayloadRef &payload);
 
 private:
+    ToolsFlushbar *messageBar() const { return m_links.messageBar ? m_links.messageBar() : nullptr; }
+
     Links m_links;
     bool m_enabled = false;
 };
@@ -94,10 +104,31 @@ public:
     void componentComplete() override {}
 };
 
-struct ScreenLogsModelForeign {
-    Q_GADGET
-    QML_FOREIGN(gs::ScreenLogsModel)
+// The log viewer's model as its view declares it, linked the same way.
+class DeclaredScreenLogsModel : public ScreenLogsModel, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_NAMED_ELEMENT(ScreenLogsModel)
+
+public:
+    explicit DeclaredScreenLogsModel(QObject *parent = nullptr) : ScreenLogsModel({}, parent) {}
+
+    void classBegin() override;
+    void componentComplete() override {}
+};
+
+// The mock-up overlay's model as the overlay and its settings panel declare
+// it, linked the same way.
+class DeclaredFigmaOverlayModel : public FigmaOverlayModel, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_NAMED_ELEMENT(FigmaOverlayModel)
+
+public:
+    explicit DeclaredFigmaOverlayModel(QObject *parent = nullptr) : FigmaOverlayModel({}, parent) {}
+
+    void classBegin() override;
+    void componentComplete() override {}
 };
 
 } // namespace gs

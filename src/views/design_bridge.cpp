@@ -4,6 +4,7 @@
 #include "home/design_snapshot.h"
 #include "models/events.h"
 #include "registry.h"
+#include "services/service_assets.h"
 #include "services/service_display_scale.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
@@ -11,14 +12,14 @@
 namespace gs {
 
 DesignBridge::DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::shared_ptr<ServiceDisplayScale> scale, ToolsEventBus *bus,
-                           QObject *parent)
-    : QObject(parent), m_design(std::move(design)), m_scale(std::move(scale))
+                           DesignLooks::PackagedLink packaged, QObject *parent)
+    : QObject(parent), m_design(std::move(design)), m_scale(std::move(scale)), m_packaged(std::move(packaged))
 {
     if (bus)
         m_subscription = ScopedSubscription(bus->subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { decide(); }));
     // Text sizes follow the display scale.
     m_scaleListener = m_scale->addListener([this] { decide(); });
-    m_looks = DesignLooks::decide(DesignSnapshot::of(*m_design, DisplayMeasure::of(*m_scale)));
+    m_looks = DesignLooks::decide(DesignSnapshot::of(*m_design, DisplayMeasure::of(*m_scale)), m_packaged);
 }
 
 DesignBridge::~DesignBridge()
@@ -32,13 +33,18 @@ DesignBridge *DesignBridge::create(QQmlEngine *, QJSEngine *)
     if (!requireService<ServiceDisplayScale>("Design", "ServiceDisplayScale") || !design)
         return nullptr;
     auto &r = registry();
+    // The packaged files are known once start-up has read them: asked at each decision.
+    const auto packaged = [](const QString &path) {
+        auto &reg = registry();
+        return reg.isRegistered<ServiceAssets>() && reg.get<ServiceAssets>().isAssetExists(path);
+    };
     return new DesignBridge(r.getShared<ServiceVorlekDesign>(), r.getShared<ServiceDisplayScale>(),
-                            r.isRegistered<ToolsEventBus>() ? &r.get<ToolsEventBus>() : nullptr);
+                            r.isRegistered<ToolsEventBus>() ? &r.get<ToolsEventBus>() : nullptr, packaged);
 }
 
 void DesignBridge::decide()
 {
-    m_looks = DesignLooks::decide(DesignSnapshot::of(*m_design, DisplayMeasure::of(*m_scale)));
+    m_looks = DesignLooks::decide(DesignSnapshot::of(*m_design, DisplayMeasure::of(*m_scale)), m_packaged);
     Q_EMIT changed();
 }
 

@@ -46,7 +46,7 @@ class DesignBridge : public QObject {
 public:
     // A new design is announced on `bus` (none: the looks follow the scale only).
     DesignBridge(std::shared_ptr<ServiceVorlekDesign> design, std::shared_ptr<ServiceDisplayScale> scale, ToolsEventBus *bus,
-                 QObject *parent = nullptr);
+                 DesignLooks::PackagedLink packaged, QObject *parent = nullptr);
     ~DesignBridge() override;
 
     // The registry's ServiceVorlekDesign behind a bridge owned by the engine;
@@ -84,6 +84,7 @@ private:
 
     std::shared_ptr<ServiceVorlekDesign> m_design;
     std::shared_ptr<ServiceDisplayScale> m_scale;
+    DesignLooks::PackagedLink m_packaged;
     ScopedSubscription m_subscription;
     quint64 m_scaleListener = 0;
     DesignLooks m_looks;

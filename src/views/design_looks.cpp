@@ -3,8 +3,6 @@
 #include "home/design_snapshot.h"
 #include "home/order_view.h"
 
-#include "registry.h"
-#include "services/service_assets.h"
 #include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
 
@@ -45,7 +43,7 @@ struct Palette {
     }
 };
 
-QVariantMap preloaderOf(const DesignConfig &config)
+QVariantMap preloaderOf(const DesignConfig &config, const DesignLooks::PackagedLink &packaged)
 {
     const auto &file = config.preloader_file;
     const auto kind = [](const char *k) { return QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(k)}}; };
@@ -58,8 +56,7 @@ QVariantMap preloaderOf(const DesignConfig &config)
     const bool svg = lower.endsWith(QLatin1String(".svg"));
     if (!picture && !svg)
         return kind("dots");
-    auto &reg = registry();
-    if (!reg.isRegistered<ServiceAssets>() || !reg.get<ServiceAssets>().isAssetExists(path))
+    if (!packaged || !packaged(path))
         return kind("none");
     QVariantMap map = kind(picture ? "image" : "svg");
     map.insert(QStringLiteral("source"), QStringLiteral("qrc:/") + path);
@@ -85,7 +82,7 @@ TextLook TextLook::of(const StyledText &text)
     return of(text.style, text.color);
 }
 
-DesignLooks DesignLooks::decide(const DesignSnapshot &design)
+DesignLooks DesignLooks::decide(const DesignSnapshot &design, const PackagedLink &packaged)
 {
     const DesignConfig &config = design.config;
     // The one place the preset is decided: the design's own switch.
@@ -105,7 +102,7 @@ DesignLooks DesignLooks::decide(const DesignSnapshot &design)
         looks.colors.insert(keyText(key), c(key));
     for (std::string_view key : c.block.layout().textStyleKeys)
         looks.styles.insert(keyText(key), QVariant::fromValue(c.look(key, QColor())));
-    looks.preloader = preloaderOf(config);
+    looks.preloader = preloaderOf(config, packaged);
 
     // Dialogs: the backdrop is also the progress overlay's unless the brand tones it.
     DialogLook &dialog = looks.dialog;

@@ -5,6 +5,7 @@
 #include <QMetaType>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 namespace gs {
 
@@ -187,7 +188,12 @@ struct DesignLooks {
     ServiceLook service;
     DebugOverlayLook debugOverlay;
 
-    static DesignLooks decide(const DesignSnapshot &design);
+    // Whether the application packages a file ("assets/images/…"): the
+    // brand's preloader picture is shown only when it does. None: nothing
+    // is packaged, and no picture is shown.
+    using PackagedLink = std::function<bool(const QString &path)>;
+
+    static DesignLooks decide(const DesignSnapshot &design, const PackagedLink &packaged);
 };
 
 } // namespace gs

@@ -8,12 +8,6 @@
 
 namespace gs {
 
-struct FigmaOverlayModelForeign {
-    Q_GADGET
-    QML_FOREIGN(gs::FigmaOverlayModel)
-    QML_NAMED_ELEMENT(FigmaOverlayModel)
-};
-
 // The mock-up frame, drawn at the item's size (the overlay gives it the
 // frame's own aspect).
 class FigmaFrame : public QQuickPaintedItem {

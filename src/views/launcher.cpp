@@ -3,10 +3,20 @@
 #include "app.h"
 #include "async.h"
 #include "config/config.h"
+#include "figma/tools_figma.h"
+#include "home/screen_home_model.h"
 #include "kiosk/start_guard.h"
 #include "kiosk/systemd_notifier.h"
 #include "registry.h"
+#include "service/service_dialogs.h"
+#include "service/settings_pin_guard.h"
+#include "services/image_cache_manager.h"
 #include "services/service_app_context.h"
+#include "tools/navigator.h"
+#include "tools/tools_flushbar.h"
+#include "tools/tools_progress_indicator.h"
+#include "vorlek_core/services/service_vorlek_debug.h"
+#include "vorlek_core/services/service_vorlek_design.h"
 #include "views/frame_hooks.h"
 #include "views/render/walkthrough_recorder.h"
 #include "views/views_entry.h"
@@ -76,6 +86,30 @@ void installQuitOnSignals(QCoreApplication &app)
 void quitWhenRunning(int code)
 {
     QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+// The registered `Service`, looked up each time it is used: the picture
+// tools run start-up themselves, so nothing is registered when they are handed it.
+template<class Service>
+std::function<Service &()> registered()
+{
+    return []() -> Service & { return gs::registry().get<Service>(); };
+}
+
+// The picture tools' services, from the registry their own start-up fills.
+gs::RenderTool::Links pictureToolLinks()
+{
+    return {.context = registered<gs::ServiceAppContext>(),
+            .images = registered<gs::ImageCacheManager>(),
+            .figma = registered<gs::ToolsFigma>(),
+            .homePayload = [] { return gs::registry().get<gs::ScreenHomeModel>().onDebugTap(); },
+            .progress = registered<gs::ToolsProgressIndicator>(),
+            .navigator = registered<gs::Navigator>(),
+            .dialogs = registered<gs::ServiceDialogs>(),
+            .pinGuard = registered<gs::SettingsPinGuard>(),
+            .flushbar = registered<gs::ToolsFlushbar>(),
+            .design = registered<gs::ServiceVorlekDesign>(),
+            .debug = registered<gs::ServiceVorlekDebug>()};
 }
 
 // Once the root window has drawn its first frame, `then` runs (on the UI thread).
@@ -269,12 +303,12 @@ int launch(int argc, char *argv[], const QString &version)
     gs::handViewsToApp();
     if (line.gallery) {
         gs::detach([](std::shared_ptr<gs::Config> c, QString folder, QStringList states) -> QCoro::Task<void> {
-            auto drawing = gs::RenderTool::gallery(std::move(c), std::move(folder), true, std::move(states));
+            auto drawing = gs::RenderTool::gallery(std::move(c), pictureToolLinks(), std::move(folder), true, std::move(states));
             quitWhenRunning(co_await drawing);
         }(config, *line.gallery, line.galleryStates));
     } else if (line.render) {
         gs::detach([](std::shared_ptr<gs::Config> c, gs::RenderOptions r) -> QCoro::Task<void> {
-            auto rendering = gs::RenderTool::render(std::move(c), std::move(r));
+            auto rendering = gs::RenderTool::render(std::move(c), pictureToolLinks(), std::move(r));
             quitWhenRunning(co_await rendering);
         }(config, *line.render));
     } else if (line.recordFolder) {

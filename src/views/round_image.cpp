@@ -1,5 +1,6 @@
 #include "round_image.h"
 
+#include "bridge_services.h"
 #include "logger/logger.h"
 #include "registry.h"
 #include "services/image_cache_manager.h"
@@ -66,6 +67,13 @@ void RoundImage::setFill(const QColor &fill)
     update();
 }
 
+void RoundImage::classBegin()
+{
+    QQuickPaintedItem::classBegin();
+    if (auto *source = moduleSingleton<RoundImageSource>(this, "RoundImageSource"))
+        setLinks(source->links());
+}
+
 void RoundImage::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
@@ -108,15 +116,15 @@ void RoundImage::load()
         decode(file.readAll());
         return;
     }
-    auto &reg = registry();
-    if (!reg.isRegistered<ImageCacheManager>()) {
+    QNetworkAccessManager *network = m_links.network ? m_links.network() : nullptr;
+    if (!network) {
         logE(QStringLiteral("RoundImage needs ImageCacheManager, which start-up did not register"));
         setStatus(Error);
         return;
     }
     setStatus(Loading);
     QNetworkRequest request(m_source);
-    QNetworkReply *reply = reg.get<ImageCacheManager>().manager().get(request);
+    QNetworkReply *reply = network->get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
@@ -190,6 +198,14 @@ void RoundImage::paint(QPainter *painter)
         }
     }
     painter->drawImage(box, layer);
+}
+
+RoundImageSource *RoundImageSource::create(QQmlEngine *, QJSEngine *)
+{
+    return new RoundImageSource(RoundImage::Links{.network = []() -> QNetworkAccessManager * {
+        auto &reg = registry();
+        return reg.isRegistered<ImageCacheManager>() ? &reg.get<ImageCacheManager>().manager() : nullptr;
+    }});
 }
 
 } // namespace gs

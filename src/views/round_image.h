@@ -7,9 +7,13 @@
 #include <QSvgRenderer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
+class QNetworkAccessManager;
 class QNetworkReply;
+class QQmlEngine;
+class QJSEngine;
 
 namespace gs {
 
@@ -17,8 +21,9 @@ namespace gs {
 // drawn at the item's size: a raster picture scaled to cover the
 // circle, or a vector picture (SVG) drawn to fit it, optionally with every
 // painted pixel in one colour, on a filled circle. Network addresses are
-// fetched through the application's image cache (the registry's
-// ImageCacheManager); packaged assets ("qrc:/…") are read directly.
+// fetched through the application's image cache (handed by the
+// RoundImageSource singleton when the view declares the item); packaged
+// assets ("qrc:/…") are read directly.
 // `status` follows Image.status: Null 0, Ready 1, Loading 2, Error 3.
 class RoundImage : public QQuickPaintedItem {
     Q_OBJECT
@@ -36,8 +41,17 @@ public:
     enum Status { Null = 0, Ready = 1, Loading = 2, Error = 3 };
     Q_ENUM(Status)
 
+    struct Links {
+        // The image cache's manager, asked at each fetch; null (or none)
+        // when the application has no image cache, and the picture fails.
+        std::function<QNetworkAccessManager *()> network;
+    };
+
     explicit RoundImage(QQuickItem *parent = nullptr);
     ~RoundImage() override;
+
+    // Before the first fetch: the links are read when a picture is loaded.
+    void setLinks(Links links) { m_links = std::move(links); }
 
     QUrl source() const { return m_source; }
     void setSource(const QUrl &source);
@@ -60,6 +74,7 @@ Q_SIGNALS:
     void statusChanged();
 
 protected:
+    void classBegin() override;
     void componentComplete() override;
 
 private:
@@ -67,6 +82,7 @@ private:
     void decode(const QByteArray &bytes);
     void setStatus(Status status);
 
+    Links m_links;
     QUrl m_source;
     bool m_vector = false;
     QColor m_tint = Qt::transparent;
@@ -76,6 +92,25 @@ private:
     QPointer<QNetworkReply> m_reply;
     QImage m_image;
     std::unique_ptr<QSvgRenderer> m_svg;
+};
+
+// Where the round pictures of an engine's views come from: its declared
+// RoundImage items are handed these links as the engine makes them.
+class RoundImageSource : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit RoundImageSource(RoundImage::Links links, QObject *parent = nullptr) : QObject(parent), m_links(std::move(links)) {}
+
+    // The registry's image cache, looked up at each fetch.
+    static RoundImageSource *create(QQmlEngine *engine, QJSEngine *scriptEngine);
+
+    const RoundImage::Links &links() const { return m_links; }
+
+private:
+    RoundImage::Links m_links;
 };
 
 } // namespace gs

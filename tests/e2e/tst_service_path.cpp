@@ -6,6 +6,7 @@
 // through the settings icon and its PIN the operator disconnects, and the
 // display asks for a code again with the pairing forgotten. On the way, the
 // developer's path: the bug icon's long press, the PIN, the debug settings.
+#include "active_design.h"
 #include "broker_script.h"
 #include "pos_sim_process.h"
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,6 +97,33 @@ private Q_SLOTS:
             QSKIP("writing the references");
         QFETCH(QString, name);
         compareWithReference(QDir(m_actual).filePath(name), name);
+    }
+
+    // Every state is drawn over the empty order; one whose picture is the
+    // empty order's drew nothing of its own (a bar gone before the picture
+    // was taken), and its reference would guard nothing.
+    void stateShowsMoreThanTheEmptyOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("base");
+        static const QRegularExpression named(QStringLiteral("^(.+)-(basic|classic|modern)-(light|dark)-(\\d+x\\d+)\\.png$"));
+        const QStringList drawn = QDir(m_actual).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        for (const QString &name : drawn) {
+            const auto match = named.match(name);
+            if (!match.hasMatch() || match.captured(1) == QLatin1String("order-empty"))
+                continue;
+            const QString base = QStringLiteral("order-empty-%1-%2-%3.png").arg(match.captured(2), match.captured(3), match.captured(4));
+            if (drawn.contains(base))
+                QTest::newRow(qPrintable(name)) << name << base;
+        }
+    }
+    void stateShowsMoreThanTheEmptyOrder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, base);
+        const QImage picture(QDir(m_actual).filePath(name));
+        QVERIFY(!picture.isNull());
+        QVERIFY2(picture != QImage(QDir(m_actual).filePath(base)), qPrintable(name + QStringLiteral(" shows nothing but ") + base));
     }
 
     // A reference nothing draws any more is a state that silently went away.

@@ -3,6 +3,7 @@
 // Shared fixture for unit tests: a clean registry with a virtual clock, the
 // support services, and a logger whose history tests can read.
 
+#include "composition.h"
 #include "logger/limited_console_output.h"
 #include "logger/logger.h"
 #include "logger/logger_setup.h"
@@ -47,6 +48,8 @@ struct Fixture {
         r.registerLazySingleton<ToolsProgressIndicator>([] { return std::make_shared<ToolsProgressIndicator>(); });
         r.registerLazySingleton<ErrorReporter>([] { return std::make_shared<ErrorReporter>(); });
         registerLogger(false);
+        // Texts read whatever translation and brand the test registers.
+        setTextSources(textSources());
     }
     ~Fixture() { registry().reset(); }
 

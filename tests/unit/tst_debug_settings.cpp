@@ -3,6 +3,7 @@
 // the developer's choosing (pos-sim) — a failed load changes nothing, a good
 // one is applied and its keys survive a restart without the secret ever
 // reaching the plain preferences file or the log.
+#include "active_design.h"
 #include "composition.h"
 #include "pos_sim_process.h"
 #include "test_support.h"

@@ -195,7 +195,7 @@ private Q_SLOTS:
         test::Fixture f;
         const QString notFound = QStringLiteral(R"(Request <= [GET http://h/api/v1/payload/77] code[404] headers[{"content-type":"application/json"}] data[{"detail":"Not found"}])");
         const QString longText = QString(300, QLatin1Char('x'));
-        ScreenLogsModel model;
+        ScreenLogsModel model(screenLogsLinks());
         model.load({LogEntry::fromLine(kStamp + QStringLiteral(" [I] ") + notFound, false),
                     LogEntry::fromLine(kStamp + QStringLiteral(" [W] Request slow ") + longText, false),
                     LogEntry::fromLine(kStamp + QStringLiteral(" [I] plain"), false)},
@@ -255,7 +255,7 @@ private Q_SLOTS:
         setLogFilePathOverride(f.dir.filePath(QStringLiteral("app_logs.txt")));
         registerLogger(toFile);
         logI(QStringLiteral("first line"));
-        ScreenLogsModel model;
+        ScreenLogsModel model(screenLogsLinks());
         model.open({QStringLiteral("Request")});
         setLogFilePathOverride(std::nullopt);
         QStringList shown;
@@ -271,7 +271,7 @@ private Q_SLOTS:
     {
         test::Fixture f;
         DesktopShare::setFolderOverride(f.dir.path());
-        ScreenLogsModel model;
+        ScreenLogsModel model(screenLogsLinks());
         model.load({LogEntry::fromLine(kStamp + QStringLiteral(" [I] Request => [GET http://h/] headers[{}] data[]"), false),
                     LogEntry::fromLine(kStamp + QStringLiteral(" [I] plain"), false)},
                    {});
@@ -310,8 +310,9 @@ private Q_SLOTS:
         test::Fixture f;
         DesktopShare::setFolderOverride(f.dir.path());
         const DebugPayload payload = homePayload();
-        QVERIFY(DesktopShare::shareText(QStringLiteral("old text that is longer"), QStringLiteral("debug.txt")));
-        const auto path = DesktopShare::shareText(payload.toFilteredText(QStringLiteral("display")), QStringLiteral("debug.txt"));
+        auto &bar = registry().get<ToolsFlushbar>();
+        QVERIFY(DesktopShare::shareText(QStringLiteral("old text that is longer"), QStringLiteral("debug.txt"), &bar));
+        const auto path = DesktopShare::shareText(payload.toFilteredText(QStringLiteral("display")), QStringLiteral("debug.txt"), &bar);
         QVERIFY(path);
         QCOMPARE(readFile(*path), QStringLiteral("\nScreenHome:\nterminalId: display-1"));
         QCOMPARE(QGuiApplication::clipboard()->text(), *path);

@@ -1,3 +1,4 @@
+#include "active_design.h"
 #include "async.h"
 #include "composition.h"
 #include "json_test_support.h"

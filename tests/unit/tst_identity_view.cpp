@@ -2,6 +2,7 @@
 // heights, the points column, the message, the anonymous card's runs, the
 // placeholder rules, the payment texts, gaps and points line, and the text
 // colours this display chooses itself.
+#include "active_design.h"
 #include "home/identity_view.h"
 #include "design_fixture.h"
 #include "services/service_display_scale.h"

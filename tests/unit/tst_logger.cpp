@@ -22,6 +22,9 @@ struct Collector : LogOutput {
     void output(const OutputEvent &event) override { messages << event.origin.message; }
 };
 
+// Named like a real service, so the log lines show the caller's name as the
+// display's own do; kept in a namespace of its own beside the real one.
+namespace sample {
 struct ServiceRabbit {
     void onConnected(const QString &x) { logI(x); }
     void onError(const QString &x) { logE(x, QStringLiteral("AmqpError code[320]")); }
@@ -31,6 +34,7 @@ struct ServiceRabbit {
         f();
     }
 };
+} // namespace sample
 
 QStringList fileLines(const QString &path)
 {
@@ -99,7 +103,7 @@ private Q_SLOTS:
     void loggingFunctions()
     {
         test::Fixture f;
-        ServiceRabbit rabbit;
+        sample::ServiceRabbit rabbit;
         rabbit.onConnected(QStringLiteral("x"));
         rabbit.onError(QStringLiteral("fail"));
         rabbit.inLambda();
@@ -162,7 +166,7 @@ private Q_SLOTS:
     {
         test::Fixture f;
         LoggerTools::hideLogsWithThisText = {QStringLiteral("Secret")};
-        ServiceRabbit().onConnected(QStringLiteral("a SECRET b"));
+        sample::ServiceRabbit().onConnected(QStringLiteral("a SECRET b"));
         LoggerTools::hideLogsWithThisText.clear();
         QCOMPARE(f.messages().last(),
                  QStringLiteral("[ServiceRabbit.onConnected] HIDED BY LoggerTools.collapseLogsWithThisText key[Secret]"));

@@ -1,6 +1,7 @@
 // What the guest sees for one context, decided in C++: the mode and panels,
 // the order lines as ready-to-draw texts, the price column, the summary with
 // its colours by preset, and the lines updated in place.
+#include "active_design.h"
 #include "composition.h"
 #include "home/home_choice.h"
 #include "home/order_rows_model.h"
@@ -18,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
+#include <tuple>
 
 using namespace gs;
 
@@ -71,6 +73,15 @@ Order demoOrder()
              Json::array({modifier("Без лука", "1", "0"), modifier("Соус", "0", "15")})),
         line(product("Пицца", "1", "0"), Json::array(), product("Маргарита", "1", "12345.75", Json::array({modifier("Борт", "1", "99")}))),
     }));
+}
+
+// The design switched to the preset and theme of the current data row.
+void usePresetOfRow(ViewFixture &f)
+{
+    QFETCH(QString, preset);
+    QFETCH(QString, theme);
+    f.design().setDesignConfigType(preset);
+    f.design().setDesignConfigColor(theme);
 }
 
 } // namespace
@@ -329,10 +340,32 @@ private Q_SLOTS:
         f.design().setDesignConfigColor(theme);
         const Order order = orderOf(Json::array(), discounted ? Json{{"discountAmount", "100"}} : Json::object());
         const OrderSummaryView s = OrderView::build(f.snapshot(), order, RoundingRule::down).summary;
-        QCOMPARE(s.discountColor, activeColor(discountKey.toStdString()).value());
-        QCOMPARE(s.totalStyle.color, activeColor(totalKey.toStdString()).value());
+        const QColor behind = HomeLook::decide(f.snapshot()).background;
+        const double needed = discounted ? kMinTextContrast : 3.0;
+        QCOMPARE(s.discountColor, readableVariant(activeColor(discountKey.toStdString()).value(), behind, needed));
+        QCOMPARE(s.totalStyle.color, readableVariant(activeColor(totalKey.toStdString()).value(), behind));
         QCOMPARE(s.dividerColor, activeColor(dividerKey.toStdString()).value());
         QCOMPARE(s.pointsColor, OrderView::build(f.snapshot(), Order{}, RoundingRule::down).summary.discountColor);
+    }
+
+    // The summary's amounts and labels read on the order column in every
+    // preset and theme; a zero may be dimmer, never unreadable.
+    void summaryReads_data() { loyaltyTextsRead_data(); }
+    void summaryReads()
+    {
+        ViewFixture f;
+        usePresetOfRow(f);
+        const QColor behind = HomeLook::decide(f.snapshot()).background;
+        const OrderSummaryView zero = OrderView::build(f.snapshot(), Order{}, RoundingRule::down).summary;
+        const OrderSummaryView discounted =
+            OrderView::build(f.snapshot(), orderOf(Json::array(), Json{{"discountAmount", "100"}}), RoundingRule::down).summary;
+        for (const auto &[what, colour, needed] : {std::tuple{"total", discounted.totalStyle.color, kMinTextContrast},
+                                                  std::tuple{"cost", discounted.costColor, kMinTextContrast},
+                                                  std::tuple{"label", discounted.labelColor, kMinTextContrast},
+                                                  std::tuple{"discount", discounted.discountColor, kMinTextContrast},
+                                                  std::tuple{"zero", zero.discountColor, 3.0}})
+            QVERIFY2(contrastRatio(colour, behind) >= needed - 1e-9,
+                     qPrintable(QStringLiteral("%1 %2 on %3: %4").arg(QLatin1String(what), colour.name(), behind.name()).arg(contrastRatio(colour, behind))));
     }
 
     // The loyalty boxes' numbers and labels read on their fills in every
@@ -348,11 +381,8 @@ private Q_SLOTS:
 
     void loyaltyTextsRead()
     {
-        QFETCH(QString, preset);
-        QFETCH(QString, theme);
         ViewFixture f;
-        f.design().setDesignConfigType(preset);
-        f.design().setDesignConfigColor(theme);
+        usePresetOfRow(f);
         for (int points : {0, 1500}) {
             const Order order = orderOf(Json::array(), Json{{"loyalty", {{"loyaltyEnabled", true}, {"bonusEarnEnabled", true},
                                                                           {"promotionsApplied", points ? 2 : 0},

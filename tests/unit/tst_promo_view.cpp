@@ -2,6 +2,7 @@
 // groups, the page and index rule, the indicator, the auto-scroll on the
 // virtual clock, the promotion name's fitting and marker boxes, the dish
 // card texts, and pictures that fail leaving the carousel for good.
+#include "active_design.h"
 #include "async.h"
 #include "composition.h"
 #include "home/carousel_paging.h"

@@ -1,6 +1,7 @@
 // The design mock-up tool against pos-sim playing the design tool's images
 // API on loopback, and the overlay's own state (nudges, clamps) on the
 // virtual clock.
+#include "composition.h"
 #include "test_support.h"
 #include "pos_sim_process.h"
 
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, secondNode);
         QFETCH(QString, expectedError);
         Rig rig(kToken, m_sim.url());
-        FigmaOverlayModel overlay;
+        FigmaOverlayModel overlay(figmaOverlayLinks());
         m_sim.delay(700, "/v1/images/slowFile");
         const QString second = frameLink(QStringLiteral("fastFile"), secondNode);
         auto first = rig.figma->setFigmaUrl(frameLink(QStringLiteral("slowFile"), firstNode));
@@ -205,7 +206,7 @@ private Q_SLOTS:
         QFETCH(int, holdMs);
         QFETCH(double, expected);
         test::Fixture f;
-        FigmaOverlayModel overlay;
+        FigmaOverlayModel overlay(figmaOverlayLinks());
         overlay.setTopOffset(start);
         overlay.pressNudge(direction);
         f.clock->advance(Millis(holdMs));
@@ -220,7 +221,7 @@ private Q_SLOTS:
     void slidersClampAndLabel()
     {
         test::Fixture f;
-        FigmaOverlayModel overlay;
+        FigmaOverlayModel overlay(figmaOverlayLinks());
         QCOMPARE(overlay.opacityText(), QStringLiteral("alpha: 0.70"));
         overlay.setTopOffset(5000);
         QCOMPARE(overlay.topOffset(), 4000.0);

@@ -48,9 +48,12 @@ struct VorlekSandbox {
             client->interceptors().push_back(interceptor);
             return client;
         };
-        registry().registerSingleton<VorlekPlatform>(platform);
+        VorlekPlatform::install(platform);
         QDir().mkpath(packageRoot());
     }
+    ~VorlekSandbox() { VorlekPlatform::install(nullptr); }
+    VorlekSandbox(const VorlekSandbox &) = delete;
+    VorlekSandbox &operator=(const VorlekSandbox &) = delete;
 
     QString packageRoot() const { return dir.path() + QStringLiteral("/package"); }
     QString fontFolder() const { return dir.path() + QStringLiteral("/fonts"); }

@@ -23,6 +23,12 @@ struct ByPreset {
     TextStyle style(const DesignSnapshot &design) const { return design.scaledStyle(design.byPreset(basic, classic, modern)); }
 };
 
+// The order column's fill, which the summary stands on.
+constexpr ByPreset kOrderColumnFill{"plain_1", "basic_3", "general"};
+
+// Amounts and labels the guest must read; a zero may stay dimmer, yet readable.
+constexpr double kDimTextContrast = 3.0;
+
 QString price(const Decimal &value)
 {
     return money::groupedWhole(value);
@@ -154,18 +160,23 @@ OrderSummaryView summaryView(const DesignSnapshot &design, const Order &order, R
 
     // Classic leaves the labels and the zero values open: they stand on the
     // classic background basic_3, on which basic_1 (the cost's colour) and
-    // its muted partner basic_2 read.
+    // its muted partner basic_2 read. A preset's colour that does not read on the column's fill in some
+    // palette (classic dark's brown total on near-black, modern light's
+    // yellow on orange) moves just far enough to read, keeping its hue.
+    const QColor behind = kOrderColumnFill.color(design);
+    const auto readable = [&](const ByPreset &keys) { return readableVariant(keys.color(design), behind); };
     view.textStyle = design.scaledStyle("small_2");
-    view.labelColor = ByPreset{"plain_2", "basic_1", "basic_1"}.color(design);
-    view.costColor = ByPreset{"basic_3", "basic_1", "basic_1"}.color(design);
-    const QColor active = ByPreset{"green", "secondary", dark ? "basic_1" : "secondary"}.color(design);
-    const QColor inactive = ByPreset{"basic_2", "basic_2", dark ? "basic_1" : "dark_1"}.color(design);
+    view.labelColor = readable(ByPreset{"plain_2", "basic_1", "basic_1"});
+    view.costColor = readable(ByPreset{"basic_3", "basic_1", "basic_1"});
+    const QColor active = readable(ByPreset{"green", "secondary", dark ? "basic_1" : "secondary"});
+    const QColor inactive =
+        readableVariant(ByPreset{"basic_2", "basic_2", dark ? "basic_1" : "dark_1"}.color(design), behind, kDimTextContrast);
     view.discountColor = discount.sign() > 0 ? active : inactive;
     view.discountCurrencyColor = discount.sign() > 0 ? view.labelColor : inactive;
     view.pointsColor = points > 0 ? active : inactive;
     view.dividerColor = ByPreset{"basic_2", "secondary", dark ? "basic_1" : "basic_3"}.color(design);
     view.totalLabelStyle = StyledText{design.scaledStyle("medium"), view.labelColor};
-    view.totalStyle = StyledText{design.scaledStyle("basic"), ByPreset{"plain_2", "secondary", dark ? "basic_1" : "secondary"}.color(design)};
+    view.totalStyle = StyledText{design.scaledStyle("basic"), readable(ByPreset{"plain_2", "secondary", dark ? "basic_1" : "secondary"})};
     return view;
 }
 
@@ -208,7 +219,7 @@ OrderLook OrderLook::decide(const DesignSnapshot &design)
 
 HomeLook HomeLook::decide(const DesignSnapshot &design)
 {
-    return HomeLook{design.color("basic_1"), ByPreset{"plain_1", "basic_3", "general"}.color(design), ByPreset{"plain_1", "plain_1", "general"}.color(design)};
+    return HomeLook{design.color("basic_1"), kOrderColumnFill.color(design), ByPreset{"plain_1", "plain_1", "general"}.color(design)};
 }
 
 OrderView OrderView::build(const DesignSnapshot &design, const Order &order, RoundingRule rule)

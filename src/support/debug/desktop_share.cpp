@@ -1,7 +1,6 @@
 #include "desktop_share.h"
 
 #include "logger/logger.h"
-#include "registry.h"
 #include "tools/tools_flushbar.h"
 
 #include <QClipboard>
@@ -20,12 +19,11 @@ std::optional<QString> &folderOverride()
     return folder;
 }
 
-void notify(const QString &text, bool error)
+void notify(ToolsFlushbar *bar, const QString &text, bool error)
 {
-    if (!registry().isRegistered<ToolsFlushbar>())
+    if (!bar)
         return;
-    auto &bar = registry().get<ToolsFlushbar>();
-    error ? bar.showError(text) : bar.showMessage(text);
+    error ? bar->showError(text) : bar->showMessage(text);
 }
 
 void toClipboard(const QString &text)
@@ -63,24 +61,24 @@ bool DesktopShare::writeText(const QString &path, const QString &text)
     return file.commit();
 }
 
-std::optional<QString> DesktopShare::shareText(const QString &text, const QString &fileName)
+std::optional<QString> DesktopShare::shareText(const QString &text, const QString &fileName, ToolsFlushbar *bar)
 {
     const QString dir = folder();
     const QString path = QDir(dir).filePath(fileName);
     if (dir.isEmpty() || !QDir().mkpath(dir) || !writeText(path, text)) {
         logE(QStringLiteral("Не удалось сохранить файл ") + path);
-        notify(QStringLiteral("Не удалось сохранить файл ") + fileName, true);
+        notify(bar, QStringLiteral("Не удалось сохранить файл ") + fileName, true);
         return std::nullopt;
     }
     toClipboard(path);
-    notify(sharedText(path), false);
+    notify(bar, sharedText(path), false);
     return path;
 }
 
-void DesktopShare::copy(const QString &text)
+void DesktopShare::copy(const QString &text, ToolsFlushbar *bar)
 {
     toClipboard(text);
-    notify(QString::fromUtf8(kCopied), false);
+    notify(bar, QString::fromUtf8(kCopied), false);
 }
 
 } // namespace gs

@@ -2,18 +2,23 @@
 
 #include "figma_events.h"
 #include "async.h"
-#include "registry.h"
-#include "tools/tools_storage.h"
 #include "tools_figma.h"
 
 #include <algorithm>
 
 namespace gs {
 
-FigmaOverlayModel::FigmaOverlayModel(QObject *parent) : QObject(parent)
+FigmaOverlayModel::FigmaOverlayModel(Links links, QObject *parent) : QObject(parent)
 {
-    if (registry().isRegistered<ToolsEventBus>())
-        m_subscription = ScopedSubscription(registry().get<ToolsEventBus>().subscribe<EventFigmaUpdate>([this](const EventFigmaUpdate &) { refresh(); }));
+    setLinks(std::move(links));
+}
+
+void FigmaOverlayModel::setLinks(Links links)
+{
+    m_links = std::move(links);
+    m_subscription.reset();
+    if (ToolsEventBus *bus = m_links.bus ? m_links.bus() : nullptr)
+        m_subscription = ScopedSubscription(bus->subscribe<EventFigmaUpdate>([this](const EventFigmaUpdate &) { refresh(); }));
     refresh();
 }
 
@@ -24,15 +29,14 @@ FigmaOverlayModel::~FigmaOverlayModel()
 
 void FigmaOverlayModel::refresh()
 {
-    // Views drawn without the application's start-up (some tests) show the page alone.
-    if (!registry().isRegistered<ToolsFigma>() || !registry().isRegistered<ToolsStorage>() || !registry().get<ToolsStorage>().isInitialised())
+    ToolsFigma *tool = figma();
+    if (!tool)
         return;
-    auto &figma = registry().get<ToolsFigma>();
-    m_enabled = figma.isFigmaEnabled();
-    m_loading = figma.isLoading();
-    m_error = figma.error();
-    m_url = figma.getFigmaUrl();
-    const QByteArray bytes = figma.image().value_or(QByteArray());
+    m_enabled = tool->isFigmaEnabled();
+    m_loading = tool->isLoading();
+    m_error = tool->error();
+    m_url = tool->getFigmaUrl();
+    const QByteArray bytes = tool->image().value_or(QByteArray());
     // Decoded once per picture, not on every announcement.
     if (bytes != m_bytes) {
         m_bytes = bytes;
@@ -137,16 +141,14 @@ void FigmaOverlayModel::stopNudge()
 
 void FigmaOverlayModel::setUrl(const QString &url)
 {
-    if (!registry().isRegistered<ToolsFigma>())
-        return;
-    detach(registry().get<ToolsFigma>().setFigmaUrl(url));
+    if (ToolsFigma *tool = figma())
+        detach(tool->setFigmaUrl(url));
 }
 
 void FigmaOverlayModel::setEnabled(bool value)
 {
-    if (!registry().isRegistered<ToolsFigma>())
-        return;
-    registry().get<ToolsFigma>().setFigmaEnabled(value);
+    if (ToolsFigma *tool = figma())
+        tool->setFigmaEnabled(value);
 }
 
 } // namespace gs

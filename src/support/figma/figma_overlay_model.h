@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace gs {
@@ -72,8 +73,18 @@ public:
     static constexpr auto kOffsetLabel = "top offset";
     static constexpr auto kOpacityLabel = "alpha";
 
-    explicit FigmaOverlayModel(QObject *parent = nullptr);
+    // The mock-up tool, once its preferences are loaded (none before, and
+    // where a view is drawn without the application's start-up: the page
+    // then shows alone), and the bus that tells of its changes.
+    struct Links {
+        std::function<ToolsFigma *()> figma{};
+        std::function<ToolsEventBus *()> bus{};
+    };
+
+    explicit FigmaOverlayModel(Links links, QObject *parent = nullptr);
     ~FigmaOverlayModel() override;
+    // Follows the tool these links name from now on.
+    void setLinks(Links links);
 
     bool enabled() const { return m_enabled; }
     bool loading() const { return m_loading; }
@@ -127,7 +138,9 @@ Q_SIGNALS:
 private:
     void stopNudge();
     void moveBy(double delta);
+    ToolsFigma *figma() const { return m_links.figma ? m_links.figma() : nullptr; }
 
+    Links m_links;
     ScopedSubscription m_subscription;
     bool m_enabled = false;
     bool m_loading = false;

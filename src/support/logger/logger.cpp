@@ -1,6 +1,5 @@
 #include "logger.h"
 
-#include "../registry.h"
 #include "../utils/clock.h"
 
 #include "../thread_handover.h"
@@ -90,11 +89,6 @@ void StderrOutput::output(const OutputEvent &event)
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
         std::fputc('\n', stderr);
     }
-}
-
-Logger &logger()
-{
-    return registry().get<Logger>();
 }
 
 QString callerName(const char *prettyFunction)

@@ -2,7 +2,6 @@
 
 #include "../debug/debug_data_model.h"
 #include "../debug/desktop_share.h"
-#include "../registry.h"
 #include "../tools/tools_flushbar.h"
 #include "../utils/clock.h"
 #include "limited_console_output.h"
@@ -13,7 +12,7 @@
 
 namespace gs {
 
-ScreenLogsModel::ScreenLogsModel(QObject *parent) : QAbstractListModel(parent) {}
+ScreenLogsModel::ScreenLogsModel(Links links, QObject *parent) : QAbstractListModel(parent), m_links(std::move(links)) {}
 
 int ScreenLogsModel::rowCount(const QModelIndex &parent) const
 {
@@ -69,17 +68,15 @@ QHash<int, QByteArray> ScreenLogsModel::roleNames() const
 
 void ScreenLogsModel::open(const QStringList &chips)
 {
-    auto &reg = registry();
     QList<OutputEvent> history;
-    if (reg.isRegistered<LimitedConsoleOutput>())
-        history = reg.get<LimitedConsoleOutput>().getCash();
+    if (LimitedConsoleOutput *console = m_links.history ? m_links.history() : nullptr)
+        history = console->getCash();
     QStringList fileLines;
     std::optional<int> fileMaxRows;
     try {
-        if (reg.isRegistered<LimitedFileOutput>()) {
-            auto &file = reg.get<LimitedFileOutput>();
-            fileLines = file.readLines();
-            fileMaxRows = file.maxRows();
+        if (LimitedFileOutput *file = m_links.file ? m_links.file() : nullptr) {
+            fileLines = file->readLines();
+            fileMaxRows = file->maxRows();
         }
     } catch (...) {
         logE(QStringLiteral("ScreenLogs"), errorText(std::current_exception()));
@@ -152,13 +149,13 @@ void ScreenLogsModel::toggle(int row)
 void ScreenLogsModel::copy(int row)
 {
     if (const LogEntry *entry = at(row))
-        DesktopShare::copy(entry->rawText);
+        DesktopShare::copy(entry->rawText, messageBar());
 }
 
 void ScreenLogsModel::share(int row)
 {
     if (const LogEntry *entry = at(row))
-        DesktopShare::shareText(entry->rawText, QStringLiteral("log.txt"));
+        DesktopShare::shareText(entry->rawText, QStringLiteral("log.txt"), messageBar());
 }
 
 QString ScreenLogsModel::exportText() const
@@ -177,15 +174,15 @@ QString ScreenLogsModel::proposedExportPath() const
 
 bool ScreenLogsModel::saveExport(const QString &path)
 {
-    auto &reg = registry();
+    ToolsFlushbar *bar = messageBar();
     if (path.trimmed().isEmpty() || !DesktopShare::writeText(path, exportText())) {
         logE(QStringLiteral("ScreenLogs"), QStringLiteral("cannot write ") + path);
-        if (reg.isRegistered<ToolsFlushbar>())
-            reg.get<ToolsFlushbar>().showError(QStringLiteral("Не удалось сохранить файл ") + path);
+        if (bar)
+            bar->showError(QStringLiteral("Не удалось сохранить файл ") + path);
         return false;
     }
-    if (reg.isRegistered<ToolsFlushbar>())
-        reg.get<ToolsFlushbar>().showMessage(QString::fromUtf8(kSaved));
+    if (bar)
+        bar->showMessage(QString::fromUtf8(kSaved));
     return true;
 }
 

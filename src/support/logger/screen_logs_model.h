@@ -5,10 +5,14 @@
 #include <QAbstractListModel>
 #include <QSet>
 #include <QVariantList>
+#include <functional>
 
 namespace gs {
 
 class DebugPayload;
+class LimitedConsoleOutput;
+class LimitedFileOutput;
+class ToolsFlushbar;
 
 // The log viewer's list (ScreenLogs): every entry of the running session's
 // history and of the log file's earlier runs, filtered by the chips and the
@@ -44,7 +48,18 @@ public:
     static constexpr auto kSaved = "Saved";
     static constexpr auto kExportTitle = "Please select an output file:";
 
-    explicit ScreenLogsModel(QObject *parent = nullptr);
+    // Where the entries come from and where the notification line is; each
+    // asked when used, none of them needed (nothing to read, nothing said).
+    struct Links {
+        // The running session's history.
+        std::function<LimitedConsoleOutput *()> history{};
+        // The log file, while file logging is on.
+        std::function<LimitedFileOutput *()> file{};
+        std::function<ToolsFlushbar *()> messageBar{};
+    };
+
+    explicit ScreenLogsModel(Links links, QObject *parent = nullptr);
+    void setLinks(Links links) { m_links = std::move(links); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -86,6 +101,9 @@ Q_SIGNALS:
     void filterChanged();
 
 private:
+    ToolsFlushbar *messageBar() const { return m_links.messageBar ? m_links.messageBar() : nullptr; }
+
+    Links m_links;
     void recompute();
     const LogEntry *at(int row) const;
 

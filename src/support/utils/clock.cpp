@@ -1,6 +1,5 @@
 #include "clock.h"
 
-#include "../registry.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -97,14 +96,6 @@ void VirtualClock::advance(Millis by)
         (*callback)();
     }
     m_now = end;
-}
-
-Clock &clock()
-{
-    auto &r = registry();
-    if (!r.isRegistered<Clock>())
-        r.registerSingleton<Clock>(std::make_shared<RealClock>());
-    return r.get<Clock>();
 }
 
 Clock::~Clock() = default;

@@ -1,6 +1,5 @@
 #include "utils_timer.h"
 
-#include "../registry.h"
 
 namespace gs {
 
@@ -24,21 +23,6 @@ void UtilsTimer::cancel()
         clock().cancel(*m_timer);
         m_timer.reset();
     }
-}
-
-std::shared_ptr<UtilsTimer> UtilsTimer::create(Millis period, Callback callback)
-{
-    return registry().create<UtilsTimer, Millis, Callback>(period, std::move(callback));
-}
-
-void registerUtilsTimerFactory()
-{
-    registry().registerFactoryParam<UtilsTimer, Millis, UtilsTimer::Callback>(
-        [](Millis period, UtilsTimer::Callback callback) {
-            auto timer = std::make_shared<UtilsTimer>(period, std::move(callback));
-            timer->start();
-            return timer;
-        });
 }
 
 } // namespace gs

@@ -8,9 +8,9 @@
 
 namespace gs {
 
-// A restartable periodic timer on the registry's clock. Obtained from the
-// registry's factory, which starts it at once:
-//   registry().create<UtilsTimer, Millis, UtilsTimer::Callback>(period, cb)
+// A restartable periodic timer on the ambient clock, started at once by
+// create() (through the factory where the support services are composed, so
+// a test can hand out timers of its own).
 class UtilsTimer {
 public:
     using Callback = std::function<void(UtilsTimer &)>;

@@ -9,7 +9,6 @@
 #include "logger/limited_console_output.h"
 #include "logger/logger.h"
 #include "models/app_context.h"
-#include "registry.h"
 #include "models/payload.h"
 #include "service/dialog_connect_model.h"
 #include "service/dialog_settings_pin_model.h"
@@ -26,7 +25,6 @@
 #include "debug/debug_data_model.h"
 #include "figma/tools_figma.h"
 #include "views/figma_bridge.h"
-#include "home/screen_home_model.h"
 #include "logger/screen_logs_model.h"
 
 #include <QDir>
@@ -47,7 +45,7 @@ namespace gs {
 
 namespace {
 
-void applyContext(const QString &path)
+void applyContext(ServiceAppContext &contexts, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -56,7 +54,7 @@ void applyContext(const QString &path)
     const auto json = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
     if (!json.is_object())
         throw AppError(QStringLiteral("the context file is not a JSON object: ") + path);
-    registry().get<ServiceAppContext>().setContext(AppContext::fromJson(json));
+    contexts.setContext(AppContext::fromJson(json));
 }
 
 // The states drawn from a context of the gallery's own (":/render/<state>.json").
@@ -139,13 +137,12 @@ QImage dishPicture(int number)
 // folder answered offline, holding the client photo and the promotion,
 // dish and greeting pictures of the render contexts (an address it does
 // not hold fails, and the placeholder or stub is drawn).
-void prepareImages()
+void prepareImages(ImageCacheManager &cache)
 {
     static std::unique_ptr<QTemporaryDir> folder;
     if (folder)
         return;
     folder = std::make_unique<QTemporaryDir>();
-    auto &cache = registry().get<ImageCacheManager>();
     cache.setFolder(folder->path());
     cache.setOffline(true);
     QSvgRenderer svg(QStringLiteral(":/render/client-photo.svg"));
@@ -170,20 +167,19 @@ void prepareImages()
 
 // Order states are a context of the gallery's own, in place before the screen
 // is made, so that its counters show their amounts without counting.
-void prepareState(const QString &show)
+void prepareState(const RenderTool::Links &links, const QString &show)
 {
     if (show == QLatin1String("order-empty"))
-        registry().get<ServiceAppContext>().clear();
+        links.context().clear();
     else if (show.startsWith(QLatin1String("debug-")) || show == QLatin1String("figma-overlay"))
-        applyContext(QStringLiteral(":/render/order-demo.json"));
+        applyContext(links.context(), QStringLiteral(":/render/order-demo.json"));
     else if (contextStates().contains(show))
-        applyContext(QStringLiteral(":/render/%1.json").arg(show));
+        applyContext(links.context(), QStringLiteral(":/render/%1.json").arg(show));
 }
 
 // The design mock-up over the pages, with a sample frame fed in directly.
-void prepareFigma(const QString &show)
+void prepareFigma(ToolsFigma &figma, const QString &show)
 {
-    auto &figma = registry().get<ToolsFigma>();
     const bool on = show == QLatin1String("figma-overlay");
     if (figma.isFigmaEnabled() != on)
         figma.setFigmaEnabled(on);
@@ -268,7 +264,7 @@ QList<LogEntry> sampleLogEntries()
 // The developer pages over the home screen: the bug icon, the payload
 // viewer searching "order" with the context's order open, the log viewer
 // with its chips at work and the failed request open.
-void actInDebugState(QQuickWindow &window, const QString &show)
+void actInDebugState(const RenderTool::Links &links, QQuickWindow &window, const QString &show)
 {
     if (!show.startsWith(QLatin1String("debug-")) || show == QLatin1String("debug-overlay"))
         return;
@@ -279,7 +275,7 @@ void actInDebugState(QQuickWindow &window, const QString &show)
         throw AppError(QStringLiteral("the page navigator is missing"));
     QCoreApplication::processEvents();
     if (show == QLatin1String("debug-payload")) {
-        DebugPayload home = registry().get<ScreenHomeModel>().onDebugTap();
+        DebugPayload home = links.homePayload();
         // The display's own id is made anew on every first start: the picture shows a fixed one.
         home.put(QStringLiteral("terminalId"), Json("display-demo-1"));
         const QVariant payload = QVariant::fromValue(DebugPayloadRef::of(std::move(home)));
@@ -329,19 +325,19 @@ void actInDebugState(QQuickWindow &window, const QString &show)
 }
 
 // Puts the state on screen; the progress entry's key when it added one.
-QString showState(const QString &show)
+QString showState(const RenderTool::Links &links, const QString &show)
 {
     if (show == QLatin1String("order-empty") || contextStates().contains(show))
         return {};
     if (show == QLatin1String("progress"))
-        return registry().get<ToolsProgressIndicator>().show(false);
+        return links.progress().show(false);
     if (show == QLatin1String("alert")) {
         AlertRequest alert;
         alert.title = QStringLiteral("Не удалось подключиться к кассе");
         alert.isError = true;
         alert.isCancelable = false;
         alert.debugMessage = QStringLiteral("RequestException displayText[Сервер недоступен] key[errorConnection]");
-        registry().get<Navigator>().showAlertDetached(std::move(alert));
+        links.navigator().showAlertDetached(std::move(alert));
     } else if (show == QLatin1String("confirm")) {
         AlertRequest alert;
         alert.title = QStringLiteral("Сбросить сопряжение с кассой?");
@@ -349,23 +345,23 @@ QString showState(const QString &show)
         alert.buttonText = QStringLiteral("Сбросить");
         alert.secondaryButtonText = QStringLiteral("Отмена");
         alert.onButtonTapResult = QStringLiteral("true");
-        registry().get<Navigator>().showAlertDetached(std::move(alert));
+        links.navigator().showAlertDetached(std::move(alert));
     } else if (show == QLatin1String("field")) {
-        detach([]() -> QCoro::Task<void> {
-            auto shown = registry().get<Navigator>().showDialog(
+        detach([](Navigator &navigator) -> QCoro::Task<void> {
+            auto shown = navigator.showDialog(
                 DialogRequest{QStringLiteral("widgets/WidgetFieldSample.qml"), {}, QStringLiteral("field"), true});
             co_await std::move(shown);
-        }());
+        }(links.navigator()));
     } else if (show.startsWith(QLatin1String("connect"))) {
-        detach(registry().get<ServiceDialogs>().showConnect(false));
+        detach(links.dialogs().showConnect(false));
     } else if (show.startsWith(QLatin1String("pin"))) {
         // Every picture starts from no wrong attempt.
-        registry().get<SettingsPinGuard>() = SettingsPinGuard();
-        detach(registry().get<ServiceDialogs>().showSettingsPin());
+        links.pinGuard() = SettingsPinGuard();
+        detach(links.dialogs().showSettingsPin());
     } else if (show == QLatin1String("status")) {
-        registry().get<Navigator>().showAlertDetached(registry().get<ServiceDialogs>().statusAlert(samplePayload()));
+        links.navigator().showAlertDetached(links.dialogs().statusAlert(samplePayload()));
     } else if (show == QLatin1String("notification")) {
-        registry().get<ToolsFlushbar>().showMessage(QStringLiteral("Экран подключён к кассе «Касса 1»"));
+        links.flushbar().showMessage(QStringLiteral("Экран подключён к кассе «Касса 1»"));
     } else if (show.startsWith(QLatin1String("debug-")) || show == QLatin1String("figma-overlay")) {
         // Acted on in the window (actInDebugState), or before the window (prepareFigma).
     } else if (!show.isEmpty()) {
@@ -376,17 +372,17 @@ QString showState(const QString &show)
 }
 
 // Draws one state in a window of its own, with the design switched first.
-QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::optional<QString> theme, QSize size,
+QCoro::Task<QImage> drawState(const RenderTool::Links &links, QString show, std::optional<QString> preset, std::optional<QString> theme, QSize size,
                               SteppedAnimationDriver *driver)
 {
-    auto &design = registry().get<ServiceVorlekDesign>();
+    auto &design = links.design();
     design.setDesignConfigType(preset);
     design.setDesignConfigColor(theme);
 
-    prepareState(show);
-    prepareFigma(show);
+    prepareState(links, show);
+    prepareFigma(links.figma(), show);
     // The bug icon only where it is the point of the picture.
-    registry().get<ServiceVorlekDebug>().setDebugEnabled(show == QLatin1String("debug-overlay"));
+    links.debug().setDebugEnabled(show == QLatin1String("debug-overlay"));
     // Ended as the display's exit ends its engine, on the error paths too.
     struct EngineEnd {
         void operator()(QQmlApplicationEngine *engine) const { destroyEngine(engine); }
@@ -401,9 +397,9 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
     auto *window = engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
     if (!window)
         throw AppError(QStringLiteral("the root view could not be loaded"));
-    const QString progressKey = showState(show);
+    const QString progressKey = showState(links, show);
     actInState(*window, show);
-    actInDebugState(*window, show);
+    actInDebugState(links, *window, show);
     driver->settle(SteppedAnimationDriver::kSettleSteps, [&](int i) {
         // Once the carousel has its pages.
         if (const int page = idlePageOf(show); page && i == SteppedAnimationDriver::kSettleSteps / 2) {
@@ -417,7 +413,7 @@ QCoro::Task<QImage> drawState(QString show, std::optional<QString> preset, std::
     // engine finds no picture of this one still on its way.
     engine.reset();
     if (!progressKey.isEmpty()) {
-        auto hiding = registry().get<ToolsProgressIndicator>().hide(progressKey);
+        auto hiding = links.progress().hide(progressKey);
         co_await std::move(hiding);
     }
     co_return image;
@@ -509,17 +505,17 @@ std::optional<QSize> RenderTool::parseSize(const QString &text)
     return size;
 }
 
-QCoro::Task<int> RenderTool::render(std::shared_ptr<Config> config, RenderOptions options)
+QCoro::Task<int> RenderTool::render(std::shared_ptr<Config> config, Links links, RenderOptions options)
 {
     int code = 0;
     SteppedAnimationDriver driver;
     driver.install();
     try {
         co_await App::init(config);
-        prepareImages();
+        prepareImages(links.images());
         if (options.contextFile)
-            applyContext(*options.contextFile);
-        auto drawing = drawState(options.show, options.preset, options.theme, options.size, &driver);
+            applyContext(links.context(), *options.contextFile);
+        auto drawing = drawState(links, options.show, options.preset, options.theme, options.size, &driver);
         const QImage image = co_await std::move(drawing);
         if (image.isNull() || !image.save(options.output, "PNG"))
             throw AppError(QStringLiteral("cannot write ") + options.output);
@@ -532,7 +528,7 @@ QCoro::Task<int> RenderTool::render(std::shared_ptr<Config> config, RenderOption
     co_return code;
 }
 
-QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString folder, bool withIndex, QStringList states)
+QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, Links links, QString folder, bool withIndex, QStringList states)
 {
     int code = 0;
     SteppedAnimationDriver driver;
@@ -541,7 +537,7 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString fol
         if (!QDir().mkpath(folder))
             throw AppError(QStringLiteral("cannot create the folder ") + folder);
         co_await App::init(config);
-        prepareImages();
+        prepareImages(links.images());
         if (states.isEmpty())
             states = stateNames();
         for (const QSize &size : sizes()) {
@@ -551,8 +547,8 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, QString fol
                         if (!RenderTool::followsDesign(state) && (preset != presets().first() || theme != themes().first()))
                             continue;
                         // Every state starts from no context: the empty order.
-                        registry().get<ServiceAppContext>().clear();
-                        auto drawing = drawState(state, preset, theme, size, &driver);
+                        links.context().clear();
+                        auto drawing = drawState(links, state, preset, theme, size, &driver);
                         const QImage image = co_await std::move(drawing);
                         const QString path = QDir(folder).filePath(pictureName(state, preset, theme, size));
                         if (image.isNull() || !image.save(path, "PNG"))

@@ -1,15 +1,28 @@
 #pragma once
 
+#include "debug/debug_payload.h"
+
 #include <QCoro/QCoroTask>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace gs {
 
 class Config;
+class ImageCacheManager;
+class Navigator;
+class ServiceAppContext;
+class ServiceDialogs;
+class ServiceVorlekDebug;
+class ServiceVorlekDesign;
+class SettingsPinGuard;
+class ToolsFigma;
+class ToolsFlushbar;
+class ToolsProgressIndicator;
 
 // One state of the display drawn offscreen into a PNG, without any network:
 // a developer's and reviewer's look at a view.
@@ -25,6 +38,30 @@ struct RenderOptions {
 
 class RenderTool {
 public:
+    // What the states are drawn from and shown with. The tool runs start-up
+    // itself, so each is looked up when a state uses it, not before.
+    struct Links {
+        // The shown context: a sample order, or none.
+        std::function<ServiceAppContext &()> context;
+        // Answers the pictures offline from a throwaway folder.
+        std::function<ImageCacheManager &()> images;
+        // The design mock-up over the pages.
+        std::function<ToolsFigma &()> figma;
+        // What the home screen's debug tap opens in the payload viewer.
+        std::function<DebugPayload()> homePayload;
+        std::function<ToolsProgressIndicator &()> progress;
+        std::function<Navigator &()> navigator;
+        // The connect, PIN and status dialogs.
+        std::function<ServiceDialogs &()> dialogs;
+        // Wrong PIN attempts so far; every PIN picture starts from none.
+        std::function<SettingsPinGuard &()> pinGuard;
+        std::function<ToolsFlushbar &()> flushbar;
+        // Switched to each preset and theme drawn.
+        std::function<ServiceVorlekDesign &()> design;
+        // The bug icon's switch.
+        std::function<ServiceVorlekDebug &()> debug;
+    };
+
     // The named states a picture can show: alerts, a confirmation, the
     // progress overlay, a field with its error line in a dialog, the
     // notification line, and orders ("order-empty", "order-demo": modifiers,
@@ -51,11 +88,11 @@ public:
     // Parses "WxH"; nothing for anything else.
     static std::optional<QSize> parseSize(const QString &text);
     // Completes with the process's exit code.
-    static QCoro::Task<int> render(std::shared_ptr<Config> config, RenderOptions options);
+    static QCoro::Task<int> render(std::shared_ptr<Config> config, Links links, RenderOptions options);
     // Every named state (or those of `states`) in every preset, theme and
     // size into `folder`, and an index.html showing them side by side when
     // `withIndex`.
-    static QCoro::Task<int> gallery(std::shared_ptr<Config> config, QString folder, bool withIndex, QStringList states = {});
+    static QCoro::Task<int> gallery(std::shared_ptr<Config> config, Links links, QString folder, bool withIndex, QStringList states = {});
 };
 
 } // namespace gs

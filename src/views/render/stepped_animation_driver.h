@@ -43,6 +43,18 @@ public:
         settle(steps, [](int) {});
     }
 
+protected:
+    // Qt reads elapsed() as the time since the driver was started, and
+    // starts it afresh whenever animations begin after a pause. A count
+    // carried over from the last picture would make every animation and
+    // timer that starts now look that much overdue: a notification meant
+    // to stay seven seconds would be gone before its picture is taken.
+    void start() override
+    {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+
 private:
     static void processEvents();
     qint64 m_elapsed = 0;

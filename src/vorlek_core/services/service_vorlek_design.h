@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <optional>
-#include <type_traits>
 
 namespace gs {
 
@@ -83,56 +82,5 @@ private:
     std::optional<QString> m_preset;
     std::optional<QString> m_colorTheme;
 };
-
-// Accessors for views: the registry's ServiceVorlekDesign.
-ServiceVorlekDesign &designService();
-
-// Calls the callback of the active preset with its full block: classic,
-// else modern, else basic (also when the preset is missing or unknown).
-template<class Basic, class Classic, class Modern>
-decltype(auto) configSwitch(Basic &&basic, Classic &&classic, Modern &&modern)
-{
-    const ServiceVorlekDesign &service = designService();
-    const DesignConfig &config = service.designConfig();
-    if (config.isClassic())
-        return classic(service.classicBlock());
-    if (config.isModern())
-        return modern(service.modernBlock());
-    return basic(service.basicBlock());
-}
-
-// The builder's result on the basic (modern) preset; an empty value otherwise.
-template<class Builder>
-auto onlyBasic(Builder &&builder)
-{
-    using Result = std::invoke_result_t<Builder, const DesignConfigBasic &>;
-    return configSwitch(builder, [](const DesignConfigClassic &) { return Result{}; },
-                        [](const DesignConfigModern &) { return Result{}; });
-}
-template<class Builder>
-auto onlyModern(Builder &&builder)
-{
-    using Result = std::invoke_result_t<Builder, const DesignConfigModern &>;
-    return configSwitch([](const DesignConfigBasic &) { return Result{}; },
-                        [](const DesignConfigClassic &) { return Result{}; }, builder);
-}
-
-// Exact preset matches: false when the preset is missing, although
-// configSwitch then takes the basic branch.
-bool isBasic();
-bool isModern();
-// The configured theme, else light for basic and modern, dark for classic.
-ColorTheme getColorTheme();
-bool isDark();
-bool isLight();
-// Divider thickness: basic 1.0, classic 1.5, modern 2.0.
-double dividerSize();
-
-// The active preset's text style and colour by JSON key; nothing for a key
-// the preset does not have.
-std::optional<TextStyle> activeTextStyle(std::string_view key);
-std::optional<QColor> activeColor(std::string_view key);
-// "basic", "classic" or "modern": the branch configSwitch takes.
-QString activePresetName();
 
 } // namespace gs

@@ -13,7 +13,7 @@ namespace gs {
 
 // Where the brand core finds the application package, keeps downloaded fonts
 // and gets its plain HTTP client. The defaults serve the running display;
-// tests register their own instance in the registry.
+// tests install their own instance before the brand core runs.
 struct VorlekPlatform {
     // Bodies of configuration documents and font files beyond this are refused.
     static constexpr qint64 kMaxDownloadBytes = 8 * 1024 * 1024;
@@ -26,8 +26,14 @@ struct VorlekPlatform {
     // Empty: a client without interceptors, token or logging.
     std::function<std::shared_ptr<HttpClient>()> makeHttpClient;
 
-    // The registered instance, else the defaults.
+    // The installed instance, else the defaults.
     static const VorlekPlatform &current();
+    // The installed instance, or nullptr while the defaults serve.
+    static std::shared_ptr<const VorlekPlatform> installed();
+    // Makes `platform` the current one (nullptr: back to the defaults). Only
+    // while nothing of the brand core runs: a reference from current() does
+    // not outlive the instance it came from.
+    static void install(std::shared_ptr<const VorlekPlatform> platform);
 
     QString fontFolder() const;
     std::shared_ptr<HttpClient> plainHttpClient() const;

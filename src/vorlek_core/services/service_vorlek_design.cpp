@@ -1,7 +1,6 @@
 #include "service_vorlek_design.h"
 
 #include "logger/logger.h"
-#include "registry.h"
 #include "rest/mask.h"
 
 namespace gs {
@@ -223,67 +222,6 @@ void ServiceVorlekDesign::setDesignConfig(DesignConfig config)
     m_classic = fullOf<DesignConfigClassic>(config.design_config_classic);
     m_modern = fullOf<DesignConfigModern>(config.design_config_modern);
     m_designConfig = std::move(config);
-}
-
-ServiceVorlekDesign &designService()
-{
-    return registry().get<ServiceVorlekDesign>();
-}
-
-bool isBasic()
-{
-    return designService().designConfig().isBasic();
-}
-
-bool isModern()
-{
-    return designService().designConfig().isModern();
-}
-
-ColorTheme getColorTheme()
-{
-    if (const auto theme = designService().designConfig().color_theme)
-        return *theme;
-    return configSwitch([](const DesignConfigBasic &) { return ColorTheme::light; },
-                        [](const DesignConfigClassic &) { return ColorTheme::dark; },
-                        [](const DesignConfigModern &) { return ColorTheme::light; });
-}
-
-bool isDark()
-{
-    return getColorTheme() == ColorTheme::dark;
-}
-
-bool isLight()
-{
-    return getColorTheme() == ColorTheme::light;
-}
-
-double dividerSize()
-{
-    return configSwitch([](const DesignConfigBasic &) { return 1.0; }, [](const DesignConfigClassic &) { return 1.5; },
-                        [](const DesignConfigModern &) { return 2.0; });
-}
-
-std::optional<TextStyle> activeTextStyle(std::string_view key)
-{
-    return configSwitch([key](const DesignPresetBlock &b) { return b.textStyle(key); },
-                        [key](const DesignPresetBlock &b) { return b.textStyle(key); },
-                        [key](const DesignPresetBlock &b) { return b.textStyle(key); });
-}
-
-std::optional<QColor> activeColor(std::string_view key)
-{
-    return configSwitch([key](const DesignPresetBlock &b) { return b.color(key); },
-                        [key](const DesignPresetBlock &b) { return b.color(key); },
-                        [key](const DesignPresetBlock &b) { return b.color(key); });
-}
-
-QString activePresetName()
-{
-    return configSwitch([](const DesignConfigBasic &) { return QStringLiteral("basic"); },
-                        [](const DesignConfigClassic &) { return QStringLiteral("classic"); },
-                        [](const DesignConfigModern &) { return QStringLiteral("modern"); });
 }
 
 } // namespace gs

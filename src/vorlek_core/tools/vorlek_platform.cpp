@@ -1,7 +1,5 @@
 #include "vorlek_platform.h"
 
-#include "registry.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,12 +8,31 @@
 
 namespace gs {
 
+namespace {
+
+std::shared_ptr<const VorlekPlatform> &installedPlatform()
+{
+    static std::shared_ptr<const VorlekPlatform> platform;
+    return platform;
+}
+
+} // namespace
+
 const VorlekPlatform &VorlekPlatform::current()
 {
     static const VorlekPlatform defaults;
-    if (registry().isRegistered<VorlekPlatform>())
-        return registry().get<VorlekPlatform>();
-    return defaults;
+    const auto &platform = installedPlatform();
+    return platform ? *platform : defaults;
+}
+
+std::shared_ptr<const VorlekPlatform> VorlekPlatform::installed()
+{
+    return installedPlatform();
+}
+
+void VorlekPlatform::install(std::shared_ptr<const VorlekPlatform> platform)
+{
+    installedPlatform() = std::move(platform);
 }
 
 QString VorlekPlatform::fontFolder() const

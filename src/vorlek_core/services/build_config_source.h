@@ -14,12 +14,6 @@ struct BuildConfigSource {
     // The current configuration, or nullptr before the first one is set.
     std::function<const BuildConfig *()> current;
     std::function<Localization()> localization;
-
-    // The registered source's configuration, or nullptr (none registered or
-    // nothing set yet).
-    static const BuildConfig *currentBuildConfig();
-    // The registered source's localization, or an empty one.
-    static Localization currentLocalization();
 };
 
 } // namespace gs

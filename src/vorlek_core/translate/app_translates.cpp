@@ -1,9 +1,5 @@
 #include "app_translates.h"
 
-#include "registry.h"
-#include "vorlek_core/services/build_config_source.h"
-#include "vorlek_core/services/service_vorlek_design.h"
-#include "vorlek_core/translate/translate.h"
 
 #include <array>
 #include <cmath>
@@ -36,12 +32,16 @@ const Entry &entryOf(AppTranslates key)
     return kEntries.at(std::size_t(key));
 }
 
+TextSources &sources()
+{
+    static TextSources installed;
+    return installed;
+}
+
 bool isDefaultUpperCase()
 {
-    auto &r = registry();
-    if (!r.isRegistered<ServiceVorlekDesign>())
-        return true;
-    return r.get<ServiceVorlekDesign>().designConfig().isDefaultUpperCase();
+    const auto &upperCase = sources().upperCaseByDefault;
+    return upperCase ? upperCase() : true;
 }
 
 } // namespace
@@ -73,17 +73,22 @@ std::optional<AppTranslates> fromName(const QString &name)
 
 } // namespace translates
 
+void setTextSources(TextSources given)
+{
+    sources() = std::move(given);
+}
+
 QString toString(AppTranslates key)
 {
     const QString name = translates::name(key);
-    if (const BuildConfig *config = BuildConfigSource::currentBuildConfig()) {
-        const std::optional<QString> text = config->getTranslate(name);
+    const TextSources &from = sources();
+    if (from.brandText) {
+        const std::optional<QString> text = from.brandText(name);
         if (text && !text->isEmpty())
             return *text;
     }
-    auto &r = registry();
-    if (r.isRegistered<Translate>()) {
-        if (std::optional<QString> text = r.get<Translate>().getTranslate(name))
+    if (from.translation) {
+        if (std::optional<QString> text = from.translation(name))
             return *text;
     }
     return translates::builtInText(key);

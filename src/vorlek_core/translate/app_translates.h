@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -74,9 +75,22 @@ QString builtInText(AppTranslates key);
 std::optional<AppTranslates> fromName(const QString &name);
 } // namespace translates
 
+// Where the texts come from, handed in once where the display is composed,
+// before the first text is shown. Each source is asked at every lookup, so a
+// new build configuration shows at the next rebuild. A source left empty
+// answers nothing: the built-in text, upper-cased.
+struct TextSources {
+    // The brand's override of a text, by the text's name.
+    std::function<std::optional<QString>(const QString &name)> brandText;
+    // The translation table's text, by the text's name.
+    std::function<std::optional<QString>(const QString &name)> translation;
+    // The design's `caps` switch: titles, buttons and labels upper-cased.
+    std::function<bool()> upperCaseByDefault;
+};
+void setTextSources(TextSources sources);
+
 // The text to show: the brand's override when it is not empty, else the
-// translation table's, else the built-in text. Looked up at every call, so a
-// new build configuration shows at the next rebuild.
+// translation table's, else the built-in text.
 QString toString(AppTranslates key);
 
 // Titles, buttons and labels: upper-cased unless the design's `caps` is off.
