@@ -2,6 +2,7 @@
 
 #include "bridge_services.h"
 #include "dish_image_provider.h"
+#include "home/promo_view.h"
 #include "home/screen_home_model.h"
 #include "home_values.h"
 #include "logger/logger.h"
@@ -82,6 +83,12 @@ void PromoBridge::imageFailed(const QString &url, const QString &error)
         if (auto m = model.lock())
             m->onImageFailed(url);
     });
+}
+
+DishInsetsValue PromoBridge::dishInsets(bool single, double width) const
+{
+    const RecommendationCardView::Insets insets = RecommendationCardView::insetsOf(width, single);
+    return DishInsetsValue{insets.side, insets.top, insets.bottom, insets.gap};
 }
 
 TextLook PromoBridge::sized(const TextLook &promoLook, double pixelSize) const

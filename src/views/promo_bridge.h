@@ -97,6 +97,8 @@ public:
     // `look` at another pixel size (line height in proportion): a card's
     // texts are sized in its own units.
     Q_INVOKABLE gs::TextLook sized(const gs::TextLook &look, double pixelSize) const;
+    // The room around the texts of a dish card as wide as `width`.
+    Q_INVOKABLE gs::DishInsetsValue dishInsets(bool single, double width) const;
 
 Q_SIGNALS:
     void barChanged();

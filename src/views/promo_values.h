@@ -147,6 +147,23 @@ public:
     bool operator==(const DishCardValue &) const = default;
 };
 
+// The room around a dish card's texts, in pixels of the card as drawn.
+struct DishInsetsValue {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(double side MEMBER side)
+    Q_PROPERTY(double top MEMBER top)
+    Q_PROPERTY(double bottom MEMBER bottom)
+    Q_PROPERTY(double gap MEMBER gap)
+
+public:
+    double side = 0;
+    double top = 0;
+    double bottom = 0;
+    double gap = 0;
+    bool operator==(const DishInsetsValue &) const = default;
+};
+
 // One carousel entry: a promotion's card, or a group's dish cards.
 struct PromoEntryValue {
     Q_GADGET

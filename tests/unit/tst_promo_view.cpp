@@ -337,6 +337,38 @@ private Q_SLOTS:
             QVERIFY2(contrastRatio(text.color, card.fill) >= 4.5, qPrintable(text.color.name() + QLatin1String(" on ") + card.fill.name()));
     }
 
+    // A card keeps room for two lines of its name and the size and price row
+    // under its picture at every width it is drawn at, down to a lone card on
+    // a narrow panel; the room never grows past the designed margins.
+    void dishInsets_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<double>("side");
+        QTest::addColumn<double>("bottom");
+        QTest::newRow("lone, as designed") << 427.0 << true << 40.0 << 54.0;
+        QTest::newRow("lone, wide") << 640.0 << true << 40.0 << 54.0;
+        QTest::newRow("lone, narrow panel") << 221.0 << true << 40 * 221 / 427.0 << 54 * 221 / 427.0;
+        QTest::newRow("lone, narrowest") << 160.0 << true << 40 * 160 / 427.0 << 54 * 160 / 427.0;
+        QTest::newRow("in a group") << 176.0 << false << 16.0 << 16.0;
+        QTest::newRow("in a small group") << 88.0 << false << 8.0 << 8.0;
+    }
+    void dishInsets()
+    {
+        QFETCH(double, width);
+        QFETCH(bool, single);
+        QFETCH(double, side);
+        QFETCH(double, bottom);
+        const RecommendationCardView::Insets insets = RecommendationCardView::insetsOf(width, single);
+        QCOMPARE(insets.side, side);
+        QCOMPARE(insets.bottom, bottom);
+        const double unit = width / 176;
+        const double picture = 135 * unit;
+        const double line = 12 * unit * 7 / 6;
+        const double room = RecommendationCardView::heightOf(width, single) - picture - insets.top - insets.bottom;
+        QVERIFY2(room >= 3 * line + insets.gap, qPrintable(QStringLiteral("%1 px for %2 px of texts").arg(room).arg(3 * line + insets.gap)));
+    }
+
     // The packaged placeholders without a design value; the design's own
     // from the package folder by its last path part, covering its space.
     void designedPictures()

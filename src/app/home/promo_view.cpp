@@ -8,6 +8,7 @@
 #include "vorlek_core/tools/tools_rich_text.h"
 #include "vorlek_core/translate/app_translates.h"
 
+#include <algorithm>
 #include <QTextLayout>
 #include <cmath>
 
@@ -240,6 +241,20 @@ RecommendationCardView RecommendationCardView::build(const DesignSnapshot &desig
 double RecommendationCardView::heightOf(double width, bool single)
 {
     return single ? width * 548.0 / 427.0 : width * 225.0 / 176.0;
+}
+
+RecommendationCardView::Insets RecommendationCardView::insetsOf(double width, bool single)
+{
+    if (!single) {
+        const double unit = width / 176.0;
+        return {16 * unit, 16 * unit, 16 * unit, std::min(10.0, 10 * unit)};
+    }
+    // Designed at 427 px: 40 px around the texts and 14 more under them. A
+    // lone card on a narrow panel is smaller, and fixed 40-px margins left
+    // its name no room at all: below its designed width the room shrinks
+    // with the card.
+    const double factor = std::clamp(width / 427.0, 0.0, 1.0);
+    return {40 * factor, 40 * factor, 54 * factor, 10 * factor};
 }
 
 std::vector<PromoEntry> promoEntries(const DesignSnapshot &design, const std::vector<Recommendation> &recommendations,

@@ -119,6 +119,18 @@ struct RecommendationCardView {
     static RecommendationCardView build(const DesignSnapshot &design, const Recommendation &recommendation, bool single);
     // Proportions: 427 : 548 alone on a page, else 176 : 225.
     static double heightOf(double width, bool single);
+
+    // The room around the texts of a card `width` pixels wide: beside them,
+    // between the picture and the name, under the price, and between the
+    // name and the size and price row.
+    struct Insets {
+        double side = 0;
+        double top = 0;
+        double bottom = 0;
+        double gap = 0;
+        bool operator==(const Insets &) const = default;
+    };
+    static Insets insetsOf(double width, bool single);
 };
 
 // One carousel entry: a promotion, or a group of one to four dishes.

@@ -14,7 +14,7 @@ Item {
     // The colour around the card, for its rounded corners.
     property color behind: "transparent"
     readonly property real u: width / 176
-    readonly property real pad: card.single ? 40 : 16 * u
+    readonly property var insets: GS.Promo.dishInsets(card.single, width)
     readonly property bool hasImage: card.imageSource.length > 0
 
     implicitHeight: width * card.aspect
@@ -54,16 +54,16 @@ Item {
         }
 
         Item {
-            x: root.pad
-            y: pictureBox.height + (root.card.single ? 40 : 16 * root.u)
-            width: parent.width - 2 * root.pad
-            height: parent.height - y - root.pad - (root.card.single ? 14 : 0)
+            x: root.insets.side
+            y: pictureBox.height + root.insets.top
+            width: parent.width - 2 * root.insets.side
+            height: parent.height - y - root.insets.bottom
 
             DesignedText {
                 id: name
                 objectName: "dishName"
                 width: parent.width
-                height: parent.height - row.height - 10
+                height: parent.height - row.height - root.insets.gap
                 textStyle: root.sizeGroup ? GS.Promo.sized(root.card.nameLook, root.sizeGroup.size) : root.card.nameLook
                 label: root.card.name
                 wrapMode: Text.WordWrap
