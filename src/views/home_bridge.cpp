@@ -5,6 +5,7 @@
 #include "frame_hooks.h"
 #include "async.h"
 #include "design_looks.h"
+#include "home/identity_view.h"
 #include "home/screen_home_model.h"
 #include "services/log_file_preference.h"
 #include "services/service_display_scale.h"
@@ -157,6 +158,13 @@ QString HomeBridge::counterText(double value, int precision, const QString &sepa
                                 const QString &suffix) const
 {
     return money::counterText(value, precision, separator, prefix, suffix);
+}
+
+ClientRowValue HomeBridge::clientRow(double rowWidth, double nameRoom, double nameWidth, double pointsWidth, double pointsMinimum,
+                                     double between) const
+{
+    const ClientRowLayout row = clientRowLayout(rowWidth, nameRoom, nameWidth, pointsWidth, pointsMinimum, between);
+    return ClientRowValue{row.pointsBelow, row.pointsWidth};
 }
 
 } // namespace gs

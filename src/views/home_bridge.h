@@ -90,6 +90,10 @@ public:
     Q_INVOKABLE QString counterText(double value, int precision, const QString &separator, const QString &prefix,
                                     const QString &suffix) const;
 
+    // The client card's top row for the widths its texts measure.
+    Q_INVOKABLE gs::ClientRowValue clientRow(double rowWidth, double nameRoom, double nameWidth, double pointsWidth,
+                                             double pointsMinimum, double between) const;
+
     Q_INVOKABLE void firstShown(QQuickWindow *window);
     Q_INVOKABLE void checkConfig();
     Q_INVOKABLE void onDoubleTap();

@@ -28,6 +28,20 @@ HomeLooksValue HomeLooksValue::of(const OrderView &order, const HomeLook &home)
     return v;
 }
 
+namespace {
+
+// A loyalty box's big number is one line that shrinks to the room its label
+// leaves: measured by its font's own height, so that no glyph rises into
+// the label (the design's fixed line height is shorter than the digits of
+// the larger presets).
+TextLook fittedNumber(TextLook look)
+{
+    look.lineHeight = 0;
+    return look;
+}
+
+} // namespace
+
 LoyaltyValue LoyaltyValue::of(const OrderView &order)
 {
     const OrderLoyaltyView &l = order.loyalty;
@@ -39,14 +53,14 @@ LoyaltyValue LoyaltyValue::of(const OrderView &order)
     v.promotionsCount = l.promotionsCount;
     v.promotionsFill = l.promotionsFill;
     v.promotionsLabelStyle = TextLook::of(look.loyaltyLabel, l.promotionsText);
-    v.promotionsCountStyle = TextLook::of(look.loyaltyBig, l.promotionsText);
+    v.promotionsCountStyle = fittedNumber(TextLook::of(look.loyaltyBig, l.promotionsText));
     v.pointsLabel = l.pointsLabel;
     v.pointsValue = l.pointsValue;
     v.pointsPrefix = l.pointsPrefix;
     v.pointsSeparator = l.pointsSeparator;
     v.pointsFill = l.pointsFill;
     v.pointsLabelStyle = TextLook::of(look.loyaltyLabel, l.pointsText);
-    v.pointsCountStyle = TextLook::of(look.loyaltyBig, l.pointsText);
+    v.pointsCountStyle = fittedNumber(TextLook::of(look.loyaltyBig, l.pointsText));
     return v;
 }
 

@@ -178,6 +178,20 @@ public:
     bool operator==(const ClientCardValue &) const = default;
 };
 
+// The client card's top row: the points beside the name, as wide as
+// `pointsWidth`, or under it across the row.
+struct ClientRowValue {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(bool pointsBelow MEMBER pointsBelow)
+    Q_PROPERTY(double pointsWidth MEMBER pointsWidth)
+
+public:
+    bool pointsBelow = false;
+    double pointsWidth = 0;
+    bool operator==(const ClientRowValue &) const = default;
+};
+
 // One piece of the anonymous card's loyalty text.
 struct TextRunValue {
     Q_GADGET

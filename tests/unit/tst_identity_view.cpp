@@ -111,6 +111,37 @@ private Q_SLOTS:
         QVERIFY(!off.pointsShown);
     }
 
+    // The name is never the one that gives way: the points column takes what
+    // the name leaves, down to half its width (its balance shrinks), and
+    // goes under the name where even that does not fit. Widths as at 768
+    // and 1024 wide: a 304- or 460-px row, 75 px of photo, 61 px between.
+    void clientRow_data()
+    {
+        QTest::addColumn<double>("row");
+        QTest::addColumn<double>("name");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("below");
+        QTest::addColumn<double>("pointsWidth");
+        QTest::newRow("1024, both at their size") << 460.0 << 150.0 << 120.0 << false << 120.0;
+        QTest::newRow("1024, short points keep their minimum") << 460.0 << 150.0 << 40.0 << false << 100.0;
+        QTest::newRow("768, the points shrink for the name") << 304.0 << 100.0 << 120.0 << false << 68.0;
+        QTest::newRow("768, a longer name puts them below") << 304.0 << 150.0 << 120.0 << true << 304.0;
+        QTest::newRow("a name longer than the row") << 304.0 << 400.0 << 120.0 << true << 304.0;
+    }
+    void clientRow()
+    {
+        QFETCH(double, row);
+        QFETCH(double, name);
+        QFETCH(double, points);
+        QFETCH(bool, below);
+        QFETCH(double, pointsWidth);
+        const ClientRowLayout layout = clientRowLayout(row, 75, name, points, 100, 61);
+        QCOMPARE(layout.pointsBelow, below);
+        QCOMPARE(layout.pointsWidth, pointsWidth);
+        if (!below)
+            QVERIFY(75 + name + 61 + layout.pointsWidth <= row);
+    }
+
     void anonymRuns()
     {
         IdentityFixture f;

@@ -348,8 +348,9 @@ private Q_SLOTS:
         QCOMPARE(s.pointsColor, OrderView::build(f.snapshot(), Order{}, RoundingRule::down).summary.discountColor);
     }
 
-    // The summary's amounts and labels read on the order column in every
-    // preset and theme; a zero may be dimmer, never unreadable.
+    // The summary's amounts and labels and the modifiers' prices read on the
+    // order column in every preset and theme; a zero may be dimmer, never
+    // unreadable.
     void summaryReads_data() { loyaltyTextsRead_data(); }
     void summaryReads()
     {
@@ -357,13 +358,16 @@ private Q_SLOTS:
         usePresetOfRow(f);
         const QColor behind = HomeLook::decide(f.snapshot()).background;
         const OrderSummaryView zero = OrderView::build(f.snapshot(), Order{}, RoundingRule::down).summary;
-        const OrderSummaryView discounted =
-            OrderView::build(f.snapshot(), orderOf(Json::array(), Json{{"discountAmount", "100"}}), RoundingRule::down).summary;
+        const OrderView discountedOrder = OrderView::build(f.snapshot(), orderOf(Json::array(), Json{{"discountAmount", "100"}}), RoundingRule::down);
+        const OrderSummaryView &discounted = discountedOrder.summary;
+        const OrderLook &look = discountedOrder.look;
         for (const auto &[what, colour, needed] : {std::tuple{"total", discounted.totalStyle.color, kMinTextContrast},
                                                   std::tuple{"cost", discounted.costColor, kMinTextContrast},
                                                   std::tuple{"label", discounted.labelColor, kMinTextContrast},
                                                   std::tuple{"discount", discounted.discountColor, kMinTextContrast},
-                                                  std::tuple{"zero", zero.discountColor, 3.0}})
+                                                  std::tuple{"zero", zero.discountColor, 3.0},
+                                                  std::tuple{"modifier price", look.modifierPrice, kMinTextContrast},
+                                                  std::tuple{"added modifier price", look.modifierPricePositive, kMinTextContrast}})
             QVERIFY2(contrastRatio(colour, behind) >= needed - 1e-9,
                      qPrintable(QStringLiteral("%1 %2 on %3: %4").arg(QLatin1String(what), colour.name(), behind.name()).arg(contrastRatio(colour, behind))));
     }

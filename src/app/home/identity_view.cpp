@@ -7,6 +7,7 @@
 #include "vorlek_core/translate/app_translates.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace gs {
 
@@ -198,6 +199,18 @@ IdentityView IdentityView::build(const DesignSnapshot &design, const AppContext 
     view.anonym = anonymCardView(design, context);
     view.payment = paymentView(design, order);
     return view;
+}
+
+ClientRowLayout clientRowLayout(double rowWidth, double nameRoom, double nameWidth, double pointsWidth, double pointsMinimum,
+                                double between)
+{
+    const double wanted = std::max(pointsMinimum, pointsWidth);
+    const double left = rowWidth - nameRoom - nameWidth - between;
+    if (left >= wanted)
+        return {false, wanted};
+    if (left >= wanted / 2)
+        return {false, left};
+    return {true, rowWidth};
 }
 
 } // namespace gs

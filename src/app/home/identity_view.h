@@ -45,6 +45,23 @@ struct ClientCardView {
     bool operator==(const ClientCardView &) const = default;
 };
 
+// How the client card's top row shares its width between the name and the
+// points: the name is what the guest checks first, so the points give way
+// (their balance may shrink to half its size), and where even that leaves
+// the name too little, the points go under it across the whole row.
+struct ClientRowLayout {
+    bool pointsBelow = false;
+    double pointsWidth = 0;
+    bool operator==(const ClientRowLayout &) const = default;
+};
+// rowWidth: the whole row; nameRoom: the photo and its gaps before the
+// texts; nameWidth: the wider of the greeting and the name as designed;
+// pointsWidth: the wider of the points' label and balance as designed;
+// pointsMinimum: the column's designed minimum; between: the gaps and the
+// divider between the columns.
+ClientRowLayout clientRowLayout(double rowWidth, double nameRoom, double nameWidth, double pointsWidth, double pointsMinimum,
+                                double between);
+
 // One piece of the anonymous loyalty text: digits in the accent colour.
 struct TextRun {
     QString text;

@@ -199,6 +199,11 @@ OrderLook OrderLook::decide(const DesignSnapshot &design)
     look.modifierNumber = look.productNumber;
     look.modifierPrice = design.color("dark_1");
     look.modifierPricePositive = ByPreset{"dark_1", "tertiary", "tertiary"}.color(design);
+    // A modifier's price is an amount the guest pays: it reads on the column
+    // like the summary's (classic's tertiary is yellow on near-white).
+    const QColor behind = kOrderColumnFill.color(design);
+    look.modifierPrice = readableVariant(look.modifierPrice, behind);
+    look.modifierPricePositive = readableVariant(look.modifierPricePositive, behind);
     look.loyaltyLabel = design.scaledStyle("small_2");
     look.loyaltyBig = ByPreset{"basic", "title", "basic"}.style(design);
     look.promotionsFill = ByPreset{"general", "general", "plain_1"}.color(design);

@@ -29,14 +29,23 @@ Rectangle {
             id: topRow
             objectName: "clientTopRow"
             width: content.width
-            height: Math.max(identity.implicitHeight, points.implicitHeight)
+            // The points give way to the name, and go under it where the
+            // row cannot hold both (decided in C++ from the texts' widths).
+            readonly property real between: 60 * GS.Scale.w + divider.implicitWidth
+            readonly property var layout: GS.Home.clientRow(width, texts.x, Math.max(greeting.implicitWidth, name.implicitWidth),
+                                                            Math.max(pointsLabel.implicitWidth, pointsTotal.implicitWidth),
+                                                            100 * GS.Scale.w, between)
+            readonly property bool below: card.c.pointsShown && layout.pointsBelow
+            readonly property real bottomPadding: card.hasMessage ? 20 * GS.Scale.h : 0
+            height: below ? identity.implicitHeight + points.implicitHeight + bottomPadding
+                          : Math.max(identity.implicitHeight, points.implicitHeight)
 
             Item {
                 id: identity
                 objectName: "clientIdentity"
-                readonly property real bottomPadding: card.hasMessage ? 20 * GS.Scale.h : 0
-                width: topRow.width - (card.c.pointsShown ? points.width + 60 * GS.Scale.w + divider.width : 0)
-                height: topRow.height
+                readonly property real bottomPadding: topRow.below ? 0 : topRow.bottomPadding
+                width: topRow.width - (card.c.pointsShown && !topRow.below ? topRow.layout.pointsWidth + topRow.between : 0)
+                height: topRow.below ? implicitHeight : topRow.height
                 implicitHeight: Math.max(profile.height, texts.implicitHeight) + bottomPadding
 
                 WidgetProfileImage {
@@ -54,6 +63,7 @@ Rectangle {
                     width: identity.width - x
                     Item { width: 1; height: 3 * GS.Scale.h }
                     DesignedText {
+                        id: greeting
                         objectName: "clientGreeting"
                         width: texts.width
                         horizontalAlignment: Text.AlignLeft
@@ -62,6 +72,7 @@ Rectangle {
                     }
                     Item { width: 1; height: 6 * GS.Scale.h }
                     DesignedText {
+                        id: name
                         objectName: "clientName"
                         width: texts.width
                         maximumLineCount: 1
@@ -78,7 +89,7 @@ Rectangle {
             WidgetAppDivider {
                 id: divider
                 objectName: "clientPointsDivider"
-                visible: card.c.pointsShown
+                visible: card.c.pointsShown && !topRow.below
                 vertical: true
                 x: identity.width + 30 * GS.Scale.w
                 width: implicitWidth
@@ -88,12 +99,12 @@ Rectangle {
                 id: points
                 objectName: "clientPoints"
                 visible: card.c.pointsShown
-                x: divider.x + divider.width + 30 * GS.Scale.w
-                // At least 100w, else as wide as its texts, but never more
-                // than 40 % of the row (a narrow panel): the balance then
-                // shrinks to fit before it is cut with an ellipsis.
-                width: Math.min(topRow.width * 0.4, Math.max(100 * GS.Scale.w, pointsLabel.implicitWidth, pointsTotal.implicitWidth))
-                height: topRow.height
+                x: topRow.below ? 0 : divider.x + divider.width + 30 * GS.Scale.w
+                y: topRow.below ? identity.height : 0
+                // Where the row is short, the balance shrinks to fit before
+                // it is cut with an ellipsis.
+                width: topRow.below ? topRow.width : topRow.layout.pointsWidth
+                height: topRow.below ? implicitHeight : topRow.height
                 implicitHeight: visible ? pointsColumn.implicitHeight : 0
                 Column {
                     id: pointsColumn

@@ -29,18 +29,25 @@ Item {
             radius: 10
             color: root.l.promotionsFill
             DesignedText {
+                id: promotionsLabel
+                objectName: "promotionsLabel"
                 x: 15 * GS.Scale.w
                 y: 10 * GS.Scale.h
                 width: parent.width - 30 * GS.Scale.w
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 textStyle: root.l.promotionsLabelStyle
                 label: root.l.promotionsLabel
             }
+            // The number takes the room under its label and shrinks to it.
             DesignedText {
                 objectName: "promotionsCount"
                 width: parent.width - 30 * GS.Scale.w
+                anchors.top: promotionsLabel.bottom
                 horizontalAlignment: Text.AlignRight
-                fontSizeMode: Text.HorizontalFit
+                verticalAlignment: Text.AlignBottom
+                fontSizeMode: Text.Fit
                 minimumPixelSize: 10
                 anchors.right: parent.right
                 anchors.rightMargin: 15 * GS.Scale.w
@@ -57,19 +64,26 @@ Item {
             radius: 10
             color: root.l.pointsFill
             DesignedText {
+                id: pointsLabel
+                objectName: "pointsLabel"
                 x: 15 * GS.Scale.w
                 y: 10 * GS.Scale.h
                 width: parent.width - 30 * GS.Scale.w
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 textStyle: root.l.pointsLabelStyle
                 label: root.l.pointsLabel
             }
             WidgetAnimatedCounter {
                 objectName: "pointsCounter"
-                // A big number shrinks to its box rather than cover the next one.
+                // A big number shrinks to the room under its label rather
+                // than cover the label or the next box.
                 width: parent.width - 30 * GS.Scale.w
+                anchors.top: pointsLabel.bottom
                 horizontalAlignment: Text.AlignRight
-                fontSizeMode: Text.HorizontalFit
+                verticalAlignment: Text.AlignBottom
+                fontSizeMode: Text.Fit
                 minimumPixelSize: 10
                 anchors.right: parent.right
                 anchors.rightMargin: 15 * GS.Scale.w
