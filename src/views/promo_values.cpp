@@ -50,6 +50,7 @@ PromoCardValue PromoCardValue::of(const PromoCardView &c)
     v.tagRadius = c.tagRadius;
     v.tagBorder = c.tagBorder;
     v.nameView = QVariant::fromValue(c.nameView);
+    v.scrim = c.scrim;
     return v;
 }
 

@@ -96,6 +96,7 @@ struct PromoCardValue {
     Q_PROPERTY(double tagBorder MEMBER tagBorder)
     // The name's pieces and fitting rules, for the name item (gs::PromoNameView).
     Q_PROPERTY(QVariant nameView MEMBER nameView)
+    Q_PROPERTY(QColor scrim MEMBER scrim)
 
 public:
     PromoKind::Layout layout = PromoKind::Layout::Plain;
@@ -108,6 +109,7 @@ public:
     double tagRadius = 0;
     double tagBorder = 0;
     QVariant nameView;
+    QColor scrim;
 
     static PromoCardValue of(const PromoCardView &card);
     bool operator==(const PromoCardValue &) const = default;

@@ -448,6 +448,34 @@ private Q_SLOTS:
             QVERIFY(contrastRatio(readable, background) < kMinTextContrast + 0.5);
         }
     }
+
+    // A name drawn over a picture reads on the picture's worst pixel seen
+    // through the veil under it, and the veil is no heavier than needed.
+    void scrimFor_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<bool>("darkVeil");
+        QTest::newRow("white name") << QColor(Qt::white) << true;
+        QTest::newRow("basic's light name") << QColor(0xFEFEFE) << true;
+        QTest::newRow("black name") << QColor(Qt::black) << false;
+        QTest::newRow("mid grey") << QColor(0x777777) << true;
+        QTest::newRow("brand red") << QColor(0xFF1E1E) << true;
+        QTest::newRow("dark brown") << QColor(0x3A2A1A) << false;
+    }
+    void scrimFor()
+    {
+        QFETCH(QColor, text);
+        QFETCH(bool, darkVeil);
+        const QColor veil = gs::scrimFor(text);
+        QCOMPARE(veil.red() == 0, darkVeil);
+        for (const QColor &pixel : {QColor(Qt::white), QColor(Qt::black), QColor(0x808080), QColor(0xFFE0A0), text})
+            QVERIFY2(contrastRatio(text, blended(pixel, veil)) >= kMinTextContrast - 1e-9,
+                     qPrintable(pixel.name() + QLatin1String(" under ") + veil.name(QColor::HexArgb)));
+        QColor lighter = veil;
+        lighter.setAlphaF(std::max(0.0f, veil.alphaF() - 0.02f));
+        const QColor worst = darkVeil ? QColor(Qt::white) : QColor(Qt::black);
+        QVERIFY(contrastRatio(text, blended(worst, lighter)) < kMinTextContrast);
+    }
 };
 
 QTEST_MAIN(TstDesignService)

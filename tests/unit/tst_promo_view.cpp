@@ -258,6 +258,26 @@ private Q_SLOTS:
     }
 
     // Modern names of more than 8 characters start 2 smaller.
+    // A plain card's name reads on any picture through the veil under it,
+    // even on a white plate; the other layouts darken or tone their own.
+    void plainNameReadsOnAnyPicture_data() { dishTextsRead_data(); }
+    void plainNameReadsOnAnyPicture()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, theme);
+        PromoFixture f;
+        f.design().setDesignConfigType(preset);
+        f.design().setDesignConfigColor(theme);
+        const PromoCardView card = PromoCardView::build(f.snapshot(), promotion(QStringLiteral("Осенний сет")), true);
+        if (card.layout != PromoLayout::Plain) {
+            QCOMPARE(card.scrim.alpha(), 0);
+            return;
+        }
+        for (const QColor &pixel : {QColor(Qt::white), QColor(Qt::black), card.nameView.color})
+            QVERIFY2(contrastRatio(card.nameView.color, blended(pixel, card.scrim)) >= kMinTextContrast - 1e-9,
+                     qPrintable(card.nameView.color.name() + QLatin1String(" over ") + pixel.name()));
+    }
+
     void modernLongNameStartsSmaller()
     {
         PromoFixture f;

@@ -75,6 +75,7 @@ PromoNameView PromoNameView::build(const DesignSnapshot &design, const Promotion
     view.largest = view.style.fontSize.value_or(60);
     const QColor color = design.byPreset(design.color(dark ? "basic_3" : "plain_1"), design.color(dark ? "basic_2" : "basic_3"),
                                      design.color("secondary"));
+    view.color = color;
     const QString family = view.style.fontFamily;
     view.tallMarkerFace = family == QLatin1String("Pragmatica") || family == QLatin1String("Helsa Display");
     const TextItems items = promotion.getNameTextItems(view.maxLines);
@@ -186,6 +187,10 @@ PromoCardView PromoCardView::build(const DesignSnapshot &design, const Promotion
         view.tags.push_back(std::move(tag));
     }
     view.nameView = PromoNameView::build(design, promotion);
+    // Basic sets its light name straight on the picture: on a light picture
+    // (a white plate) it was gone.
+    if (view.layout == PromoLayout::Plain)
+        view.scrim = scrimFor(view.nameView.color);
     return view;
 }
 

@@ -43,6 +43,8 @@ struct PromoNamePiece {
 struct PromoNameView {
     std::vector<PromoNamePiece> pieces;
     TextStyle style;
+    // The colour of the name's plain words.
+    QColor color;
     int maxLines = 3;
     bool centred = false;
     // The largest size L (the style's, 60 without one); the smallest is L/2.
@@ -94,6 +96,9 @@ struct PromoCardView {
     double tagRadius = 0;
     double tagBorder = 0;
     PromoNameView nameView;
+    // Laid under the plain card's tags and name so that the name reads on
+    // any picture; transparent where the layout has its own darkening.
+    QColor scrim = Qt::transparent;
     bool operator==(const PromoCardView &) const = default;
 
     static PromoCardView build(const DesignSnapshot &design, const Promotion &promotion, bool single);

@@ -116,8 +116,26 @@ Item {
         Rectangle { x: parent.width - width; y: parent.height - height; width: 20; height: 2; color: root.card.frame }
     }
 
+    // The veil under the plain card's tags and name, whole behind the name
+    // and fading out below it.
+    Rectangle {
+        id: plainScrim
+        visible: root.plain
+        readonly property real solid: plainContent.y + plainName.y + Math.min(plainName.height, plainName.implicitHeight)
+                                      + 10 * GS.Scale.h
+        readonly property real fade: 40 * GS.Scale.h
+        width: parent.width
+        height: Math.min(root.height, solid + fade)
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: root.card.scrim }
+            GradientStop { position: Math.min(1, plainScrim.solid / Math.max(1, plainScrim.height)); color: root.card.scrim }
+            GradientStop { position: 1.0; color: Qt.rgba(root.card.scrim.r, root.card.scrim.g, root.card.scrim.b, 0) }
+        }
+    }
+
     // Content of the plain card: tags, then the name in the free height.
     Column {
+        id: plainContent
         visible: root.plain
         x: 20 * GS.Scale.w
         y: 20 * GS.Scale.h
@@ -132,6 +150,7 @@ Item {
             }
         }
         GS.WidgetPromoName {
+            id: plainName
             objectName: "promoName"
             width: parent.width
             height: root.height - 20 * GS.Scale.h - plainTags.height - 10 * GS.Scale.h - 20 - (root.card.single ? 0 : 40)

@@ -68,6 +68,42 @@ QColor readableVariant(const QColor &color, const QColor &background, double min
     return result;
 }
 
+QColor blended(const QColor &under, const QColor &over)
+{
+    QColor result = mixed(under, over, over.alphaF());
+    result.setAlphaF(1);
+    return result;
+}
+
+QColor scrimFor(const QColor &text, double minRatio)
+{
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    const bool darkVeil = contrastRatio(text, black) >= contrastRatio(text, white);
+    QColor veil = darkVeil ? black : white;
+    const QColor worst = darkVeil ? white : black;
+    const auto reads = [&](double alpha) {
+        veil.setAlphaF(float(alpha));
+        return contrastRatio(text, blended(worst, veil)) >= minRatio;
+    };
+    double low = 0.0;
+    double high = 1.0;
+    if (reads(0.0))
+        high = 0.0;
+    for (int i = 0; i < 16 && high > 0.0; ++i) {
+        const double mid = (low + high) / 2;
+        if (reads(mid))
+            high = mid;
+        else
+            low = mid;
+    }
+    // Eight bits of alpha may round just below the ratio; step on until it holds.
+    while (!reads(high) && high < 1.0)
+        high = std::min(1.0, high + 1.0 / 256);
+    veil.setAlphaF(float(high));
+    return veil;
+}
+
 bool isLightColor(const QColor &color)
 {
     const double l = relativeLuminance(color) + 0.05;

@@ -18,6 +18,13 @@ QColor mostReadable(const QColor &background, const QList<QColor> &candidates);
 // towards white (on a dark background) or black (on a light one) just far
 // enough to reach `minRatio`.
 QColor readableVariant(const QColor &color, const QColor &background, double minRatio = kMinTextContrast);
+// The lightest veil (black or white, whichever `text` stands out from more,
+// with the least alpha) that, laid over any picture, lets `text` read at
+// `minRatio`: checked against the picture's worst pixel, the one the veil
+// darkens or lightens least (white under a black veil).
+QColor scrimFor(const QColor &text, double minRatio = kMinTextContrast);
+// `under` seen through `over` (its alpha), as the scene graph blends them.
+QColor blended(const QColor &under, const QColor &over);
 // A light colour wants dark icons beside it: (luminance + 0.05)^2 > 0.0525.
 bool isLightColor(const QColor &color);
 
