@@ -6,6 +6,7 @@
 #include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
 #include "vorlek_core/models/text_style.h"
+#include "vorlek_core/tools/color_contrast.h"
 
 namespace gs {
 
@@ -18,7 +19,22 @@ OverlaysBridge::OverlaysBridge(std::shared_ptr<ToolsProgressIndicator> indicator
     style.height = 1.5;
     m_notificationText = TextLook::of(style, QColor(Qt::white));
     connect(&progress(), &ToolsProgressIndicator::entriesChanged, this, &OverlaysBridge::progressChanged);
-    connect(m_flushbar.get(), &ToolsFlushbar::shown, this, &OverlaysBridge::flushbar);
+    connect(m_flushbar.get(), &ToolsFlushbar::shown, this, [this](const QString &text, const QColor &color, int durationMs) {
+        // The text's colour is told before the line shows.
+        if (const QColor ink = notificationInk(color); ink != m_notificationText.color) {
+            m_notificationText.color = ink;
+            Q_EMIT notificationTextChanged();
+        }
+        Q_EMIT flushbar(text, color, durationMs);
+    });
+}
+
+QColor OverlaysBridge::notificationInk(const QColor &bar)
+{
+    const QColor white(Qt::white);
+    if (contrastRatio(white, bar) >= kMinTextContrast)
+        return white;
+    return mostReadable(bar, {white, QColor(Qt::black)});
 }
 
 OverlaysBridge *OverlaysBridge::create(QQmlEngine *, QJSEngine *)

@@ -23,8 +23,9 @@ class OverlaysBridge : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool progressVisible READ progressVisible NOTIFY progressChanged)
     Q_PROPERTY(bool progressCancelable READ progressCancelable NOTIFY progressChanged)
-    // The notification line's text: white, 16 px, line height 1.5, whatever the design.
-    Q_PROPERTY(gs::TextLook notificationText READ notificationText CONSTANT)
+    // The notification line's text: 16 px, line height 1.5, whatever the
+    // design; white, or black where white does not read on the line's colour.
+    Q_PROPERTY(gs::TextLook notificationText READ notificationText NOTIFY notificationTextChanged)
 
 public:
     OverlaysBridge(std::shared_ptr<ToolsProgressIndicator> indicator, std::shared_ptr<ToolsFlushbar> bar);
@@ -34,6 +35,9 @@ public:
     bool progressVisible() const;
     bool progressCancelable() const;
     TextLook notificationText() const { return m_notificationText; }
+    // White where it reads at 4.5:1 on `bar`, else whichever of white and
+    // black reads better (white on the message green is 2.1:1).
+    static QColor notificationInk(const QColor &bar);
 
     // The back action while the overlay is up.
     Q_INVOKABLE void progressBack();
@@ -43,6 +47,7 @@ public:
 
 Q_SIGNALS:
     void progressChanged();
+    void notificationTextChanged();
     void flushbar(const QString &text, const QColor &color, int durationMs);
 
 private:

@@ -15,12 +15,14 @@ struct NameLayout {
     double height = 0;
 };
 
-// The name laid out at `pixelSize` in `width`: every line, aligned.
-NameLayout layOut(const PromoNameView &view, double pixelSize, double width)
+// The name laid out at `pixelSize` in `width`: every line, aligned. A name
+// longer than its lines ends its last line with "…" (`text` overrides the
+// view's words for that second pass).
+NameLayout layOut(const PromoNameView &view, double pixelSize, double width, const QString &cutText = {})
 {
     QFont font = fontOf(view.style);
     font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    QString text = view.text();
+    QString text = cutText.isEmpty() ? view.text() : cutText;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     NameLayout out;
     out.layout = std::make_unique<QTextLayout>(text, font);
@@ -56,6 +58,15 @@ NameLayout layOut(const PromoNameView &view, double pixelSize, double width)
         ++lines;
     }
     out.layout->endLayout();
+    if (cutText.isEmpty() && lines > 0) {
+        const QTextLine last = out.layout->lineAt(lines - 1);
+        const qsizetype shown = last.textStart() + last.textLength();
+        if (!text.mid(shown).trimmed().isEmpty()) {
+            QString lastLine = text.mid(last.textStart(), last.textLength());
+            lastLine.replace(QChar::LineSeparator, QLatin1Char(' '));
+            return layOut(view, pixelSize, width, text.left(last.textStart()) + withEllipsis(lastLine, font, width));
+        }
+    }
     return out;
 }
 

@@ -135,7 +135,8 @@ Item {
             compare(bar.radius, 0)
             const text = findChild(bar, "flushbarText")
             compare(text.text, "Экран подключён")
-            verify(Qt.colorEqual(text.color, "white"))
+            // White on the message green reads at 2.6:1: black instead.
+            verify(Qt.colorEqual(text.color, "black"))
             compare(text.font.pixelSize, 16)
             compare(text.lineHeight, 24)
             compare(text.x, 16)

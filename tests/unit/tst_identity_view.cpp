@@ -299,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(view.box, *activeColor("basic_3"));
         QCOMPARE(view.titleStyle.color, *activeColor("basic_2"));
         QCOMPARE(view.pointsNumberStyle.color, *activeColor("general"));
-        QCOMPARE(view.success, *activeColor("success"));
+        QCOMPARE(view.success, readableVariant(*activeColor("success"), view.box));
         // 24/20 of the message's size, line height 1.1.
         QCOMPARE(*view.pointsNumberStyle.style.fontSize, *view.messageStyle.style.fontSize * 24.0 / 20.0);
         QCOMPARE(*view.pointsNumberStyle.style.height, 1.1);
@@ -334,6 +334,8 @@ private Q_SLOTS:
                 const PaymentView payment = paymentView(f.snapshot(), orderOf(R"({"status": "Closed"})"));
                 QVERIFY2(contrastRatio(payment.titleStyle.color, payment.box) >= 4.5, qPrintable(where));
                 QVERIFY2(contrastRatio(payment.messageStyle.color, payment.box) >= 4.5, qPrintable(where));
+                // The success mark's disc on the box, and its cut-out tick on the disc.
+                QVERIFY2(contrastRatio(payment.success, payment.box) >= 4.5, qPrintable(where));
             }
         }
     }

@@ -21,6 +21,7 @@
 #include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
 
+#include <QFontMetricsF>
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
@@ -276,6 +277,30 @@ private Q_SLOTS:
         for (const QColor &pixel : {QColor(Qt::white), QColor(Qt::black), card.nameView.color})
             QVERIFY2(contrastRatio(card.nameView.color, blended(pixel, card.scrim)) >= kMinTextContrast - 1e-9,
                      qPrintable(card.nameView.color.name() + QLatin1String(" over ") + pixel.name()));
+    }
+
+    // A name cut at its line limit ends its last line with "…" after the
+    // words that fit, never mid-word with no mark.
+    void cutNameEndsWithEllipsis_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("fits");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the whole line") << "ЗАКАЗЕ ОТ ТРЁХ" << "ЗАКАЗЕ ОТ ТРЁХ…" << "ЗАКАЗЕ ОТ ТРЁХ…";
+        QTest::newRow("the last word gives way") << "ЗАКАЗЕ ОТ ТРЁХ" << "ЗАКАЗЕ ОТ ТРЁ" << "ЗАКАЗЕ ОТ…";
+        QTest::newRow("trailing space") << "СКИДКА НА " << "СКИДКА НА…" << "СКИДКА НА…";
+    }
+    void cutNameEndsWithEllipsis()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, fits);
+        QFETCH(QString, shown);
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(30);
+        const double width = QFontMetricsF(font).horizontalAdvance(fits) + 0.5;
+        QCOMPARE(withEllipsis(line, font, width), shown);
+        // One word wider than the line is cut inside, still marked.
+        QVERIFY(withEllipsis(QStringLiteral("ОДНОСЛОВНОЕНАЗВАНИЕ"), font, 100).endsWith(QChar(0x2026)));
     }
 
     void modernLongNameStartsSmaller()

@@ -170,7 +170,10 @@ PaymentView paymentView(const DesignSnapshot &design, const Order &order)
                           QColor(superdark.red(), superdark.green(), superdark.blue(), 204),
                           QColor(plain1.red(), plain1.green(), plain1.blue(), 102));
     view.box = design.byPreset(design.color("plain_1"), design.color("basic_3"), dark ? design.color("basic_1") : design.color("basic_3"));
-    view.success = design.color("success");
+    // The mark is a disc with its tick cut out: the box shows through the
+    // tick, so one ratio decides both how the disc stands on the box and how
+    // the tick reads on the disc (modern's dark green on its dark box: 3.2:1).
+    view.success = readableVariant(design.color("success"), view.box);
 
     TextStyle title = design.scaledStyle("name");
     TextStyle message = design.scaledStyle("medium");

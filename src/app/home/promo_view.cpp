@@ -9,6 +9,7 @@
 #include "vorlek_core/translate/app_translates.h"
 
 #include <algorithm>
+#include <QFontMetricsF>
 #include <QTextLayout>
 #include <cmath>
 
@@ -192,6 +193,20 @@ PromoCardView PromoCardView::build(const DesignSnapshot &design, const Promotion
     if (view.layout == PromoLayout::Plain)
         view.scrim = scrimFor(view.nameView.color);
     return view;
+}
+
+QString withEllipsis(const QString &line, const QFont &font, double width)
+{
+    const QFontMetricsF metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    QString words = line.trimmed();
+    while (metrics.horizontalAdvance(words + ellipsis) > width) {
+        const qsizetype space = words.lastIndexOf(QLatin1Char(' '));
+        if (space <= 0)
+            return metrics.elidedText(words + ellipsis, Qt::ElideRight, width);
+        words = words.left(space).trimmed();
+    }
+    return words + ellipsis;
 }
 
 RecommendationCardView RecommendationCardView::build(const DesignSnapshot &design, const Recommendation &recommendation, bool single)

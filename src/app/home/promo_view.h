@@ -65,6 +65,10 @@ struct PromoNameView {
 // itself when it fits); floor(largest/2) when none does. Lays the text out
 // at most about log2(largest/2) + 1 times.
 double fitFontSize(const QString &text, QFont font, double largest, int maxLines, const QSizeF &box, double lineHeightFactor = 0);
+// The words of `line` that fit `width` in `font` with "…" after them, for
+// the last line of a name cut at its line limit; a single word too long for
+// the line is cut where it must.
+QString withEllipsis(const QString &line, const QFont &font, double width);
 // Whether `text` fits `box` at `pixelSize` in at most `maxLines` lines.
 bool textFits(const QString &text, QFont font, double pixelSize, int maxLines, const QSizeF &box, double lineHeightFactor = 0);
 
