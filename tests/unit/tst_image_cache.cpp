@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 
 using namespace gs;
@@ -118,6 +119,38 @@ private Q_SLOTS:
         const Fetched after = fetch(cache.manager(), url);
         QCOMPARE(after.error, QNetworkReply::ContentNotFoundError);
         QCOMPARE(after.status, 404);
+    }
+
+    // Many pictures asked at once, as Qt Quick's reader asks (pipelining
+    // allowed), of a host some of them are missing on: every answer stays
+    // with its own request. The loopback server, like some servers and
+    // proxies, loses requests pipelined behind another.
+    void answersStayWithTheirRequests()
+    {
+        test::Fixture f;
+        ImageCacheManager cache(f.dir.filePath(QStringLiteral("images")));
+        test::HttpTestServer server;
+        server.server.Get(R"(/ok-(\d+)\.png)", [](const httplib::Request &req, httplib::Response &res) {
+            res.set_content("ok-" + req.matches[1].str(), "image/png");
+        });
+        server.start();
+        constexpr int kCount = 120;
+        std::vector<QNetworkReply *> replies;
+        for (int i = 0; i < kCount; ++i) {
+            const QString path = i % 2 ? QStringLiteral("/missing/%1.png").arg(i) : QStringLiteral("/ok-%1.png").arg(i);
+            QNetworkRequest request(QUrl(server.url(path)));
+            request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
+            replies.push_back(cache.manager().get(request));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); }), 15000);
+        for (int i = 0; i < kCount; ++i) {
+            QNetworkReply *reply = replies[size_t(i)];
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            QCOMPARE(status, i % 2 ? 404 : 200);
+            if (status == 200)
+                QCOMPARE(reply->readAll(), QByteArray("ok-") + QByteArray::number(i));
+            reply->deleteLater();
+        }
     }
 
     void offlineReadsTheCacheAlone()

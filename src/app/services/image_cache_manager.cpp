@@ -133,6 +133,12 @@ QNetworkReply *CachingNetworkAccessManager::createRequest(Operation op, const QN
     if (op != GetOperation || !web)
         return QNetworkAccessManager::createRequest(op, request, outgoingData);
     QNetworkRequest own(request);
+    // Qt Quick's picture reader asks for pipelining on every picture. Behind
+    // a server or proxy that mishandles pipelined requests, answers are paired
+    // with the wrong requests: a healthy promotion gets another picture's 404
+    // and leaves the carousel, or a picture waits for an answer that never
+    // comes. One request at a time per connection costs a little latency only.
+    own.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, false);
     if (m_offline) {
         own.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysCache);
         return QNetworkAccessManager::createRequest(op, own, outgoingData);
