@@ -8,7 +8,8 @@ install(TARGETS guest-screen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/guest-screen.service DESTINATION lib/systemd/system)
 install(FILES ${CMAKE_SOURCE_DIR}/config/example.json DESTINATION ${CMAKE_INSTALL_DATADIR}/guest-screen RENAME settings.example.json)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/guest-screen)
-install(FILES ${CMAKE_SOURCE_DIR}/assets/fonts/OFL.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/guest-screen/fonts)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/fonts/OFL.txt ${CMAKE_SOURCE_DIR}/assets/fonts/PTSansNarrow-LICENSE.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/guest-screen/fonts)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME guest-screen)

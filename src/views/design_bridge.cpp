@@ -1,5 +1,8 @@
 #include "design_bridge.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "bridge_services.h"
 #include "home/design_snapshot.h"
 #include "models/events.h"
@@ -8,6 +11,7 @@
 #include "services/service_display_scale.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
+#include "vorlek_core/tools/text_ink.h"
 
 namespace gs {
 
@@ -51,6 +55,29 @@ void DesignBridge::decide()
 bool DesignBridge::wantsDarkIcons(const QColor &color) const
 {
     return isLightColor(color);
+}
+
+TextLook DesignBridge::withWordsWithin(const TextLook &look, const QString &text, double width) const
+{
+    const double scale = wordsWithinScale(look.font, text, width);
+    if (scale >= 1)
+        return look;
+    TextLook shrunk = look;
+    // Design looks are set in pixels (fontOf).
+    const int size = std::max(1, look.font.pixelSize());
+    // Whole pixels, rounded down, so the word fits after rounding too.
+    const int fitted = std::max(1, int(std::floor(size * scale)));
+    const double ratio = double(fitted) / size;
+    shrunk.font.setPixelSize(fitted);
+    shrunk.font.setLetterSpacing(QFont::AbsoluteSpacing, look.font.letterSpacing() * ratio);
+    shrunk.lineHeight = look.lineHeight * ratio;
+    shrunk.letterSpacing = look.letterSpacing * ratio;
+    return shrunk;
+}
+
+double DesignBridge::inkLineHeight(const TextLook &look, const QString &text, double width, int wrapMode, int alignment) const
+{
+    return gs::inkLineHeight(look.font, text, width, look.lineHeight, QTextOption::WrapMode(wrapMode), Qt::Alignment(alignment));
 }
 
 } // namespace gs

@@ -75,6 +75,13 @@ public:
 
     // Dark icons beside `color` (a status bar's, a screen's background).
     Q_INVOKABLE bool wantsDarkIcons(const QColor &color) const;
+    // The distance between baselines for `text` in `look` at `width`: the
+    // designed one unless glyphs of two lines would touch (gs::inkLineHeight).
+    // `look` shrunk, size, line height and spacing alike, just enough for
+    // the widest word of `text` to fit `width` (itself when it fits).
+    Q_INVOKABLE gs::TextLook withWordsWithin(const gs::TextLook &look, const QString &text, double width) const;
+    Q_INVOKABLE double inkLineHeight(const gs::TextLook &look, const QString &text, double width, int wrapMode,
+                                     int alignment) const;
 
 Q_SIGNALS:
     void changed();

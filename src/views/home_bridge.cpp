@@ -6,6 +6,7 @@
 #include "async.h"
 #include "design_looks.h"
 #include "home/identity_view.h"
+#include "home/order_view.h"
 #include "home/screen_home_model.h"
 #include "services/log_file_preference.h"
 #include "services/service_display_scale.h"
@@ -45,6 +46,8 @@ void HomeBridge::refresh()
         Q_EMIT anonymCardChanged();
     if (replaced(m_payment, PaymentValue::of(identity.payment)))
         Q_EMIT paymentChanged();
+    if (replaced(m_greeting, GreetingValue::of(m_model->greeting())))
+        Q_EMIT greetingChanged();
 }
 
 HomeBridge::~HomeBridge()
@@ -151,6 +154,8 @@ double HomeBridge::priceWidth() const
 
 void HomeBridge::showOnly()
 {
+    // A still picture: its lines are drawn as they stand, none as arriving.
+    m_model->setMarksArrivals(false);
     m_model->rebuild();
 }
 
@@ -165,6 +170,26 @@ ClientRowValue HomeBridge::clientRow(double rowWidth, double nameRoom, double na
 {
     const ClientRowLayout row = clientRowLayout(rowWidth, nameRoom, nameWidth, pointsWidth, pointsMinimum, between);
     return ClientRowValue{row.pointsBelow, row.pointsWidth};
+}
+
+double HomeBridge::orderScrollTarget(const QList<double> &heads, const QList<double> &rows, double contentHeight,
+                                     double viewport, double margin) const
+{
+    std::vector<OrderTextRow> textRows;
+    textRows.reserve(rows.size() / 2);
+    for (qsizetype i = 0; i + 1 < rows.size(); i += 2)
+        textRows.push_back(OrderTextRow{rows[i], rows[i + 1]});
+    return gs::orderScrollTarget({heads.begin(), heads.end()}, textRows, contentHeight, viewport, margin);
+}
+
+QString HomeBridge::orderMoreAbove(const QVariantList &heads, double contentY) const
+{
+    // A list held in a QML property arrives as variants.
+    std::vector<double> tops;
+    tops.reserve(heads.size());
+    for (const QVariant &head : heads)
+        tops.push_back(head.toDouble());
+    return orderMoreAboveText(orderLinesAbove(tops, contentY));
 }
 
 } // namespace gs

@@ -49,6 +49,7 @@ class HomeBridge : public QObject {
     Q_PROPERTY(gs::ClientCardValue clientCard READ clientCard NOTIFY clientCardChanged)
     Q_PROPERTY(gs::AnonymCardValue anonymCard READ anonymCard NOTIFY anonymCardChanged)
     Q_PROPERTY(gs::PaymentValue payment READ payment NOTIFY paymentChanged)
+    Q_PROPERTY(gs::GreetingValue greeting READ greeting NOTIFY greetingChanged)
 
 public:
     // Each asked when used: the store holding the log file preference (none
@@ -82,6 +83,7 @@ public:
     ClientCardValue clientCard() const { return m_clientCard; }
     AnonymCardValue anonymCard() const { return m_anonymCard; }
     PaymentValue payment() const { return m_payment; }
+    GreetingValue greeting() const { return m_greeting; }
 
     // Draws the current context without bringing the display into service
     // (offscreen pictures).
@@ -93,6 +95,15 @@ public:
     // The client card's top row for the widths its texts measure.
     Q_INVOKABLE gs::ClientRowValue clientRow(double rowWidth, double nameRoom, double nameWidth, double pointsWidth,
                                              double pointsMinimum, double between) const;
+
+    // Where the order list rests at its newest line, for the tops its lines
+    // and text rows measure (see orderScrollTarget).
+    // `rows` holds each text row's top and bottom in turn.
+    Q_INVOKABLE double orderScrollTarget(const QList<double> &heads, const QList<double> &rows, double contentHeight,
+                                         double viewport, double margin) const;
+    // The cue over the list for the lines whose head is above `contentY`;
+    // empty when none is.
+    Q_INVOKABLE QString orderMoreAbove(const QVariantList &heads, double contentY) const;
 
     Q_INVOKABLE void firstShown(QQuickWindow *window);
     Q_INVOKABLE void checkConfig();
@@ -107,6 +118,7 @@ Q_SIGNALS:
     void clientCardChanged();
     void anonymCardChanged();
     void paymentChanged();
+    void greetingChanged();
 
 private:
     // Takes the model's new values; each part that changed is told.
@@ -121,6 +133,7 @@ private:
     ClientCardValue m_clientCard;
     AnonymCardValue m_anonymCard;
     PaymentValue m_payment;
+    GreetingValue m_greeting;
 };
 
 } // namespace gs

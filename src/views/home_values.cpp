@@ -1,5 +1,6 @@
 #include "home_values.h"
 
+#include "home/greeting_view.h"
 #include "home/identity_view.h"
 #include "home/order_view.h"
 
@@ -19,12 +20,14 @@ HomeLooksValue HomeLooksValue::of(const OrderView &order, const HomeLook &home)
     v.productName = TextLook::of(l.productName);
     v.productNumber = TextLook::of(l.productNumber);
     v.modifiersHeader = TextLook::of(l.modifiersHeader);
+    v.moreAbove = TextLook::of(l.moreAbove);
     v.modifiersRule = l.modifiersRule;
     v.modifiersRuleThickness = l.modifiersRuleThickness;
     v.modifierName = TextLook::of(l.modifierName);
     v.modifierNumber = TextLook::of(l.modifierNumber);
     v.modifierPrice = TextLook::of(l.modifierNumber.style, l.modifierPrice);
     v.modifiersTitle = order.modifiersTitle;
+    v.arrivalMark = l.arrivalMark;
     return v;
 }
 
@@ -155,6 +158,21 @@ PaymentValue PaymentValue::of(const PaymentView &p)
     v.titleStyle = TextLook::of(p.titleStyle);
     v.messageStyle = TextLook::of(p.messageStyle);
     v.pointsNumberStyle = TextLook::of(p.pointsNumberStyle);
+    return v;
+}
+
+GreetingValue GreetingValue::of(const GreetingPanelView &g)
+{
+    GreetingValue v;
+    v.shown = g.shown;
+    v.logoUrl = g.logoUrl;
+    v.logoWidth = g.logoWidth;
+    v.logoHeight = g.logoHeight;
+    v.text = g.text;
+    v.textMaxLines = g.textMaxLines;
+    v.textStyle = TextLook::of(g.textStyle);
+    v.gap = g.gap;
+    v.picture = g.picture;
     return v;
 }
 

@@ -11,6 +11,7 @@
 namespace gs {
 
 struct ClientCardView;
+struct GreetingPanelView;
 struct AnonymCardView;
 struct HomeLook;
 struct OrderView;
@@ -45,6 +46,7 @@ struct HomeLooksValue {
     Q_PROPERTY(gs::TextLook productName MEMBER productName)
     Q_PROPERTY(gs::TextLook productNumber MEMBER productNumber)
     Q_PROPERTY(gs::TextLook modifiersHeader MEMBER modifiersHeader)
+    Q_PROPERTY(gs::TextLook moreAbove MEMBER moreAbove)
     Q_PROPERTY(QColor modifiersRule MEMBER modifiersRule)
     Q_PROPERTY(double modifiersRuleThickness MEMBER modifiersRuleThickness)
     Q_PROPERTY(gs::TextLook modifierName MEMBER modifierName)
@@ -52,11 +54,13 @@ struct HomeLooksValue {
     // The modifier price's colour comes with each row.
     Q_PROPERTY(gs::TextLook modifierPrice MEMBER modifierPrice)
     Q_PROPERTY(QString modifiersTitle MEMBER modifiersTitle)
+    // Behind a line that just arrived, at its brightest.
+    Q_PROPERTY(QColor arrivalMark MEMBER arrivalMark)
 
 public:
-    QColor leftPanel, background, statusBar, titleFill, serviceIcon, divider, modifiersRule;
+    QColor leftPanel, background, statusBar, titleFill, serviceIcon, divider, modifiersRule, arrivalMark;
     double modifiersRuleThickness = 1;
-    TextLook title, productName, productNumber, modifiersHeader, modifierName, modifierNumber, modifierPrice;
+    TextLook title, productName, productNumber, modifiersHeader, moreAbove, modifierName, modifierNumber, modifierPrice;
     QString modifiersTitle;
 
     static HomeLooksValue of(const OrderView &order, const HomeLook &home);
@@ -266,6 +270,31 @@ public:
 
     static PaymentValue of(const PaymentView &payment);
     bool operator==(const PaymentValue &) const = default;
+};
+
+// The restaurant on the left panel: logo and text, or a greeting picture.
+struct GreetingValue {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(bool shown MEMBER shown)
+    Q_PROPERTY(QString logoUrl MEMBER logoUrl)
+    Q_PROPERTY(double logoWidth MEMBER logoWidth)
+    Q_PROPERTY(double logoHeight MEMBER logoHeight)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(int textMaxLines MEMBER textMaxLines)
+    Q_PROPERTY(gs::TextLook textStyle MEMBER textStyle)
+    Q_PROPERTY(double gap MEMBER gap)
+    Q_PROPERTY(QString picture MEMBER picture)
+
+public:
+    bool shown = false;
+    QString logoUrl, text, picture;
+    double logoWidth = 0, logoHeight = 0, gap = 0;
+    int textMaxLines = 0;
+    TextLook textStyle;
+
+    static GreetingValue of(const GreetingPanelView &greeting);
+    bool operator==(const GreetingValue &) const = default;
 };
 
 } // namespace gs

@@ -32,11 +32,13 @@ void TextSizeGroup::removeMember(QObject *member)
 
 double TextSizeGroup::fittedSize(const QString &text, const QFont &font, const QSizeF &box, double start)
 {
-    const int top = std::max(10, int(std::floor(std::min(start, 40.0))));
-    for (int size = top; size > 10; --size)
+    // Never below the readable size: a name too long for it is cut with "…".
+    const int least = int(kReadableTextSize);
+    const int top = std::max(least, int(std::floor(std::min(start, 40.0))));
+    for (int size = top; size > least; --size)
         if (textFits(text, font, size, 2, box, 7.0 / 6.0))
             return size;
-    return 10;
+    return least;
 }
 
 void TextSizeGroup::recompute()
@@ -89,6 +91,21 @@ DishInsetsValue PromoBridge::dishInsets(bool single, double width) const
 {
     const RecommendationCardView::Insets insets = RecommendationCardView::insetsOf(width, single);
     return DishInsetsValue{insets.side, insets.top, insets.bottom, insets.gap};
+}
+
+TextLook PromoBridge::dishText(const TextLook &promoLook, double unit) const
+{
+    return sized(promoLook, RecommendationCardView::textSize(promoLook.font.pixelSize() * unit));
+}
+
+DishGridValue PromoBridge::dishGrid(double width, double height, int count, int rows, QSizeF gap) const
+{
+    const DishGrid grid = DishGrid::of(QSizeF(width, height), count, rows, gap);
+    DishGridValue value;
+    value.cardWidth = grid.cardWidth;
+    for (const QPointF &p : grid.positions)
+        value.positions << QVariant::fromValue(p);
+    return value;
 }
 
 TextLook PromoBridge::sized(const TextLook &promoLook, double pixelSize) const

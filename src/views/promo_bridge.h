@@ -97,6 +97,12 @@ public:
     // `look` at another pixel size (line height in proportion): a card's
     // texts are sized in its own units.
     Q_INVOKABLE gs::TextLook sized(const gs::TextLook &look, double pixelSize) const;
+    // A dish card's text at its designed size in a card of `unit` (its width
+    // / 176), never below the readable size.
+    Q_INVOKABLE gs::TextLook dishText(const gs::TextLook &look, double unit) const;
+    // Where `count` dish cards of a page stand in `width` x `height`, in
+    // `rows` `gap` apart (the bar's dishRows and dishGap).
+    Q_INVOKABLE gs::DishGridValue dishGrid(double width, double height, int count, int rows, QSizeF gap) const;
     // The room around the texts of a dish card as wide as `width`.
     Q_INVOKABLE gs::DishInsetsValue dishInsets(bool single, double width) const;
 

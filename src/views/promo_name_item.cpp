@@ -1,6 +1,7 @@
 #include "promo_name_item.h"
 
 #include "vorlek_core/tools/design_font.h"
+#include "vorlek_core/tools/text_ink.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,35 +13,39 @@ namespace {
 
 struct NameLayout {
     std::unique_ptr<QTextLayout> layout;
+    // What the lines show: the view's pieces, cut at the line limit.
+    std::vector<PromoNamePiece> pieces;
     double height = 0;
 };
 
 // The name laid out at `pixelSize` in `width`: every line, aligned. A name
-// longer than its lines ends its last line with "…" (`text` overrides the
-// view's words for that second pass).
-NameLayout layOut(const PromoNameView &view, double pixelSize, double width, const QString &cutText = {})
+// longer than its lines is cut at the last one (shownPieces).
+NameLayout layOut(const PromoNameView &view, double pixelSize, double width)
 {
     QFont font = fontOf(view.style);
     font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    QString text = cutText.isEmpty() ? view.text() : cutText;
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     NameLayout out;
+    out.pieces = shownPieces(view.pieces, font, width, view.maxLines);
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    for (const PromoNamePiece &piece : out.pieces) {
+        QTextLayout::FormatRange range;
+        range.start = int(text.size());
+        range.length = int(piece.text.size());
+        range.format.setForeground(piece.color);
+        formats << range;
+        text += piece.text;
+    }
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     out.layout = std::make_unique<QTextLayout>(text, font);
     QTextOption option(view.centred ? Qt::AlignHCenter : Qt::AlignLeft);
     option.setWrapMode(QTextOption::WordWrap);
     out.layout->setTextOption(option);
-    QList<QTextLayout::FormatRange> formats;
-    int at = 0;
-    for (const PromoNamePiece &piece : view.pieces) {
-        QTextLayout::FormatRange range;
-        range.start = at;
-        range.length = int(piece.text.size());
-        range.format.setForeground(piece.color);
-        formats << range;
-        at += range.length;
-    }
     out.layout->setFormats(formats);
-    const double step = view.style.height ? *view.style.height * pixelSize : 0;
+    // Tight designed lines move apart just enough where an accent (ТРЁХ)
+    // would touch a glyph of the line above.
+    const double step = view.style.height ? inkLineHeight(font, text, width, *view.style.height * pixelSize, QTextOption::WordWrap,
+                                                               view.centred ? Qt::AlignHCenter : Qt::AlignLeft) : 0;
     out.layout->beginLayout();
     int lines = 0;
     double y = 0;
@@ -58,15 +63,6 @@ NameLayout layOut(const PromoNameView &view, double pixelSize, double width, con
         ++lines;
     }
     out.layout->endLayout();
-    if (cutText.isEmpty() && lines > 0) {
-        const QTextLine last = out.layout->lineAt(lines - 1);
-        const qsizetype shown = last.textStart() + last.textLength();
-        if (!text.mid(shown).trimmed().isEmpty()) {
-            QString lastLine = text.mid(last.textStart(), last.textLength());
-            lastLine.replace(QChar::LineSeparator, QLatin1Char(' '));
-            return layOut(view, pixelSize, width, text.left(last.textStart()) + withEllipsis(lastLine, font, width));
-        }
-    }
     return out;
 }
 
@@ -120,10 +116,12 @@ void PromoNameItem::paint(QPainter *painter)
     if (m_view.pieces.empty() || m_fontSize <= 0)
         return;
     const NameLayout laid = layOut(m_view, m_fontSize, width());
-    const QString lower = m_view.text().toLower();
+    QString lower;
+    for (const PromoNamePiece &piece : laid.pieces)
+        lower += piece.text.toLower();
     painter->setPen(Qt::NoPen);
     // Markers first, under the text; only the first occurrence of a piece.
-    for (const PromoNamePiece &piece : m_view.pieces) {
+    for (const PromoNamePiece &piece : laid.pieces) {
         if (piece.marker.alpha() == 0 || piece.text.isEmpty())
             continue;
         const int start = int(lower.indexOf(piece.text.toLower()));

@@ -51,6 +51,7 @@ PromoCardValue PromoCardValue::of(const PromoCardView &c)
     v.tagBorder = c.tagBorder;
     v.nameView = QVariant::fromValue(c.nameView);
     v.scrim = c.scrim;
+    v.darkening = c.darkening;
     return v;
 }
 
@@ -117,6 +118,8 @@ PromoBarValue PromoBarValue::of(const PromoBarView &b)
     v.pagePaddingX = b.pagePaddingX;
     v.pagePaddingY = b.pagePaddingY;
     v.slider = SliderValue::of(b.slider);
+    v.dishRows = b.dishRows;
+    v.dishGap = b.dishGap;
     v.preload = b.preload;
     return v;
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -97,6 +98,7 @@ struct PromoCardValue {
     // The name's pieces and fitting rules, for the name item (gs::PromoNameView).
     Q_PROPERTY(QVariant nameView MEMBER nameView)
     Q_PROPERTY(QColor scrim MEMBER scrim)
+    Q_PROPERTY(QColor darkening MEMBER darkening)
 
 public:
     PromoKind::Layout layout = PromoKind::Layout::Plain;
@@ -110,6 +112,7 @@ public:
     double tagBorder = 0;
     QVariant nameView;
     QColor scrim;
+    QColor darkening;
 
     static PromoCardValue of(const PromoCardView &card);
     bool operator==(const PromoCardValue &) const = default;
@@ -164,6 +167,20 @@ public:
     double bottom = 0;
     double gap = 0;
     bool operator==(const DishInsetsValue &) const = default;
+};
+
+// Where a page's dish cards stand: their width and top-left corners.
+struct DishGridValue {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(double cardWidth MEMBER cardWidth)
+    // QPointF each.
+    Q_PROPERTY(QVariantList positions MEMBER positions)
+
+public:
+    double cardWidth = 0;
+    QVariantList positions;
+    bool operator==(const DishGridValue &) const = default;
 };
 
 // One carousel entry: a promotion's card, or a group's dish cards.
@@ -225,10 +242,14 @@ struct PromoBarValue {
     Q_PROPERTY(double pagePaddingX MEMBER pagePaddingX)
     Q_PROPERTY(double pagePaddingY MEMBER pagePaddingY)
     Q_PROPERTY(gs::SliderValue slider MEMBER slider)
+    Q_PROPERTY(int dishRows MEMBER dishRows)
+    Q_PROPERTY(QSizeF dishGap MEMBER dishGap)
     Q_PROPERTY(QStringList preload MEMBER preload)
 
 public:
     QVariantList entries;
+    int dishRows = 2;
+    QSizeF dishGap{10, 10};
     double radius = 16;
     double cardSide = 344;
     double indicatorPadding = 20;

@@ -203,7 +203,8 @@ private Q_SLOTS:
         QCOMPARE(reg.get<gs::ServicePayloads>().data()->payload.connection.terminal_id, QStringLiteral("T-service"));
         QVERIFY(reg.get<gs::ServiceTerminals>().connectData().has_value());
         const QString status = in(shown(QStringLiteral("WidgetGeneralDialog_status")), QStringLiteral("alertMessage"))->property("text").toString();
-        QVERIFY2(status.contains(QStringLiteral("T-service")) && status.contains(QStringLiteral("Кафе у моря")), qPrintable(status));
+        // The id's hyphen is drawn as one a line does not break at.
+        QVERIFY2(status.contains(QStringLiteral("T\u2011service")) && status.contains(QStringLiteral("Кафе у моря")), qPrintable(status));
         QTRY_VERIFY_WITH_TIMEOUT(reg.get<gs::ServiceTerminals>().lastSubscribeAt().has_value(), 20000);
         tap(in(shown(QStringLiteral("WidgetGeneralDialog_status")), QStringLiteral("WidgetGeneralDialog_Close")));
         QTRY_VERIFY(!shown(QStringLiteral("WidgetGeneralDialog_status")));

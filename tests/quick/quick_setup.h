@@ -89,6 +89,9 @@ public:
             contexts.setContext(gs::AppContext::fromJson(gs::Json::parse(json.toStdString())));
         gs::registry().get<gs::ScreenHomeModel>().rebuild();
     }
+    // Whether the home model marks arriving order lines; a still screen
+    // (renderMode) draws them as they stand.
+    Q_INVOKABLE void setMarksArrivals(bool marks) { gs::registry().get<gs::ScreenHomeModel>().setMarksArrivals(marks); }
     // Whether a message holding `fragment` was logged since start.
     Q_INVOKABLE bool logged(const QString &fragment) const
     {
@@ -113,10 +116,24 @@ public:
         m_imageServer->server.Get(R"(/[\w-]+\.png)", [body](const httplib::Request &, httplib::Response &res) {
             res.set_content(body, "image/png");
         });
+        // Every answer is kept, so that a picture that failed can be told
+        // apart: refused by the host, or never asked of it.
+        m_imageServer->server.set_logger([host = m_imageServer.get()](const httplib::Request &req, const httplib::Response &res) {
+            host->record(req.method + " " + req.target + " " + std::to_string(res.status));
+        });
         m_imageServer->start();
         return m_imageServer->url();
     }
     Q_INVOKABLE void stopImageServer() { m_imageServer.reset(); }
+    // What the image host answered so far, a line each ("GET /a.png 200").
+    Q_INVOKABLE QString imageRequests() const
+    {
+        QStringList lines;
+        if (m_imageServer)
+            for (const QByteArray &line : m_imageServer->bodies())
+                lines << QString::fromUtf8(line);
+        return lines.join(QLatin1Char('\n'));
+    }
     Q_INVOKABLE void showMessage(const QString &text) { gs::registry().get<gs::ToolsFlushbar>().showMessage(text); }
     // A service awaiting a dialog: `serviceDialogResult` holds what it got.
     Q_INVOKABLE void showServiceDialog(const QString &content, const QString &routeName, bool isCancelable)

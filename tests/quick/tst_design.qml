@@ -148,27 +148,34 @@ Item {
             compare(Qt.colorEqual(findChild(second, "buttonSurface").color, "transparent"), data.outlined)
         }
 
-        // Title lines stand as far apart as the design says, not as the font would.
+        // Title lines stand as far apart as the design says, not as the font
+        // would; only glyphs that would touch across lines push them apart.
         function test_titleLineHeight_data() {
+            const plain = "ЭТОТ ТЕКСТ НАМНОГО ШИРЕ ОКНА И НЕ ВЛЕЗЕТ В ОКНО НИКАК"
+            const accented = "ЙЁЙЁЙЁЙЁЙЁЙЁЙЁЙЁЙЁ ЙЁЙЁЙЁЙЁЙЁЙЁЙЁЙЁЙЁ ЙЁЙЁЙЁЙЁЙЁЙЁЙЁЙЁЙЁ"
             return [
-                { tag: "basic", preset: "basic", size: 40, lineHeight: 35 },
-                { tag: "classic", preset: "classic", size: 50, lineHeight: 50 },
-                { tag: "modern", preset: "modern", size: 42, lineHeight: 40 },
+                { tag: "basic", preset: "basic", size: 40, lineHeight: 35, title: plain, apart: false },
+                { tag: "classic", preset: "classic", size: 50, lineHeight: 50, title: plain, apart: false },
+                { tag: "modern", preset: "modern", size: 42, lineHeight: 40, title: plain, apart: false },
+                { tag: "basic, accents under letters", preset: "basic", size: 40, lineHeight: 35, title: accented, apart: true },
             ]
         }
         function test_titleLineHeight(data) {
             Testing.setPreset(data.preset)
-            const dialog = createTemporaryObject(alertComponent, root, {
-                alert: { title: "Очень длинный заголовок окна, который не помещается в одну строку" }
-            })
+            const dialog = createTemporaryObject(alertComponent, root, { alert: { title: data.title } })
             const brief = createTemporaryObject(alertComponent, root, { alert: { title: "Да" } })
             const title = findChild(dialog, "alertTitle")
             const oneLine = findChild(brief, "alertTitle")
             compare(title.font.pixelSize, data.size)
             compare(title.lineHeightMode, Text.FixedHeight)
-            compare(title.lineHeight, data.lineHeight)
             verify(title.lineCount >= 2, "lines: " + title.lineCount)
             compare(oneLine.lineCount, 1)
+            if (data.apart) {
+                verify(title.lineHeight > data.lineHeight, "line height " + title.lineHeight)
+                verify(title.lineHeight < 1.2 * data.size, "line height " + title.lineHeight)
+                return
+            }
+            compare(title.lineHeight, data.lineHeight)
             // Every further line adds the design's line height.
             compare(title.contentHeight - oneLine.contentHeight, (title.lineCount - 1) * data.lineHeight)
         }

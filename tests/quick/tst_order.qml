@@ -108,6 +108,40 @@ Item {
             verify(widest.parent.width <= GS.Home.priceWidth)
         }
 
+        // A line the cashier adds is marked for a moment, the lines already
+        // there are not, and an update that adds nothing marks nothing.
+        function test_arrivedLineIsMarked() {
+            const soup = { itemType: 1, primary: product("Суп", "1", "350"), modifiers: [modifier("Гренки", "1", "0")] }
+            const tea = { itemType: 1, primary: product("Чай", "1", "90"), modifiers: [] }
+            Testing.setContext(context([soup], {}))
+            const home = createTemporaryObject(homeComponent, root)
+            waitForRendering(home)
+            Testing.setMarksArrivals(true)
+            const list = findChild(home, "orderLines")
+            const marked = () => findAll(list, "orderItem", []).map(item => findChild(item, "arrivalMark").visible)
+            compare(marked(), [false])
+
+            Testing.setContext(context([soup, tea], {}))
+            const lines = findAll(list, "orderItem", [])
+            compare(lines.map(item => item.arrived), [false, true])
+            // Drawn at once behind the new line's texts, in the decided colour.
+            compare(marked(), [false, true])
+            const mark = findChild(lines[1], "arrivalMark")
+            compare(mark.color, GS.Home.looks.arrivalMark)
+            // It fades out; laid out, it lies below the divider and covers
+            // the line's texts.
+            tryCompare(mark, "visible", false)
+            const name = findAll(lines[1], "productName", [])[0]
+            const top = name.mapToItem(lines[1], 0, 0).y
+            verify(mark.y > 0 && mark.y <= top, "mark from " + mark.y + ", name at " + top)
+            verify(mark.y + mark.height >= top + name.height)
+            // The next update no longer calls it new.
+            Testing.setContext(context([soup, tea], {}))
+            compare(findAll(list, "orderItem", []).map(item => item.arrived), [false, false])
+            compare(marked(), [false, false])
+            Testing.setMarksArrivals(false)
+        }
+
         function test_summary() {
             Testing.setContext(context([{ itemType: 1, primary: product("Кофе", "1", "1234.5"), modifiers: [] }], {}))
             const home = createTemporaryObject(homeComponent, root)
@@ -144,6 +178,47 @@ Item {
             mouseClick(home, 100, 100)
             mouseClick(home, 100, 100)
             tryCompare(controls, "visible", false)
+        }
+
+        // A long order rests at its newest line with no text row cut under
+        // the title bar, and says how many lines are above.
+        function test_longOrderRestsOnWholeRows_data() {
+            return [
+                { tag: "plain lines", modifiers: 0 },
+                { tag: "lines with modifiers", modifiers: 3 },
+            ]
+        }
+        function test_longOrderRestsOnWholeRows(data) {
+            const items = []
+            for (let i = 1; i <= 14; ++i) {
+                const mods = []
+                for (let m = 0; m < data.modifiers; ++m)
+                    mods.push(modifier("Добавка " + m, "1", "10"))
+                items.push({ itemType: 1, primary: product("Блюдо " + i, "1", "100"), modifiers: mods })
+            }
+            Testing.setContext(context(items, {}))
+            const home = createTemporaryObject(homeComponent, root)
+            waitForRendering(home)
+            const list = findChild(home, "orderLines")
+            tryCompare(list, "count", 14)
+            const names = findAll(list, "productName", [])
+            // The newest dish is whole in view.
+            tryVerify(() => names[names.length - 1].mapToItem(list, 0, 0).y >= 0
+                      && names[names.length - 1].mapToItem(list, 0, names[names.length - 1].height).y <= list.height + 0.5)
+            wait(300)
+            // Nothing cut at the top edge.
+            const rows = names.concat(findAll(list, "modifierRow", []), findAll(list, "modifiersHeader", []))
+            for (const row of rows) {
+                const top = row.mapToItem(list, 0, 0).y
+                const bottom = top + row.height
+                verify(!(top < -0.5 && bottom > 0.5), "a row is cut under the title: " + top + ".." + bottom)
+            }
+            const heads = findAll(list, "orderItem", []).map(line => line.mapToItem(list, 0, 0).y)
+            const above = heads.filter(y => y < -0.5).length
+            verify(above > 0)
+            const cue = findChild(home, "orderMoreAbove")
+            verify(cue.visible)
+            compare(cue.text, "\u2191 ещё " + above)
         }
     }
 }

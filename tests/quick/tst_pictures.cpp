@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -31,6 +34,8 @@ class TstPictures : public QObject {
     QString m_actual;
     const QString m_references = QStringLiteral(GS_SOURCE_DIR "/tests/pictures");
     bool m_refresh = qEnvironmentVariableIntValue("GS_PICTURES_REFRESH") == 1;
+    // Per picture, the texts it drew cut short.
+    QJsonObject m_truncated;
 
     // The program sees no user settings and only the fonts it bundles, so
     // what it draws does not depend on the machine.
@@ -78,8 +83,30 @@ private Q_SLOTS:
                 QFile::remove(QDir(m_actual).filePath(old));
         QVERIFY(QDir().mkpath(m_actual));
         draw({QStringLiteral("--gallery"), m_actual});
-        if (m_refresh)
+        QFile cut(QDir(m_actual).filePath(QStringLiteral("truncated.json")));
+        QVERIFY(cut.open(QIODevice::ReadOnly));
+        m_truncated = QJsonDocument::fromJson(cut.readAll()).object();
+        cut.close();
+        if (m_refresh) {
             QFile::remove(QDir(m_actual).filePath(QStringLiteral("index.html")));
+            cut.remove();
+        }
+    }
+
+    // A short text the guest must read (a name, a label, an amount) is
+    // never cut to "…": where it does not fit, the layout gives way. The
+    // developer tools' pages are not the guest's.
+    void shortGuestTextsAreWhole()
+    {
+        QStringList cut;
+        for (auto it = m_truncated.begin(); it != m_truncated.end(); ++it) {
+            if (it.key().startsWith(QLatin1String("debug-")) || it.key().startsWith(QLatin1String("figma-")))
+                continue;
+            for (const QJsonValue &text : it.value().toArray())
+                if (text.toString().size() < 12)
+                    cut << it.key() + QLatin1String(": ") + text.toString();
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void stateMatchesItsReference_data()

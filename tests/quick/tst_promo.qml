@@ -50,6 +50,7 @@ Item {
 
         function cleanup() {
             GS.Promo.holdFailures = false
+            Testing.setPreset("")
             Testing.setContext("")
             Testing.stopImageServer()
         }
@@ -90,9 +91,44 @@ Item {
             verify(sizes.every(s => s === sizes[0]))
         }
 
+        // Beside a client card with its message a page holds fewer than four
+        // cards (modern's page padding leaves room for one): every dish text
+        // a guest reads is 12 px or more, and each card and its picture stand
+        // on whole pixels (a fractional edge left a dark sliver of the card's
+        // fill beside the picture).
+        function test_dishesReadableBesideClientCard_data() {
+            return [{ tag: "basic", preset: "basic", perPage: 2 },
+                    { tag: "classic", preset: "classic", perPage: 2 },
+                    { tag: "modern", preset: "modern", perPage: 1 }]
+        }
+        function test_dishesReadableBesideClientCard(data) {
+            Testing.setPreset(data.preset)
+            const base = Testing.startImageServer()
+            Testing.setContext(JSON.stringify({ orderOpened: true, roundingRule: "Down", currentPosScreen: "OrderScreen",
+                order: { orderItems: [], id: "o-1", status: "New",
+                         client: { name: "Анна", surname: "", phoneNumber: "", cardNumber: "1" },
+                         loyalty: { loyaltyEnabled: true, recommendations: dishes(base, 4) } } }))
+            const home = createTemporaryObject(homeComponent, root)
+            tryVerify(() => items(home, "dishPicture").length > 0, 5000)
+            compare(GS.Promo.bar.entries.length, 4 / data.perPage)
+            compare(GS.Promo.bar.entries[0].cards.length, data.perPage)
+            const texts = items(home, "dishName").concat(items(home, "dishPrice"))
+            verify(texts.length >= 2)
+            for (const t of texts)
+                verify(t.font.pixelSize >= 12, t.label + ": " + t.font.pixelSize)
+            for (const p of items(home, "dishPicture")) {
+                const left = p.mapToItem(home, 0, 0).x
+                const right = p.mapToItem(home, p.width, 0).x
+                compare(left, Math.round(left))
+                compare(right, Math.round(right))
+            }
+        }
+
         // The picture of the shown promotion fails: logged on both paths,
         // the promotion leaves, and it stays out of the next context.
         function test_failedPromotionPictureLeaves() {
+            // One host for both, as one picture host serves a restaurant:
+            // its refusal of one picture never reaches the other's request.
             const base = Testing.startImageServer()
             const broken = base + "/missing/broken.png"
             const context = orderContext({ promotions: [
@@ -105,10 +141,15 @@ Item {
             verify(Testing.logged("errorWidget " + broken))
             // The next rebuild (here: the same context again, once the
             // failure is recorded after its frame) leaves it out.
-            tryVerify(() => {
-                Testing.setContext(context)
-                return GS.Promo.bar.entries.length === 1
-            }, 5000)
+            try {
+                tryVerify(() => {
+                    Testing.setContext(context)
+                    return GS.Promo.bar.entries.length === 1
+                }, 5000)
+            } finally {
+                if (GS.Promo.bar.entries.length !== 1)
+                    console.warn("the image host answered:\n" + Testing.imageRequests())
+            }
             compare(GS.Promo.bar.entries[0].card.name, "Целая")
             tryVerify(() => items(home, "sliderDots").length === 0, 5000)
             Testing.setContext(context)

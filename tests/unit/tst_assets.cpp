@@ -247,27 +247,39 @@ private Q_SLOTS:
         for (const char *preset : {"basic", "classic", "modern"})
             QCOMPARE(QImage::fromData(*package.loadAsset(gs::designedAsset(QString::fromLatin1(preset)))).width(), 800);
 
-        QCOMPARE(FontsLoader::registerManifestFonts(), (QStringList{QStringLiteral("Inter"), QStringLiteral("Pragmatica")}));
+        QCOMPARE(FontsLoader::registerManifestFonts(),
+                 (QStringList{QStringLiteral("Inter"), QStringLiteral("Pragmatica"), QStringLiteral("PT Sans Narrow")}));
         QCOMPARE(QFont::substitute(QStringLiteral("Pragmatica")).toLower(), QStringLiteral("inter"));
         QVERIFY(QFontInfo(QFont(QStringLiteral("Pragmatica"))).family() == QStringLiteral("Inter"));
     }
 
-    // The bundled family has five weights and no narrow faces: a design's
-    // width is drawn normal instead of squeezed, a weight as the nearest face.
+    // The bundled family has five weights and no narrow faces; a bundled
+    // narrow family has two weights at width class 75. A design's width is
+    // drawn by the narrow family where it is nearer 75 than 100, else normal,
+    // never squeezed; a weight as the family's nearest face.
     void designFontsDrawWhatTheFontHas_data()
     {
         QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("family");
         QTest::addColumn<int>("weight");
         QTest::addColumn<int>("stretch");
-        QTest::newRow("basic name") << R"({"font_family": "Pragmatica", "size": 40, "weight": 700, "width": 50})" << 700 << 100;
-        QTest::newRow("modern medium") << R"({"font_family": "Pragmatica", "size": 20, "weight": 650, "width": 80})" << 600 << 100;
-        QTest::newRow("classic basic") << R"({"font_family": "Pragmatica", "size": 50, "weight": 378, "width": 65})" << 400 << 100;
-        QTest::newRow("unknown brand family") << R"({"font_family": "Helsa Display", "size": 50, "weight": 760})" << 800 << 100;
-        QTest::newRow("no axes") << R"({"font_family": "Inter", "size": 12})" << 400 << 100;
+        const QString inter = QStringLiteral("Inter");
+        const QString narrow = QStringLiteral("PT Sans Narrow");
+        QTest::newRow("basic name") << R"({"font_family": "Pragmatica", "size": 40, "weight": 700, "width": 50})" << narrow << 700 << 75;
+        QTest::newRow("modern medium") << R"({"font_family": "Pragmatica", "size": 20, "weight": 650, "width": 80})" << narrow << 700
+                                       << 75;
+        QTest::newRow("classic basic") << R"({"font_family": "Pragmatica", "size": 50, "weight": 378, "width": 65})" << narrow << 400
+                                       << 75;
+        QTest::newRow("nearly normal width") << R"({"font_family": "Pragmatica", "size": 12, "weight": 550, "width": 90})" << inter
+                                             << 500 << 100;
+        QTest::newRow("unknown brand family") << R"({"font_family": "Helsa Display", "size": 50, "weight": 760})" << inter << 800
+                                              << 100;
+        QTest::newRow("no axes") << R"({"font_family": "Inter", "size": 12})" << inter << 400 << 100;
     }
     void designFontsDrawWhatTheFontHas()
     {
         QFETCH(QString, style);
+        QFETCH(QString, family);
         QFETCH(int, weight);
         QFETCH(int, stretch);
         test::Fixture fixture;
@@ -275,10 +287,12 @@ private Q_SLOTS:
         const QFont font = fontOf(TextStyleConverter::fromJson(test::json(style), {}));
         QCOMPARE(int(font.weight()), weight);
         QCOMPARE(font.stretch(), stretch);
-        // Drawn as asked: Qt finds a face of exactly that weight and width.
+        // Drawn as asked: Qt finds a face of exactly that family, weight and
+        // width, so it stretches nothing itself.
         const QFontInfo drawn(font);
-        QCOMPARE(drawn.family(), QStringLiteral("Inter"));
+        QCOMPARE(drawn.family(), family);
         QCOMPARE(int(drawn.weight()), weight);
+        QCOMPARE(drawn.style(), QFont::StyleNormal);
     }
 };
 

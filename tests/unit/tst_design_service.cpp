@@ -10,6 +10,9 @@
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
+#include "vorlek_core/tools/text_ink.h"
+
+#include <QFontDatabase>
 
 #include <QTest>
 
@@ -475,6 +478,44 @@ private Q_SLOTS:
         lighter.setAlphaF(std::max(0.0f, veil.alphaF() - 0.02f));
         const QColor worst = darkVeil ? QColor(Qt::white) : QColor(Qt::black);
         QVERIFY(contrastRatio(text, blended(worst, lighter)) < kMinTextContrast);
+    }
+
+    // Lines of a tight title move apart only where glyphs of two lines
+    // would touch: an accent under a letter of the line above.
+    void inkLineHeight_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("centred");
+        QTest::addColumn<bool>("apart");
+        QTest::newRow("plain capitals") << QStringLiteral("КОТ\nКОТ") << false << false;
+        QTest::newRow("breve under a letter") << QStringLiteral("КОТ\nЙОТ") << false << true;
+        QTest::newRow("diaeresis under a letter") << QStringLiteral("ТРИ\nЁЖИК") << false << true;
+        QTest::newRow("breve under nothing") << QStringLiteral("К\nКОЙ") << false << false;
+        QTest::newRow("breve beside, left") << QStringLiteral("Т\nОЙО") << false << false;
+        QTest::newRow("breve under, centred") << QStringLiteral("Т\nОЙО") << true << true;
+        QTest::newRow("one line") << QStringLiteral("ЙЁЙ") << false << false;
+    }
+    void inkLineHeight()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, centred);
+        QFETCH(bool, apart);
+        QFile file(QStringLiteral(":/assets/fonts/Inter-Regular.otf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+        QVERIFY(id >= 0);
+        QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+        font.setPixelSize(40);
+        const double designed = 35;
+        const double height = gs::inkLineHeight(font, text, 600, designed, QTextOption::WordWrap,
+                                                centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        if (!apart) {
+            QCOMPARE(height, designed);
+            return;
+        }
+        QVERIFY2(height > designed, qPrintable(QString::number(height)));
+        // Just apart, not double-spaced.
+        QVERIFY2(height < 1.2 * font.pixelSize(), qPrintable(QString::number(height)));
     }
 };
 

@@ -3,6 +3,7 @@
 // its colours by preset, and the lines updated in place.
 #include "active_design.h"
 #include "composition.h"
+#include "home/greeting_view.h"
 #include "home/home_choice.h"
 #include "home/order_rows_model.h"
 #include "home/order_view.h"
@@ -22,6 +23,8 @@
 #include <tuple>
 
 using namespace gs;
+
+Q_DECLARE_METATYPE(std::vector<gs::OrderTextRow>)
 
 namespace {
 
@@ -82,6 +85,20 @@ void usePresetOfRow(ViewFixture &f)
     QFETCH(QString, theme);
     f.design().setDesignConfigType(preset);
     f.design().setDesignConfigColor(theme);
+}
+
+// The service holding `context` (JSON; empty: none) after `failedImages` failed.
+void holdContext(ServiceAppContext &service, const QString &context, const QStringList &failedImages)
+{
+    for (const QString &url : failedImages)
+        service.addFailedImageUrl(url);
+    if (!context.isEmpty())
+        service.setContext(AppContext::fromJson(test::json(context)));
+}
+
+HomeChoice chooseFor(const ServiceAppContext &service)
+{
+    return HomeChoice::choose(service.context().get(), service.getGreetingPromoImages(), service.getPromotions(), service.failedImageUrls());
 }
 
 } // namespace
@@ -146,15 +163,102 @@ private Q_SLOTS:
         QFETCH(bool, paying);
         ViewFixture f;
         ServiceAppContext service(contextChangeAnnouncer());
-        for (const QString &url : failedImages)
-            service.addFailedImageUrl(url);
-        if (!context.isEmpty())
-            service.setContext(AppContext::fromJson(test::json(context)));
-        const HomeChoice choice = HomeChoice::choose(service.context().get(), service.getGreetingPromoImages(), service.getPromotions());
+        holdContext(service, context, failedImages);
+        const HomeChoice choice = chooseFor(service);
         QCOMPARE(choice.mode == HomeChoice::Mode::idle, idle);
         QCOMPARE(choice.client, client);
         QCOMPARE(choice.promoBar, promoBar);
         QCOMPARE(choice.paying, paying);
+    }
+
+    // The left panel greets with the restaurant only where neither a card
+    // nor the promo bar fills it: its logo and text, else its pictures; a
+    // logo whose picture failed gives way to the text or the pictures.
+    void leftPanelGreeting_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QStringList>("failedImages");
+        QTest::addColumn<bool>("logo");
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<bool>("pictures");
+        const QString logo = QStringLiteral("https://img/logo.png");
+        const QString brand = QString::fromUtf8("\"greetingText\": \"Добро пожаловать\", \"greetingLogoImage\": \" %1 \"").arg(logo);
+        const QString pictures = QStringLiteral("\"greetingPromoImages\": [\"https://img/a.png\"]");
+        const QString order = QStringLiteral("\"orderOpened\": true, \"order\": {%1}");
+        const auto open = [&](const QString &head, const QString &orderBody = QString()) {
+            return QStringLiteral("{%1, %2}").arg(head, order.arg(orderBody));
+        };
+        QTest::newRow("no context: nothing to greet with") << QString() << QStringList() << false << false << false;
+        QTest::newRow("logo and text") << open(brand) << QStringList() << true << true << false;
+        QTest::newRow("logo and text before the pictures") << open(brand + QStringLiteral(", ") + pictures) << QStringList() << true
+                                                           << true << false;
+        QTest::newRow("failed logo: the text alone") << open(brand + QStringLiteral(", ") + pictures) << QStringList{logo} << false
+                                                    << true << false;
+        QTest::newRow("failed logo, no text: the pictures")
+            << open(QStringLiteral("\"greetingLogoImage\": \"%1\", %2").arg(logo, pictures)) << QStringList{logo} << false << false << true;
+        QTest::newRow("blank text, no logo: the pictures")
+            << open(QStringLiteral("\"greetingText\": \"  \", %1").arg(pictures)) << QStringList() << false << false << true;
+        QTest::newRow("pictures that all failed: nothing") << open(pictures) << QStringList{QStringLiteral("https://img/a.png")} << false
+                                                           << false << false;
+        QTest::newRow("client card fills it") << open(brand, QStringLiteral("\"client\": {\"name\": \"Анна\"}")) << QStringList() << false
+                                              << false << false;
+        QTest::newRow("anonymous card fills it")
+            << open(brand, QStringLiteral("\"loyalty\": {\"anonymousGreetingText\": \"Привет\"}")) << QStringList() << false << false << false;
+        QTest::newRow("anonymous card without a text: greeting")
+            << open(brand, QStringLiteral("\"loyalty\": {\"anonymousQrData\": \"https://join\"}")) << QStringList() << true << true << false;
+        QTest::newRow("promo bar fills it")
+            << open(brand, QStringLiteral("\"loyalty\": {\"recommendations\": [{\"name\": \"Кола\", \"price\": \"99\"}]}")) << QStringList() << false
+            << false << false;
+    }
+
+    void leftPanelGreeting()
+    {
+        QFETCH(QString, context);
+        QFETCH(QStringList, failedImages);
+        QFETCH(bool, logo);
+        QFETCH(bool, text);
+        QFETCH(bool, pictures);
+        ViewFixture f;
+        ServiceAppContext service(contextChangeAnnouncer());
+        holdContext(service, context, failedImages);
+        const HomeChoice choice = chooseFor(service);
+        QCOMPARE(choice.greeting.logo, logo);
+        QCOMPARE(choice.greeting.text, text);
+        QCOMPARE(choice.greeting.pictures, pictures);
+
+        // What the panel then draws: the trimmed logo address, the text
+        // upper-cased by the design, the first picture; nothing when not shown.
+        const GreetingPanelView view = GreetingPanelView::build(f.snapshot(), service.context().get(), choice.greeting,
+                                                                service.getGreetingPromoImages(), HomeLook::decide(f.snapshot()).leftPanel);
+        QCOMPARE(view.shown, logo || text || pictures);
+        QCOMPARE(view.logoUrl, logo ? QStringLiteral("https://img/logo.png") : QString());
+        QCOMPARE(view.text, text ? QStringLiteral("ДОБРО ПОЖАЛОВАТЬ") : QString());
+        QCOMPARE(view.picture, pictures ? QStringLiteral("https://img/a.png") : QString());
+    }
+
+    // The greeting's sizes follow the panel, and its text reads on the panel
+    // in every preset and theme.
+    void greetingLook_data() { loyaltyTextsRead_data(); }
+    void greetingLook()
+    {
+        ViewFixture f;
+        usePresetOfRow(f);
+        const AppContext context = AppContext::fromJson(
+            test::json("{\"greetingText\": \"Привет\", \"greetingLogoImage\": \"https://img/logo.png\", \"orderOpened\": true}"));
+        const GreetingChoice both{true, true, false};
+        const QColor fill = HomeLook::decide(f.snapshot()).leftPanel;
+        const GreetingPanelView view = GreetingPanelView::build(f.snapshot(), &context, both, {}, fill);
+        QVERIFY(contrastRatio(view.textStyle.color, fill) >= kMinTextContrast - 1e-9);
+        QVERIFY(view.logoWidth > 0 && view.logoWidth < 384 - 40);
+        QCOMPARE(view.textStyle.style, f.snapshot().scaledStyle("name"));
+        // A long text takes the smaller size rather than being cut.
+        const AppContext wordy = AppContext::fromJson(test::json(
+            "{\"greetingText\": \"Добро пожаловать в нашу семейную пельменную на Садовой, где лепят вручную с утра\"}"));
+        QCOMPARE(GreetingPanelView::build(f.snapshot(), &wordy, GreetingChoice{false, true, false}, {}, fill).textStyle.style,
+                 f.snapshot().scaledStyle("medium"));
+        // The logo alone may stand taller than with the text under it.
+        const GreetingPanelView alone = GreetingPanelView::build(f.snapshot(), &context, GreetingChoice{true, false, false}, {}, fill);
+        QVERIFY(alone.logoHeight > view.logoHeight);
     }
 
     void panelsShareTheWidth()
@@ -205,7 +309,8 @@ private Q_SLOTS:
         QCOMPARE(free.name, QStringLiteral("БЕЗ ЛУКА"));
         QCOMPARE(free.quantity, QStringLiteral("1"));
         QCOMPARE(free.price, QStringLiteral("0"));
-        QCOMPARE(free.priceColor, activeColor("dark_1").value());
+        // dark_1, where it reads on the mark of a new line too.
+        QCOMPARE(free.priceColor, readableVariant(activeColor("dark_1").value(), view.look.arrivalMark));
         QVERIFY(!burger.head.modifiers[1].showPrice); // quantity 0: name only
         QVERIFY(burger.head.modifiers[1].price.isEmpty());
         QCOMPARE(burger.head.modifiers[2].price, QStringLiteral("+ 30"));
@@ -232,10 +337,74 @@ private Q_SLOTS:
         const QFontMetricsF metrics(fontOf(view.look.productNumber.style));
         const double widest = metrics.horizontalAdvance(view.rows[2].secondary.price + QStringLiteral(" ₽"));
         QVERIFY(view.priceWidth >= widest);
-        QVERIFY(view.priceWidth < widest + 1);
+        QVERIFY(view.priceWidth < std::max(widest, std::ceil(f.snapshot().measure.w(70))) + 1);
+        // Short prices keep the column at its designed 70.
+        Order cheap;
+        OrderItem line;
+        line.primary.name = QStringLiteral("Вода");
+        line.primary.quantity = Decimal::parse(QStringLiteral("1"));
+        line.primary.cost = Decimal::parse(QStringLiteral("5"));
+        cheap.orderItems.push_back(line);
+        QCOMPARE(OrderView::build(f.snapshot(), cheap, RoundingRule::down).priceWidth, std::ceil(f.snapshot().measure.w(70)));
         QCOMPARE(OrderView::build(f.snapshot(), Order{}, RoundingRule::down).priceWidth, 0.0);
         QCOMPARE(fullCreatedText(0), QStringLiteral("Orders fullCreated maxWidth[null]"));
         QCOMPARE(fullCreatedText(64), QStringLiteral("Orders fullCreated maxWidth[64.0]"));
+    }
+
+    // Where the list rests at its newest line: never with a row cut under
+    // the title bar, a line's head first, and the newest dish always seen.
+    void scrollRestsOnAWholeRow_data()
+    {
+        using Heads = std::vector<double>;
+        using Rows = std::vector<OrderTextRow>;
+        QTest::addColumn<Heads>("heads");
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<double>("content");
+        QTest::addColumn<double>("viewport");
+        QTest::addColumn<double>("rest");
+        // Text rows 20 high every 40 from `from`, the margin above them is 5.
+        const auto rowsFrom = [](double from, double to) {
+            Rows rows;
+            for (double top = from; top < to; top += 40)
+                rows.push_back(OrderTextRow{top, top + 20});
+            return rows;
+        };
+        QTest::newRow("fits: top") << Heads{0, 40, 80} << rowsFrom(0, 120) << 120.0 << 300.0 << 0.0;
+        QTest::newRow("end exactly on a head") << Heads{0, 80, 160} << rowsFrom(0, 240) << 240.0 << 160.0 << 80.0;
+        // The plain end (150) leaves the second line's modifiers without
+        // their dish; the next head is 10 further, within a third.
+        QTest::newRow("next head near") << Heads{0, 80, 160, 240} << rowsFrom(0, 320) << 310.0 << 160.0 << 160.0;
+        // A line of many modifiers: its successor's head is too far; the
+        // end (210) cuts the row at 200..220: rest 5 above the next row.
+        QTest::newRow("cut row: next row") << Heads{0, 400} << rowsFrom(0, 440) << 410.0 << 200.0 << 235.0;
+        // The end (230) falls between two rows: nothing is cut, stay.
+        QTest::newRow("between rows: plain end") << Heads{0, 400} << rowsFrom(0, 440) << 430.0 << 200.0 << 230.0;
+        // The newest line alone is taller than the view: its dish on top.
+        QTest::newRow("newest taller than the view") << Heads{0, 100} << rowsFrom(0, 600) << 600.0 << 200.0 << 100.0;
+        // A cut row with no row near enough: the newest line stays whole.
+        QTest::newRow("nothing near: plain end") << Heads{0, 400} << Rows{{0, 20}, {350, 390}, {400, 420}} << 460.0 << 100.0
+                                                 << 360.0;
+        QTest::newRow("no lines") << Heads{} << Rows{} << 0.0 << 300.0 << 0.0;
+    }
+    void scrollRestsOnAWholeRow()
+    {
+        QFETCH(std::vector<double>, heads);
+        QFETCH(std::vector<OrderTextRow>, rows);
+        QFETCH(double, content);
+        QFETCH(double, viewport);
+        QFETCH(double, rest);
+        QCOMPARE(orderScrollTarget(heads, rows, content, viewport, 5), rest);
+    }
+
+    void linesAboveAreTold()
+    {
+        const std::vector<double> heads{0, 100, 200, 300};
+        QCOMPARE(orderLinesAbove(heads, 0), 0);
+        QCOMPARE(orderMoreAboveText(orderLinesAbove(heads, 0)), QString());
+        // A line whose head is scrolled away counts, even with its modifiers in view.
+        QCOMPARE(orderLinesAbove(heads, 150), 2);
+        QCOMPARE(orderLinesAbove(heads, 200), 2);
+        QCOMPARE(orderMoreAboveText(2), QStringLiteral("\u2191 ещё 2"));
     }
 
     void title_data()
@@ -424,6 +593,103 @@ private Q_SLOTS:
         model.setRows({});
         QCOMPARE(removals.size(), 1);
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Only a line added to the order is marked as arrived, only the newest
+    // of them, and only until the next update; changed lines and updates
+    // that add nothing mark nothing, nor does a model told not to mark.
+    void newestArrivalIsMarked()
+    {
+        ViewFixture f;
+        const auto rowsOf = [&](std::initializer_list<const char *> names, const char *lastQuantity = "1") {
+            Json items = Json::array();
+            for (const char *name : names)
+                items.push_back(line(product(name, items.size() + 1 == names.size() ? lastQuantity : "1", "10")));
+            return OrderView::build(f.snapshot(), orderOf(items), RoundingRule::down).rows;
+        };
+        const auto arrivedRows = [](const OrderRowsModel &model) {
+            QList<int> out;
+            for (int i = 0; i < model.rowCount(); ++i)
+                if (model.data(model.index(i), OrderRowsModel::ArrivedRole).toBool())
+                    out << i;
+            return out;
+        };
+        OrderRowsModel model;
+        model.setRows(rowsOf({"A"}), true);
+        QCOMPARE(arrivedRows(model), QList<int>{0});
+        // Two lines at once: the newer one.
+        model.setRows(rowsOf({"A", "B", "C"}), true);
+        QCOMPARE(arrivedRows(model), QList<int>{2});
+
+        // The same lines again (a design or scale rebuild): the mark is told gone.
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.setRows(rowsOf({"A", "B", "C"}), true);
+        QCOMPARE(arrivedRows(model), QList<int>{});
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(changes.first().at(2).value<QList<int>>(), QList<int>{OrderRowsModel::ArrivedRole});
+
+        // A quantity changed: not an arrival.
+        model.setRows(rowsOf({"A", "B", "C"}, "2"), true);
+        QCOMPARE(arrivedRows(model), QList<int>{});
+        // A line removed and another added in one update: the order grew not.
+        model.setRows(rowsOf({"A", "C", "D"}), true);
+        QCOMPARE(arrivedRows(model), QList<int>{});
+        // Not marking: a still picture.
+        model.setRows(rowsOf({"A", "C", "D", "E"}), false);
+        QCOMPARE(arrivedRows(model), QList<int>{});
+    }
+
+    // Lines shown before the display is first shown (a picture) are drawn as
+    // they stand; once shown, a line the cashier adds is marked.
+    void arrivalsAreMarkedOnceShown()
+    {
+        ViewFixture f;
+        ScreenHomeModel home(homeLinks());
+        // Until first shown the model hears of no context: it is told to rebuild.
+        const auto show = [&](Json items) {
+            registry().get<ServiceAppContext>().setContext(
+                AppContext::fromJson(Json{{"orderOpened", true}, {"order", orderOf(items).toJson()}}));
+        };
+        show(Json::array({line(product("A", "1", "10"))}));
+        home.rebuild();
+        QCOMPARE(home.orderRows()->rowCount(), 1);
+        QCOMPARE(home.orderRows()->arrived(), -1);
+        home.firstShown();
+        QCOMPARE(home.orderRows()->arrived(), -1);
+        show(Json::array({line(product("A", "1", "10")), line(product("B", "1", "20"))}));
+        QCOMPARE(home.orderRows()->arrived(), 1);
+    }
+
+    // The mark is a tint of the brand's accent that every text of a line
+    // still reads on, in every preset and theme, and that the guest can tell
+    // from the column.
+    void arrivalMarkReads_data() { loyaltyTextsRead_data(); }
+    void arrivalMarkReads()
+    {
+        ViewFixture f;
+        usePresetOfRow(f);
+        const OrderLook look = OrderLook::decide(f.snapshot());
+        const QColor column = HomeLook::decide(f.snapshot()).background;
+        QVERIFY2(look.arrivalMark != column, qPrintable(column.name()));
+        QCOMPARE(look.arrivalMark.alpha(), 255);
+        for (const QColor &text : {look.productName.color, look.productNumber.color, look.modifierName.color,
+                                   look.modifierNumber.color, look.modifierPrice, look.modifierPricePositive})
+            QVERIFY2(contrastRatio(text, look.arrivalMark) >= kMinTextContrast - 1e-9,
+                     qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), look.arrivalMark.name()).arg(contrastRatio(text, look.arrivalMark))));
+        // The quiet header stays as readable as the project's dim texts.
+        QVERIFY(contrastRatio(look.modifiersHeader.color, look.arrivalMark) >= 3.0 - 1e-9);
+    }
+
+    void arrivalMarkGivesWayToTheTexts()
+    {
+        const QColor white(Qt::white);
+        // Black text on white takes a strong tint of the first accent that is
+        // not white; a mid grey text takes none.
+        QColor tint(255, 0, 0);
+        tint.setAlphaF(0.20);
+        QCOMPARE(arrivalMarkOf(white, {QColor(Qt::white), QColor(255, 0, 0)}, {QColor(Qt::black)}), blended(white, tint));
+        QCOMPARE(arrivalMarkOf(white, {QColor(255, 0, 0)}, {QColor(0x76, 0x76, 0x76)}), white);
     }
 
     // One snapshot per context: the two-panel display logs its size, and the

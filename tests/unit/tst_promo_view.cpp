@@ -39,6 +39,15 @@ struct PromoFixture : test::DesignFixture {
     }
 };
 
+// A lone promotion's card in `preset` and `theme`.
+PromoCardView cardIn(const QString &preset, const QString &theme, const Promotion &promotion)
+{
+    PromoFixture f;
+    f.design().setDesignConfigType(preset);
+    f.design().setDesignConfigColor(theme);
+    return PromoCardView::build(f.snapshot(), promotion, true);
+}
+
 Recommendation dish(const QString &name, const char *price = "350", const char *weight = "0", const QString &weightType = {})
 {
     Recommendation r;
@@ -259,24 +268,71 @@ private Q_SLOTS:
     }
 
     // Modern names of more than 8 characters start 2 smaller.
-    // A plain card's name reads on any picture through the veil under it,
-    // even on a white plate; the other layouts darken or tone their own.
-    void plainNameReadsOnAnyPicture_data() { dishTextsRead_data(); }
-    void plainNameReadsOnAnyPicture()
+    // A plain or framed card's name reads on any picture through the veil
+    // under it, even on a white plate; the marked layout darkens its own.
+    void veiledNameReadsOnAnyPicture_data() { dishTextsRead_data(); }
+    void veiledNameReadsOnAnyPicture()
     {
         QFETCH(QString, preset);
         QFETCH(QString, theme);
-        PromoFixture f;
-        f.design().setDesignConfigType(preset);
-        f.design().setDesignConfigColor(theme);
-        const PromoCardView card = PromoCardView::build(f.snapshot(), promotion(QStringLiteral("Осенний сет")), true);
-        if (card.layout != PromoLayout::Plain) {
+        const PromoCardView card = cardIn(preset, theme, promotion(QStringLiteral("Осенний сет")));
+        if (card.layout == PromoLayout::Marked) {
             QCOMPARE(card.scrim.alpha(), 0);
             return;
         }
         for (const QColor &pixel : {QColor(Qt::white), QColor(Qt::black), card.nameView.color})
             QVERIFY2(contrastRatio(card.nameView.color, blended(pixel, card.scrim)) >= kMinTextContrast - 1e-9,
                      qPrintable(card.nameView.color.name() + QLatin1String(" over ") + pixel.name()));
+    }
+
+    // A tag's text reads on its fill in every preset and theme.
+    void tagsRead_data() { dishTextsRead_data(); }
+    void tagsRead()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, theme);
+        Promotion p = promotion(QStringLiteral("Летнее меню"));
+        p.tags = {QStringLiteral("Новинка"), QStringLiteral("Хит")};
+        const PromoCardView card = cardIn(preset, theme, p);
+        for (const PromoTagView &tag : card.tags)
+            if (tag.fill.alpha() == 255)
+                QVERIFY2(contrastRatio(tag.style.color, tag.fill) >= kMinTextContrast - 1e-9,
+                         qPrintable(tag.text + QLatin1Char(' ') + tag.style.color.name() + QLatin1String(" on ") + tag.fill.name()));
+    }
+
+    // A modern card darkens its picture behind the name and tags: every
+    // part reads on that darkening over any picture, or on its own marker.
+    void markedNameReadsOnItsDarkening_data() { dishTextsRead_data(); }
+    void markedNameReadsOnItsDarkening()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, theme);
+        Promotion p = promotion(QStringLiteral("!code!ВИШНЯ!code! Скидка @GENERAL@10%@GENERAL@ на вареники"));
+        p.tags = {QStringLiteral("Промокод"), QStringLiteral("Акция")};
+        const PromoCardView card = cardIn(preset, theme, p);
+        if (card.layout != PromoLayout::Marked) {
+            QCOMPARE(card.darkening.alpha(), 0);
+            return;
+        }
+        const auto readsOverAnyPicture = [&](const QColor &text, const QString &what) {
+            for (const QColor &pixel : {QColor(Qt::white), QColor(Qt::black), QColor(0xd01010), text})
+                QVERIFY2(contrastRatio(text, blended(pixel, card.darkening)) >= kMinTextContrast - 1e-9,
+                         qPrintable(what + QLatin1Char(' ') + text.name() + QLatin1String(" over ") + pixel.name()));
+        };
+        QVERIFY(card.nameView.pieces.size() >= 3);
+        for (const PromoNamePiece &piece : card.nameView.pieces) {
+            if (piece.marker.alpha() > 0)
+                QVERIFY2(contrastRatio(piece.color, piece.marker) >= kMinTextContrast - 1e-9, qPrintable(piece.text));
+            else if (!piece.text.trimmed().isEmpty())
+                readsOverAnyPicture(piece.color, piece.text);
+        }
+        QCOMPARE(card.tags.size(), size_t(2));
+        for (const PromoTagView &tag : card.tags) {
+            if (tag.fill.alpha() > 0)
+                QVERIFY(contrastRatio(tag.style.color, tag.fill) >= kMinTextContrast - 1e-9);
+            else
+                readsOverAnyPicture(tag.style.color, tag.text);
+        }
     }
 
     // A name cut at its line limit ends its last line with "…" after the
@@ -301,6 +357,60 @@ private Q_SLOTS:
         QCOMPARE(withEllipsis(line, font, width), shown);
         // One word wider than the line is cut inside, still marked.
         QVERIFY(withEllipsis(QStringLiteral("ОДНОСЛОВНОЕНАЗВАНИЕ"), font, 100).endsWith(QChar(0x2026)));
+    }
+
+    // A name cut at its line limit keeps its marked-up parts (the discount)
+    // whole while it shows any plain word: the plain words before them give
+    // way, those after them go with "…". The colours stay with their words.
+    // Modern's "SUMMER / Скидка 20%" at 768 showed "СКИДКА…" without "20%".
+    void cutNameKeepsMarkedParts_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<QString>("fits");
+        QTest::addColumn<QString>("shown");
+        // Pieces: "*" before a marked-up part.
+        QTest::newRow("fits whole") << QStringList{"СКИДКА ", "*20%"} << 1 << "СКИДКА 20%" << "СКИДКА 20%";
+        QTest::newRow("plain words before the discount give way")
+            << QStringList{"СКИДКА НА ВСЕ ДЕСЕРТЫ ", "*20%"} << 1 << "СКИДКА НА ВСЕ… 20%" << "СКИДКА НА ВСЕ… 20%";
+        QTest::newRow("plain words after the discount go")
+            << QStringList{"СКИДКА ", "*20%", " НА ВСЁ МЕНЮ"} << 1 << "СКИДКА 20%…" << "СКИДКА 20%…";
+        QTest::newRow("the code's own line stays, the discount too")
+            << QStringList{"*SUMMER", "\n", "СКИДКА НА ", "*20%"} << 2 << "СКИДКА… 20%" << "SUMMER\nСКИДКА… 20%";
+        QTest::newRow("no marked part past the cut")
+            << QStringList{"*20%", " НА ЗАКАЗ ОТ ТРЁХ БЛЮД"} << 1 << "20% НА ЗАКАЗ…" << "20% НА ЗАКАЗ…";
+        QTest::newRow("a marked part wider than the line is cut itself")
+            << QStringList{"А ", "*ПРОМОКОДДЛЯВСЕХ"} << 1 << "ПРОМОКОД" << "";
+    }
+    void cutNameKeepsMarkedParts()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(int, maxLines);
+        QFETCH(QString, fits);
+        QFETCH(QString, shown);
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(30);
+        const QColor plain(Qt::white), accent(Qt::red);
+        std::vector<PromoNamePiece> name;
+        for (const QString &piece : pieces) {
+            const bool marked = piece.startsWith(QLatin1Char('*'));
+            name.push_back(PromoNamePiece{marked ? piece.mid(1) : piece, marked ? accent : plain, Qt::transparent, marked});
+        }
+        const double width = QFontMetricsF(font).horizontalAdvance(fits) + 0.5;
+        const std::vector<PromoNamePiece> cut = shownPieces(name, font, width, maxLines);
+        QString text;
+        for (const PromoNamePiece &p : cut) {
+            text += p.text;
+            // Marked-up parts keep their colour; plain words and "…" theirs.
+            QVERIFY(p.marked ? p.color == accent : p.color == plain);
+        }
+        if (shown.isEmpty()) {
+            QVERIFY2(text.startsWith(QStringLiteral("ПРОМОК")) && text.endsWith(QChar(0x2026)) && !text.contains(QStringLiteral("А ")),
+                     qPrintable(text));
+        } else {
+            QCOMPARE(text, shown);
+        }
+        QVERIFY(textFits(text, font, 30, maxLines, QSizeF(width, 1000)));
     }
 
     void modernLongNameStartsSmaller()
@@ -412,6 +522,93 @@ private Q_SLOTS:
         const double line = 12 * unit * 7 / 6;
         const double room = RecommendationCardView::heightOf(width, single) - picture - insets.top - insets.bottom;
         QVERIFY2(room >= 3 * line + insets.gap, qPrintable(QStringLiteral("%1 px for %2 px of texts").arg(room).arg(3 * line + insets.gap)));
+    }
+
+    // A page holds as many dishes as its room shows with every text at 12 px
+    // or more: the designed four where a card of four still holds them, else
+    // two in one row across the page, else one. Beside a client card with
+    // its message (416h) or at 768 x 768 a card of four was ~70-107 px wide
+    // with 5-7 px prices.
+    void dishesPerPage_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QSizeF>("view");
+        QTest::addColumn<double>("identity");
+        QTest::addColumn<int>("perPage");
+        const QSizeF wide(1024, 768);
+        const QSizeF square(768, 768);
+        QTest::newRow("wide, no card: four as designed") << "basic" << wide << 0.0 << 4;
+        QTest::newRow("wide, anonymous card") << "basic" << wide << 208.0 << 4;
+        QTest::newRow("wide, client card with message") << "basic" << wide << 416.0 << 2;
+        QTest::newRow("square, no card") << "basic" << square << 0.0 << 2;
+        QTest::newRow("square, client card with message") << "classic" << square << 416.0 << 2;
+        QTest::newRow("square, modern's page padding") << "modern" << square << 0.0 << 1;
+        QTest::newRow("large wide display, client card") << "basic" << QSizeF(1600, 1200) << 416.0 * 1200 / 768 << 2;
+        QTest::newRow("small wide display") << "basic" << QSizeF(800, 600) << 0.0 << 2;
+    }
+    void dishesPerPage()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QSizeF, view);
+        QFETCH(double, identity);
+        QFETCH(int, perPage);
+        PromoFixture f;
+        f.design().setDesignConfigType(preset);
+        const bool wide = view.width() > view.height();
+        const QSizeF canvas = wide ? QSizeF(1024, 768) : QSizeF(768, 768);
+        DisplayMeasure m{view.width() / canvas.width(), view.height() / canvas.height(), 1, wide};
+        m.fontFactor = std::min(m.widthFactor, m.heightFactor);
+        const QSizeF room = PromoBarView::barRoom(m, identity);
+        const PromoBarView bar = PromoBarView::build(f.snapshot(m), ::dishes(6), {}, room);
+        QCOMPARE(bar.dishesPerPage, perPage);
+        QCOMPARE(int(bar.entries.front().group.size()), perPage);
+        QCOMPARE(bar.dishRows, perPage == 4 ? 2 : 1);
+        // The cards drawn hold every text at 12 px or more; the next larger
+        // page would not have.
+        const QSizeF area = bar.groupArea(room, m);
+        const DishGrid shown = DishGrid::of(area, perPage, bar.dishRows, bar.dishGap);
+        QVERIFY2(RecommendationCardView::textRoom(shown.cardWidth, perPage == 1) >= kReadableTextSize, qPrintable(QString::number(shown.cardWidth)));
+        if (perPage < 4) {
+            const DishGrid larger = perPage == 2 ? DishGrid::of(area, 4, 2, bar.dishGap) : DishGrid::of(area, 2, 1, bar.dishGap);
+            QVERIFY(RecommendationCardView::textRoom(larger.cardWidth, false) < kReadableTextSize);
+        }
+        // A card's texts are set at their designed size, never below 12.
+        const double unit = shown.cardWidth / 176;
+        QVERIFY(RecommendationCardView::textSize(12 * unit) >= kReadableTextSize);
+        QCOMPARE(RecommendationCardView::textSize(12 * 2.0), 24.0);
+    }
+
+    // Cards stand on whole pixels, as wide as their cell allows: one alone
+    // centred; pairs from the bottom up, a lone card of a pair at the left;
+    // a lone pair of a page of four in the upper half; a page of two at the
+    // bottom across the whole height.
+    void dishGrid_data()
+    {
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QList<QPointF>>("positions");
+        // 440 * 427 / 548 = 342.85: the fill reached a pixel past the picture.
+        QTest::newRow("one, fractional width") << QSizeF(500, 440) << 1 << 2 << 342.0 << QList<QPointF>{{79, 1}};
+        QTest::newRow("three in two rows") << QSizeF(500, 440) << 3 << 2 << 168.0
+                                           << QList<QPointF>{{77, 225}, {255, 225}, {77, 0}};
+        QTest::newRow("a lone pair in the upper half") << QSizeF(500, 440) << 2 << 2 << 168.0
+                                                       << QList<QPointF>{{77, 0}, {255, 0}};
+        QTest::newRow("a page of two, one row") << QSizeF(344, 284) << 2 << 1 << 167.0
+                                                << QList<QPointF>{{0, 71}, {177, 71}};
+        QTest::newRow("no room") << QSizeF(0, 284) << 2 << 1 << 0.0 << QList<QPointF>{};
+    }
+    void dishGrid()
+    {
+        QFETCH(QSizeF, area);
+        QFETCH(int, count);
+        QFETCH(int, rows);
+        QFETCH(double, width);
+        QFETCH(QList<QPointF>, positions);
+        const DishGrid grid = DishGrid::of(area, count, rows, QSizeF(10, 10));
+        QCOMPARE(grid.cardWidth, width);
+        QCOMPARE(QList<QPointF>(grid.positions.begin(), grid.positions.end()), positions);
     }
 
     // The packaged placeholders without a design value; the design's own

@@ -295,7 +295,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("paired");
         QTest::addColumn<QString>("message");
-        QTest::newRow("paired") << true << QStringLiteral("Терминал №T-9\u2028в ресторане Ресторан");
+        QTest::newRow("paired") << true << QStringLiteral("Терминал №T\u20119\u2028в ресторане Ресторан");
         QTest::newRow("no payload: both empty") << false << QStringLiteral("Терминал №\u2028в ресторане");
     }
     void statusMessage()

@@ -27,6 +27,10 @@ struct DisplayMeasure {
     double w(double x) const { return x * widthFactor; }
     double h(double x) const { return x * heightFactor; }
     double f(double x) const { return x * fontFactor; }
+    // The whole view in display units: the design canvas (1024 x 768 wide,
+    // else 768 x 768) scaled.
+    double viewWidth() const { return w(wide ? 1024 : 768); }
+    double viewHeight() const { return h(768); }
 
     static DisplayMeasure of(const ServiceDisplayScale &scale);
 };

@@ -1,5 +1,6 @@
 #include "identity_view.h"
 
+#include "home/home_choice.h"
 #include "tools/global_link.h"
 #include "tools/money.h"
 #include "vorlek_core/tools/color_contrast.h"
@@ -127,7 +128,7 @@ AnonymCardView anonymCardView(const DesignSnapshot &design, const AppContext *co
     const Loyalty loyalty = context && context->order ? context->order->loyalty : Loyalty{};
     view.greeting = design.upper(loyalty.anonymousGreetingText);
     view.loyaltyText = design.upper(loyalty.anonymousLoyaltyText);
-    view.shown = context && !(view.greeting.isEmpty() && view.loyaltyText.isEmpty());
+    view.shown = anonymCardShown(context);
     view.fill = design.color("plain_1");
     view.height = view.shown ? design.measure.h(208) : 0;
     view.qrData = loyalty.anonymousQrData;

@@ -57,6 +57,8 @@ QVariant OrderRowsModel::data(const QModelIndex &index, int role) const
         return row.first;
     case LastRole:
         return row.last;
+    case ArrivedRole:
+        return index.row() == m_arrived;
     default:
         return {};
     }
@@ -66,20 +68,28 @@ QHash<int, QByteArray> OrderRowsModel::roleNames() const
 {
     return {{NameRole, "name"},       {QuantityRole, "quantity"}, {PriceRole, "price"},
             {ModifiersRole, "modifiers"}, {SplitRole, "split"},   {PrimaryRole, "primary"},
-            {SecondaryRole, "secondary"}, {FirstRole, "first"},   {LastRole, "last"}};
+            {SecondaryRole, "secondary"}, {FirstRole, "first"},   {LastRole, "last"},
+            {ArrivedRole, "arrived"}};
 }
 
-void OrderRowsModel::setRows(std::vector<OrderRow> rows)
+void OrderRowsModel::setRows(std::vector<OrderRow> rows, bool markArrival)
 {
     const size_t common = std::min(m_rows.size(), rows.size());
+    // Known before any row is told, so that a new line's delegate is made
+    // already knowing it arrived.
+    const int before = m_arrived;
+    m_arrived = markArrival && rows.size() > m_rows.size() ? int(rows.size()) - 1 : -1;
     if (rows.size() < m_rows.size()) {
         beginRemoveRows({}, int(rows.size()), int(m_rows.size()) - 1);
         m_rows.resize(rows.size());
         endRemoveRows();
     }
     for (size_t i = 0; i < common; ++i) {
-        if (m_rows[i] == rows[i])
+        if (m_rows[i] == rows[i]) {
+            if (int(i) == before)
+                Q_EMIT dataChanged(index(int(i)), index(int(i)), {ArrivedRole});
             continue;
+        }
         m_rows[i] = rows[i];
         Q_EMIT dataChanged(index(int(i)), index(int(i)));
     }

@@ -12,6 +12,11 @@ namespace gs {
 // same position keep their delegate and change only when their texts do,
 // new lines are inserted at the end, so the list neither resets its scroll
 // position nor rebuilds lines that did not change.
+//
+// The newest line that arrived with the last update, while arrivals are
+// marked, answers `arrived` until the next update: the list marks it for a
+// moment so the guest sees what the cashier just added. A line that only
+// changed, or a rebuild for the design or the display, marks nothing.
 class OrderRowsModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -28,6 +33,7 @@ public:
         SecondaryRole,
         FirstRole,
         LastRole,
+        ArrivedRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -36,11 +42,15 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setRows(std::vector<OrderRow> rows);
+    // `markArrival`: a longer order marks its newest line as arrived.
+    void setRows(std::vector<OrderRow> rows, bool markArrival = false);
     const std::vector<OrderRow> &rows() const { return m_rows; }
+    // The row marked as arrived; -1 for none.
+    int arrived() const { return m_arrived; }
 
 private:
     std::vector<OrderRow> m_rows;
+    int m_arrived = -1;
 };
 
 } // namespace gs

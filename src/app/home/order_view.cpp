@@ -8,7 +8,9 @@
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace gs {
 
@@ -182,6 +184,29 @@ OrderSummaryView summaryView(const DesignSnapshot &design, const Order &order, R
 
 } // namespace
 
+QColor arrivalMarkOf(const QColor &column, const QList<QColor> &accents, const QList<QColor> &texts)
+{
+    // The brand's first accent that stands apart from the column (modern's
+    // column is its accent).
+    constexpr double kApart = 1.5;
+    const auto accent = std::find_if(accents.begin(), accents.end(), [&](const QColor &c) { return contrastRatio(c, column) >= kApart; });
+    if (accent == accents.end())
+        return column;
+    // Strong enough to catch the eye from the till's distance, never so
+    // strong that the line turns into a button.
+    for (int percent = 20; percent >= 8; percent -= 2) {
+        QColor tint = *accent;
+        tint.setAlphaF(percent / 100.0);
+        const QColor mark = blended(column, tint);
+        const bool reads = std::all_of(texts.begin(), texts.end(), [&](const QColor &text) {
+            return contrastRatio(text, mark) >= std::min(kMinTextContrast, contrastRatio(text, column));
+        });
+        if (reads)
+            return mark;
+    }
+    return column;
+}
+
 OrderLook OrderLook::decide(const DesignSnapshot &design)
 {
     OrderLook look;
@@ -193,6 +218,9 @@ OrderLook OrderLook::decide(const DesignSnapshot &design)
     look.productName = StyledText{design.scaledStyle("small_2"), text};
     look.productNumber = StyledText{ByPreset{"g_small_2", "small_2", "small_2"}.style(design), text};
     look.modifiersHeader = StyledText{ByPreset{"g_small_2", "small", "small"}.style(design), ByPreset{"dark_1", "dark_1", "basic_3"}.color(design)};
+    // Quiet like the modifiers' header, small enough for the gap under the
+    // title bar, and still readable.
+    look.moreAbove = StyledText{design.scaledStyle("small"), readableVariant(look.modifiersHeader.color, kOrderColumnFill.color(design))};
     look.modifiersRule = look.divider;
     look.modifiersRuleThickness = design.byPreset(1.0, 1.5, 1.0);
     look.modifierName = StyledText{design.scaledStyle("small_2"), text};
@@ -219,6 +247,15 @@ OrderLook OrderLook::decide(const DesignSnapshot &design)
     look.pointsText = design.config.button_secondary_text_color.value_or(
         ByPreset{"basic_3", "dark_1", "plain_1"}.color(design));
     look.pointsTextInactive = design.color("plain_1");
+    // The line's names and figures decide how strong the mark may be; the
+    // prices and the quiet header then read on it too, as on the column.
+    look.arrivalMark = arrivalMarkOf(behind, {design.color("general"), design.color("secondary"), design.color("tertiary")},
+                                     {look.productName.color, look.productNumber.color, look.modifierName.color,
+                                      look.modifierNumber.color});
+    look.modifierPrice = readableVariant(look.modifierPrice, look.arrivalMark);
+    look.modifierPricePositive = readableVariant(look.modifierPricePositive, look.arrivalMark);
+    look.modifiersHeader.color = readableVariant(look.modifiersHeader.color, look.arrivalMark,
+                                                 std::min(kMinTextContrast, contrastRatio(look.modifiersHeader.color, behind)));
     return look;
 }
 
@@ -242,10 +279,55 @@ OrderView OrderView::build(const DesignSnapshot &design, const Order &order, Rou
         view.rows.front().first = true;
         view.rows.back().last = true;
     }
-    view.priceWidth = widestPrice(view.rows, view.look);
+    // The price boxes are at least 70 wide, the widest text of the order
+    // making all of them wider: the column never narrows below its design.
+    const double widest = widestPrice(view.rows, view.look);
+    view.priceWidth = widest > 0 ? std::max(widest, std::ceil(design.measure.w(70))) : 0;
     view.loyalty = loyaltyView(design, order, view.look);
     view.summary = summaryView(design, order, rule);
     return view;
+}
+
+double orderScrollTarget(const std::vector<double> &heads, const std::vector<OrderTextRow> &rows, double contentHeight,
+                         double viewport, double margin)
+{
+    const double end = std::max(0.0, contentHeight - viewport);
+    if (viewport <= 0)
+        return end;
+    constexpr double kSame = 0.5;
+    if (!heads.empty() && heads.back() < end - kSame)
+        return heads.back();
+    const double room = viewport / 3;
+    const auto within = [&](double rest) { return rest >= end - kSame && rest - end <= room; };
+    std::optional<double> best;
+    for (double head : heads) {
+        if (within(head) && (!best || head < *best))
+            best = head;
+    }
+    if (best)
+        return std::max(end, *best);
+    const bool cut = std::any_of(rows.begin(), rows.end(),
+                                 [&](const OrderTextRow &row) { return row.top < end - kSame && row.bottom > end + kSame; });
+    if (!cut)
+        return end;
+    for (const OrderTextRow &row : rows) {
+        const double rest = std::max(0.0, row.top - margin);
+        if (within(rest) && (!best || rest < *best))
+            best = rest;
+    }
+    return best ? std::max(end, *best) : end;
+}
+
+int orderLinesAbove(const std::vector<double> &heads, double contentY)
+{
+    return int(std::count_if(heads.begin(), heads.end(), [&](double head) { return head < contentY - 0.5; }));
+}
+
+QString orderMoreAboveText(int count)
+{
+    if (count <= 0)
+        return {};
+    return fillPlaceholders(toString(AppTranslates::orderMoreAbove), {QString::number(count)});
 }
 
 QString cleanProductName(const QString &name)

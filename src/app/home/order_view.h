@@ -7,6 +7,7 @@
 #include "vorlek_core/models/text_style.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct OrderLook {
     // Quantity, price and " ₽" of a product.
     StyledText productNumber;
     StyledText modifiersHeader;
+    // The quiet cue over the list that tells how many lines scrolled away.
+    StyledText moreAbove;
     QColor modifiersRule;
     double modifiersRuleThickness = 1.0;
     StyledText modifierName;
@@ -41,10 +44,18 @@ struct OrderLook {
     TextStyle loyaltyBig;
     QColor promotionsFill, promotionsFillInactive, promotionsText, promotionsTextInactive;
     QColor pointsFill, pointsFillInactive, pointsText, pointsTextInactive;
+    // Behind a line that just arrived, at its brightest; opaque.
+    QColor arrivalMark;
 
     static OrderLook decide(const DesignSnapshot &design);
     bool operator==(const OrderLook &) const = default;
 };
+
+// A tint over the order column of the first of `accents` that stands apart
+// from it, as strong as leaves every one of `texts` reading on it: at 4.5:1,
+// or as well as on the column where that is less. The column itself where
+// no tint does.
+QColor arrivalMarkOf(const QColor &column, const QList<QColor> &accents, const QList<QColor> &texts);
 
 // The home screen's own colours by preset: the left panel's fill, the
 // background behind the order panel and the colour for status-bar styling.
@@ -134,12 +145,35 @@ struct OrderView {
     OrderLoyaltyView loyalty;
     OrderSummaryView summary;
     // The common width of the price column: the widest price text of the
-    // order in its font, 0 for an order without lines.
+    // order in its font, at least 70 scaled units; 0 for an order without
+    // a price.
     double priceWidth = 0;
 
     static OrderView build(const DesignSnapshot &design, const Order &order, RoundingRule rule);
     bool operator==(const OrderView &) const = default;
 };
+
+// One text row of the order list, top and bottom in the list's content.
+struct OrderTextRow {
+    double top = 0;
+    double bottom = 0;
+};
+
+// Where the order list comes to rest at its newest line. `heads` are the
+// tops of the order lines, `rows` every text row inside them (product rows,
+// modifier headers and rows), in the list's content coordinates. The end of
+// the list shows the newest line. Its top edge moves down to the nearest
+// line head, so that no modifiers show without their dish, or else, where
+// the end cuts a text row in half under the title bar, to the next row,
+// `margin` above its text; either only as far as leaves no more than a
+// third of the view empty below the newest line. A newest line taller
+// than the view rests with its dish at the top.
+double orderScrollTarget(const std::vector<double> &heads, const std::vector<OrderTextRow> &rows, double contentHeight,
+                         double viewport, double margin);
+// How many order lines have their head above `contentY`: scrolled away.
+int orderLinesAbove(const std::vector<double> &heads, double contentY);
+// "↑ ещё 3" for three lines above; empty for none.
+QString orderMoreAboveText(int count);
 
 // The product's name without bracketed notes, each note replaced by one
 // space, runs of white space collapsed and trimmed ("Суп [острый] дня" gives

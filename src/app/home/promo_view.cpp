@@ -1,5 +1,7 @@
 #include "promo_view.h"
+#include "vorlek_core/tools/text_ink.h"
 
+#include "home/home_choice.h"
 #include "services/service_assets.h"
 #include "tools/global_link.h"
 #include "tools/money.h"
@@ -12,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <cmath>
+#include <memory>
 
 namespace gs {
 
@@ -23,6 +26,18 @@ TextStyle styleOr(const DesignSnapshot &design, std::string_view key, double def
     if (!s.fontSize)
         s.fontSize = defaultSize;
     return s;
+}
+
+// `text` to be laid out in `font`, wrapped at words; a '\n' breaks the line.
+std::unique_ptr<QTextLayout> wrapping(const QString &text, const QFont &font)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    auto layout = std::make_unique<QTextLayout>(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout->setTextOption(option);
+    return layout;
 }
 
 TextStyle withAxis(TextStyle s, const QString &axis, double value)
@@ -83,17 +98,26 @@ PromoNameView PromoNameView::build(const DesignSnapshot &design, const Promotion
     const QList<RichTextSpan> spans = ToolsRichText::buildSpans(items, color, design.config.isDefaultUpperCase(), design.colorIfAny("general").value_or(QColor(Qt::white)));
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const RichTextSpan &span = spans.at(i);
-        view.pieces.push_back(PromoNamePiece{span.text, span.color, markerColor(design, span.type)});
+        view.pieces.push_back(PromoNamePiece{span.text, span.color, markerColor(design, span.type), span.type != TextItemType::text});
     }
     return view;
 }
 
-QString PromoNameView::text() const
+namespace {
+
+QString joined(const std::vector<PromoNamePiece> &pieces)
 {
     QString out;
     for (const PromoNamePiece &p : pieces)
         out += p.text;
     return out;
+}
+
+} // namespace
+
+QString PromoNameView::text() const
+{
+    return joined(pieces);
 }
 
 QRectF PromoNameView::markerRect(const QRectF &box) const
@@ -106,17 +130,15 @@ QRectF PromoNameView::markerRect(const QRectF &box) const
 bool textFits(const QString &text, QFont font, double pixelSize, int maxLines, const QSizeF &box, double lineHeightFactor)
 {
     font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    QString shown = text;
-    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(shown, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
+    const std::unique_ptr<QTextLayout> wrapped = wrapping(text, font);
+    QTextLayout &layout = *wrapped;
     layout.beginLayout();
     int lines = 0;
     double height = 0;
     double widest = 0;
-    const double step = lineHeightFactor > 0 ? lineHeightFactor * pixelSize : 0;
+    // The lines stand apart as they will be drawn: further than designed
+    // where an accent would touch the line above.
+    const double step = lineHeightFactor > 0 ? inkLineHeight(font, text, box.width(), lineHeightFactor * pixelSize) : 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(box.width());
         ++lines;
@@ -185,13 +207,52 @@ PromoCardView PromoCardView::build(const DesignSnapshot &design, const Promotion
                 const QColor other = labelColor.isValid() ? labelColor : design.color("secondary");
                 tag.style = StyledText{design.scaled(styleOr(design, "small_2", 14)), first ? design.color("general") : other};
             });
+        // A tag's text reads on its own fill (classic's light text on a
+        // gold tag did not).
+        if (tag.fill.alpha() == 255)
+            tag.style.color = readableVariant(tag.style.color, tag.fill);
         view.tags.push_back(std::move(tag));
     }
     view.nameView = PromoNameView::build(design, promotion);
     // Basic sets its light name straight on the picture: on a light picture
     // (a white plate) it was gone.
-    if (view.layout == PromoLayout::Plain)
+    // Classic tones the whole picture only lightly: its name gets a veil of
+    // its own, as basic's.
+    if (view.layout == PromoLayout::Plain || view.layout == PromoLayout::Framed)
         view.scrim = scrimFor(view.nameView.color);
+    // Modern darkens the picture from the top down behind its name; every
+    // part of the name reads on that darkening over any picture: a part
+    // straight on it moves just far enough from black to read there (a red
+    // part on a dark red picture was lost), one on a marker reads on the
+    // marker, and the darkening holds behind the whole name and its tags at
+    // least as dark as the part that reads least needs.
+    if (view.layout == PromoLayout::Marked) {
+        const QColor black(Qt::black);
+        // A part that only just reads on black would need the picture
+        // blacked out; a little more lets the darkening stay a darkening.
+        const double onBlack = kMinTextContrast + 0.5;
+        double alpha = 0;
+        for (PromoNamePiece &piece : view.nameView.pieces) {
+            if (piece.marker.alpha() > 0) {
+                piece.color = readableVariant(piece.color, piece.marker);
+                continue;
+            }
+            piece.color = readableVariant(piece.color, black, onBlack);
+            alpha = std::max(alpha, double(veilFor(piece.color, black).alphaF()));
+        }
+        view.nameView.color = readableVariant(view.nameView.color, black, onBlack);
+        // The tags under the name stand on the same darkening.
+        for (PromoTagView &tag : view.tags) {
+            const QColor behind = tag.fill.alpha() > 0 ? tag.fill : black;
+            tag.style.color = readableVariant(tag.style.color, behind, tag.fill.alpha() > 0 ? kMinTextContrast : onBlack);
+            if (tag.fill.alpha() == 0) {
+                tag.border = readableVariant(tag.border, black, kNonTextContrast);
+                alpha = std::max(alpha, double(veilFor(tag.style.color, black).alphaF()));
+            }
+        }
+        view.darkening = black;
+        view.darkening.setAlphaF(float(alpha));
+    }
     return view;
 }
 
@@ -207,6 +268,120 @@ QString withEllipsis(const QString &line, const QFont &font, double width)
         words = words.left(space).trimmed();
     }
     return words + ellipsis;
+}
+
+namespace {
+
+// Where each line of `text` starts, wrapped at `width` (a '\n' breaks).
+QList<qsizetype> lineStarts(const QString &text, const QFont &font, double width)
+{
+    const std::unique_ptr<QTextLayout> wrapped = wrapping(text, font);
+    QTextLayout &layout = *wrapped;
+    layout.beginLayout();
+    QList<qsizetype> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts << line.textStart();
+    }
+    layout.endLayout();
+    return starts;
+}
+
+// `pieces` from character `from` on (to `to`, -1: the end).
+std::vector<PromoNamePiece> slice(const std::vector<PromoNamePiece> &pieces, qsizetype from, qsizetype to = -1)
+{
+    std::vector<PromoNamePiece> out;
+    qsizetype at = 0;
+    for (const PromoNamePiece &piece : pieces) {
+        const qsizetype start = std::max(from, at);
+        const qsizetype end = to < 0 ? at + piece.text.size() : std::min(to, at + piece.text.size());
+        if (end > start) {
+            PromoNamePiece part = piece;
+            part.text = piece.text.mid(start - at, end - start);
+            out.push_back(std::move(part));
+        }
+        at += piece.text.size();
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<PromoNamePiece> shownPieces(const std::vector<PromoNamePiece> &pieces, const QFont &font, double width, int maxLines)
+{
+    const QString text = joined(pieces);
+    const QList<qsizetype> starts = lineStarts(text, font, width);
+    if (maxLines < 1 || starts.size() <= maxLines)
+        return pieces;
+    const qsizetype lastStart = starts.at(maxLines - 1);
+    std::vector<PromoNamePiece> shown = slice(pieces, 0, lastStart);
+    std::vector<PromoNamePiece> tail = slice(pieces, lastStart);
+    for (PromoNamePiece &p : tail)
+        p.text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // The colour of the name's plain words, for the words cut and "…".
+    const auto plain = std::find_if(pieces.begin(), pieces.end(), [](const PromoNamePiece &p) { return !p.marked; });
+    const QColor plainColor = (plain != pieces.end() ? *plain : pieces.front()).color;
+    const QString ellipsis(QChar(0x2026));
+    const QFontMetricsF metrics(font);
+    // The words that fit and "…", in the colours they had.
+    const QString lastLine = joined(tail);
+    const QString cut = withEllipsis(lastLine, font, width);
+    const QString words = cut.left(cut.size() - 1);
+    qsizetype lead = 0;
+    while (lead < lastLine.size() && lastLine.at(lead).isSpace())
+        ++lead;
+    const qsizetype cutEnd = lead + words.size();
+    const auto isMarked = [](const PromoNamePiece &p) { return p.marked && !p.text.trimmed().isEmpty(); };
+    const auto first = std::find_if(tail.begin(), tail.end(), isMarked);
+    const auto last = std::find_if(tail.rbegin(), tail.rend(), isMarked);
+    const qsizetype markedEnd = first == tail.end() ? 0 : joined(std::vector<PromoNamePiece>(tail.begin(), last.base())).trimmed().size() + lead;
+    if (first == tail.end() || cutEnd >= markedEnd) {
+        std::vector<PromoNamePiece> kept = slice(tail, lead, cutEnd);
+        if (joined(kept) != words)
+            kept = {PromoNamePiece{words, plainColor}};
+        for (PromoNamePiece &p : kept)
+            shown.push_back(std::move(p));
+        shown.push_back(PromoNamePiece{ellipsis, plainColor});
+        return shown;
+    }
+    // The cut would drop a marked-up part: it stays whole (with what stands
+    // between such parts), the plain words before it take what is left of
+    // the line, and those after it go.
+    std::vector<PromoNamePiece> kept(first, last.base());
+    const bool dropsAfter = !joined(std::vector<PromoNamePiece>(last.base(), tail.end())).trimmed().isEmpty();
+    const QString keptText = joined(kept).trimmed();
+    const double keptWidth = metrics.horizontalAdvance(keptText + (dropsAfter ? ellipsis : QString()));
+    if (keptWidth > width) {
+        // Too wide for a line of its own: the marked-up part itself is cut,
+        // rather than left out for plain words.
+        PromoNamePiece part = *first;
+        part.text = withEllipsis(keptText, font, width);
+        shown.push_back(std::move(part));
+        return shown;
+    }
+    const QString before = joined(std::vector<PromoNamePiece>(tail.begin(), first)).trimmed();
+    QString leading;
+    if (!before.isEmpty()) {
+        const QString space(QLatin1Char(' '));
+        if (metrics.horizontalAdvance(before + space) + keptWidth <= width) {
+            leading = before + space;
+        } else {
+            leading = withEllipsis(before, font, width - keptWidth - metrics.horizontalAdvance(space));
+            if (!leading.endsWith(ellipsis))
+                leading = ellipsis;
+            leading += space;
+        }
+        shown.push_back(PromoNamePiece{leading, plainColor});
+    }
+    while (!kept.front().text.isEmpty() && kept.front().text.front().isSpace())
+        kept.front().text.remove(0, 1);
+    while (!kept.back().text.isEmpty() && kept.back().text.back().isSpace())
+        kept.back().text.chop(1);
+    for (PromoNamePiece &p : kept)
+        shown.push_back(std::move(p));
+    if (dropsAfter)
+        shown.push_back(PromoNamePiece{ellipsis, plainColor});
+    return shown;
 }
 
 RecommendationCardView RecommendationCardView::build(const DesignSnapshot &design, const Recommendation &recommendation, bool single)
@@ -277,13 +452,59 @@ RecommendationCardView::Insets RecommendationCardView::insetsOf(double width, bo
     return {40 * factor, 40 * factor, 54 * factor, 10 * factor};
 }
 
+double RecommendationCardView::textSize(double designed)
+{
+    return std::max(kReadableTextSize, designed);
+}
+
+double RecommendationCardView::textRoom(double width, bool single)
+{
+    const Insets insets = insetsOf(width, single);
+    const double picture = 135 * width / 176;
+    const double room = heightOf(width, single) - picture - insets.top - insets.bottom - insets.gap;
+    // Three lines (two of name, one of size and price) 7/6 of the size apart.
+    return std::max(0.0, room / 3 / (7.0 / 6.0));
+}
+
+DishGrid DishGrid::of(const QSizeF &area, int count, int rows, const QSizeF &gap)
+{
+    DishGrid grid;
+    const double width = area.width();
+    const double height = area.height();
+    if (count <= 0 || width <= 0 || height <= 0)
+        return grid;
+    if (count == 1) {
+        grid.cardWidth = std::floor(std::min(width, height * 427.0 / 548.0));
+        const double cardHeight = RecommendationCardView::heightOf(grid.cardWidth, true);
+        grid.positions.push_back(QPointF(std::round((width - grid.cardWidth) / 2), std::round((height - cardHeight) / 2)));
+        return grid;
+    }
+    const double gapX = gap.width();
+    const double gapY = gap.height();
+    const double cellWidth = (width - gapX) / 2;
+    const double cellHeight = rows == 1 ? height : (height - gapY) / 2;
+    grid.cardWidth = std::max(0.0, std::floor(std::min(cellWidth, cellHeight * 176.0 / 225.0)));
+    const double cardHeight = RecommendationCardView::heightOf(grid.cardWidth, false);
+    // A lone card of a pair stands where the pair's first would.
+    const double left = (width - 2 * grid.cardWidth - gapX) / 2;
+    const bool onePair = count == 2 && rows != 1;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / 2;
+        const double x = left + (i % 2) * (grid.cardWidth + gapX);
+        const double y = onePair ? height / 2 - cardHeight - gapY / 2 : height - (row + 1) * cardHeight - row * gapY;
+        grid.positions.push_back(QPointF(std::round(x), std::round(y)));
+    }
+    return grid;
+}
+
 std::vector<PromoEntry> promoEntries(const DesignSnapshot &design, const std::vector<Recommendation> &recommendations,
-                                     const std::vector<Promotion> &promotions)
+                                     const std::vector<Promotion> &promotions, int perPage)
 {
     std::vector<PromoEntry> entries;
-    for (std::size_t i = 0; i < recommendations.size(); i += 4) {
+    const std::size_t step = std::size_t(std::clamp(perPage, 1, 4));
+    for (std::size_t i = 0; i < recommendations.size(); i += step) {
         PromoEntry entry;
-        const std::size_t end = std::min(recommendations.size(), i + 4);
+        const std::size_t end = std::min(recommendations.size(), i + step);
         const bool single = end - i == 1;
         for (std::size_t j = i; j < end; ++j)
             entry.group.push_back(RecommendationCardView::build(design, recommendations[j], single));
@@ -334,16 +555,21 @@ SliderLook SliderLook::decide(const DesignSnapshot &design)
 }
 
 PromoBarView PromoBarView::build(const DesignSnapshot &design, const std::vector<Recommendation> &recommendations,
-                                 const std::vector<Promotion> &promotions)
+                                 const std::vector<Promotion> &promotions, const QSizeF &room)
 {
     PromoBarView view;
-    view.entries = promoEntries(design, recommendations, promotions);
     view.radius = design.byPreset(design.measure.f(design.config.rounded_card.value_or(16)), design.measure.f(design.config.rounded_card.value_or(16)), 0.0);
     view.cardSide = design.measure.wide ? design.measure.f(500) : design.measure.w(344);
     view.indicatorPadding = design.byPreset(design.measure.h(20), design.measure.h(10), design.measure.h(20));
     view.pagePaddingX = design.byPreset(0.0, 0.0, design.measure.w(20));
     view.pagePaddingY = design.byPreset(0.0, 0.0, design.measure.h(20));
     view.slider = SliderLook::decide(design);
+    view.dishGap = QSizeF(design.measure.w(10), design.measure.h(10));
+    if (!room.isEmpty()) {
+        view.dishesPerPage = dishesPerPageIn(view.groupArea(room, design.measure), view.dishGap);
+        view.dishRows = view.dishesPerPage == 4 ? 2 : 1;
+    }
+    view.entries = promoEntries(design, recommendations, promotions, view.dishesPerPage);
     for (const Promotion &p : promotions)
         if (!p.imageUrl.trimmed().isEmpty())
             view.preload << p.imageUrl.trimmed();
@@ -351,6 +577,34 @@ PromoBarView PromoBarView::build(const DesignSnapshot &design, const std::vector
         if (!r.imageUrl.trimmed().isEmpty())
             view.preload << r.imageUrl.trimmed();
     return view;
+}
+
+QSizeF PromoBarView::barRoom(const DisplayMeasure &measure, double identityHeight)
+{
+    // The left panel's column: 20 around it, 20 between the identity card
+    // and the bar.
+    const PanelFlex flex = PanelFlex::of(measure.wide);
+    const double panel = measure.viewWidth() * flex.left / (flex.left + flex.right);
+    return QSizeF(panel - measure.w(40), std::max(0.0, measure.viewHeight() - measure.h(40) - measure.h(20) - identityHeight));
+}
+
+QSizeF PromoBarView::groupArea(const QSizeF &room, const DisplayMeasure &measure) const
+{
+    const double width = std::min(cardSide, room.width() - 2 * pagePaddingX);
+    const double height = std::min(cardSide, room.height() - 2 * pagePaddingY);
+    return QSizeF(std::max(0.0, width), std::max(0.0, height - indicatorPadding - 20 - measure.h(20)));
+}
+
+int PromoBarView::dishesPerPageIn(const QSizeF &groupArea, const QSizeF &gap)
+{
+    const auto holds = [&](int count, int rows) {
+        return RecommendationCardView::textRoom(DishGrid::of(groupArea, count, rows, gap).cardWidth, false) >= kReadableTextSize;
+    };
+    if (holds(4, 2))
+        return 4;
+    if (holds(2, 1))
+        return 2;
+    return 1;
 }
 
 IdleView IdleView::build(const DesignSnapshot &design, const QStringList &images)

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace gs {
+
+// No text a guest must read on a carousel card is set smaller, whatever the
+// card's size: a smaller card is not drawn instead (fewer cards a page).
+inline constexpr double kReadableTextSize = 12;
 
 // A picture the design configures (stub, dish placeholder): a packaged
 // asset ("qrc:/assets/images/…") or, while the build configuration comes
@@ -36,6 +41,8 @@ struct PromoNamePiece {
     QString text;
     QColor color;
     QColor marker = Qt::transparent;
+    // A marked-up part (a code, a coloured part), not the name's plain words.
+    bool marked = false;
     bool operator==(const PromoNamePiece &) const = default;
 };
 
@@ -69,6 +76,13 @@ double fitFontSize(const QString &text, QFont font, double largest, int maxLines
 // the last line of a name cut at its line limit; a single word too long for
 // the line is cut where it must.
 QString withEllipsis(const QString &line, const QFont &font, double width);
+// The pieces of a name as shown in at most `maxLines` lines `width` wide
+// in `font` (its size set): all of them where they fit; else the last line
+// ends with the words that fit and "…" (withEllipsis). The marked-up parts
+// that would fall past the cut stay on that line whole while it can hold
+// them, and the plain words before them give way instead (the discount is
+// what the name is for).
+std::vector<PromoNamePiece> shownPieces(const std::vector<PromoNamePiece> &pieces, const QFont &font, double width, int maxLines);
 // Whether `text` fits `box` at `pixelSize` in at most `maxLines` lines.
 bool textFits(const QString &text, QFont font, double pixelSize, int maxLines, const QSizeF &box, double lineHeightFactor = 0);
 
@@ -103,6 +117,9 @@ struct PromoCardView {
     // Laid under the plain card's tags and name so that the name reads on
     // any picture; transparent where the layout has its own darkening.
     QColor scrim = Qt::transparent;
+    // Marked: the darkening behind the whole name, at its least (black with
+    // the alpha it keeps down to the name's last line).
+    QColor darkening = Qt::transparent;
     bool operator==(const PromoCardView &) const = default;
 
     static PromoCardView build(const DesignSnapshot &design, const Promotion &promotion, bool single);
@@ -140,6 +157,31 @@ struct RecommendationCardView {
         bool operator==(const Insets &) const = default;
     };
     static Insets insetsOf(double width, bool single);
+
+    // The size a card's text is set at: its designed size (12 card units),
+    // never below kReadableTextSize.
+    static double textSize(double designed);
+    // The largest text size whose two name lines, gap and size and price row
+    // fit under the picture of a card `width` wide.
+    static double textRoom(double width, bool single);
+};
+
+// Where a page's dish cards stand in the room the page gives them, in whole
+// pixels: a card's fill and its picture end on the same pixel (with a
+// fractional width the fill reached one pixel further than the picture).
+struct DishGrid {
+    double cardWidth = 0;
+    // Top-left corners, in the cards' order.
+    std::vector<QPointF> positions;
+    bool operator==(const DishGrid &) const = default;
+
+    // `count` cards (1 to 4) in `area`. One card stands alone, centred, at
+    // 427 : 548. More stand in pairs at 176 : 225: in `rows` 2 (the designed
+    // page of four) the first pair at the bottom, the second above it, and a
+    // lone pair in the upper half; in `rows` 1 one pair at the bottom across
+    // the whole height. A lone card of a pair stands at the left. `gap`:
+    // between the cards of a pair and between the rows.
+    static DishGrid of(const QSizeF &area, int count, int rows, const QSizeF &gap);
 };
 
 // One carousel entry: a promotion, or a group of one to four dishes.
@@ -149,10 +191,11 @@ struct PromoEntry {
     bool operator==(const PromoEntry &) const = default;
 };
 
-// The recommendations cut into groups of four (the last may hold fewer),
-// then the promotions; a promotion is `single` when it is the only one.
+// The recommendations cut into groups of `perPage` (the last may hold
+// fewer), then the promotions; a promotion is `single` when it is the only
+// one.
 std::vector<PromoEntry> promoEntries(const DesignSnapshot &design, const std::vector<Recommendation> &recommendations,
-                                     const std::vector<Promotion> &promotions);
+                                     const std::vector<Promotion> &promotions, int perPage = 4);
 
 // The indicator of both carousels: dots below six entries, else a text.
 struct SliderLook {
@@ -180,12 +223,29 @@ struct PromoBarView {
     // Inner padding of each page (modern only).
     double pagePaddingX = 0, pagePaddingY = 0;
     SliderLook slider;
+    // Dish cards a page: 4 in two rows as designed, else 2 in one row, else
+    // 1 (dishesPerPageIn).
+    int dishesPerPage = 4;
+    int dishRows = 2;
+    // Between the cards of a pair (10w) and between the rows (10h).
+    QSizeF dishGap{10, 10};
     // Every picture to load before its card comes into view.
     QStringList preload;
     bool operator==(const PromoBarView &) const = default;
 
+    // `room`: the bar's size on the left panel (barRoom); an empty one keeps
+    // the designed four a page.
     static PromoBarView build(const DesignSnapshot &design, const std::vector<Recommendation> &recommendations,
-                              const std::vector<Promotion> &promotions);
+                              const std::vector<Promotion> &promotions, const QSizeF &room = {});
+    // The bar's size under an identity card `identityHeight` high (0: none)
+    // on the left panel of the view.
+    static QSizeF barRoom(const DisplayMeasure &measure, double identityHeight);
+    // The room a page's dish cards share in a bar of `room`: the card
+    // square, inside the page padding, above the indicator.
+    QSizeF groupArea(const QSizeF &room, const DisplayMeasure &measure) const;
+    // The most cards a page whose cards still hold their texts at
+    // kReadableTextSize: 4 (two rows), else 2 (one row), else 1.
+    static int dishesPerPageIn(const QSizeF &groupArea, const QSizeF &gap);
 };
 
 // The greeting carousel between orders.

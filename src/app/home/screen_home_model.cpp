@@ -32,6 +32,7 @@ void ScreenHomeModel::firstShown()
     if (m_shown)
         return;
     m_shown = true;
+    m_marksArrivals = true;
     // Start-up left the developer tools on; a display in service starts without them.
     m_links.disableDebug();
     // The first log push leaves a few minutes after the guest first sees the display.
@@ -63,22 +64,31 @@ void ScreenHomeModel::rebuild()
     std::shared_ptr<const AppContext> context;
     QStringList images;
     std::vector<Promotion> promotions;
+    QStringList failed;
     if (const ServiceAppContext *contexts = m_links.context()) {
         context = contexts->context();
         images = contexts->getGreetingPromoImages();
         promotions = contexts->getPromotions();
+        failed = contexts->failedImageUrls();
     }
     const ServiceDisplayScale *scale = m_links.scale();
     DesignSnapshot design = DesignSnapshot::of(*source, scale ? DisplayMeasure::of(*scale) : DisplayMeasure{});
     design.placeholderImageBase = m_links.placeholderImageBase();
     design.dishColor = m_links.dishColor;
-    m_choice = HomeChoice::choose(context.get(), images, promotions);
+    m_choice = HomeChoice::choose(context.get(), images, promotions, failed);
     const Order order = context && context->order ? *context->order : Order{};
     m_order = OrderView::build(design, order, context ? context->roundingRule : RoundingRule::down);
     m_homeLook = HomeLook::decide(design);
     m_identity = IdentityView::build(design, context.get());
-    m_orderRows.setRows(m_order.rows);
-    m_promoBar = m_choice.promoBar ? PromoBarView::build(design, order.loyalty.recommendations, promotions) : PromoBarView::build(design, {}, {});
+    m_greeting = GreetingPanelView::build(design, context.get(), m_choice.greeting, images, m_homeLook.leftPanel);
+    m_orderRows.setRows(m_order.rows, m_marksArrivals);
+    // The bar takes what the identity card leaves of the left panel, and its
+    // pages hold as many dishes as that room shows readably.
+    const double identityHeight = m_choice.client ? (m_identity.client.shown ? m_identity.client.height : 0)
+                                                  : (m_identity.anonym.shown ? m_identity.anonym.height : 0);
+    const QSizeF barRoom = PromoBarView::barRoom(design.measure, identityHeight);
+    m_promoBar = m_choice.promoBar ? PromoBarView::build(design, order.loyalty.recommendations, promotions, barRoom)
+                                   : PromoBarView::build(design, {}, {});
     m_idle = IdleView::build(design, images);
     if (m_choice.mode == HomeChoice::Mode::order) {
         logI(screenParamsText(design.measure.wide, scale ? scale->viewSize() : QSizeF()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/greeting_view.h"
 #include "home/home_choice.h"
 #include "home/identity_view.h"
 #include "home/order_rows_model.h"
@@ -106,7 +107,12 @@ public:
     const HomeLook &homeLook() const { return m_homeLook; }
     // The identity card (client or anonymous) and the payment layer.
     const IdentityView &identity() const { return m_identity; }
+    // The restaurant, where no card and no promotion fills the left panel.
+    const GreetingPanelView &greeting() const { return m_greeting; }
     OrderRowsModel *orderRows() { return &m_orderRows; }
+    // Whether an order line that arrives is marked for the guest: from the
+    // first showing on; a still picture draws the lines as they stand.
+    void setMarksArrivals(bool marks) { m_marksArrivals = marks; }
     // The promotion carousel (empty unless the order display shows it) and
     // the greeting carousel.
     const PromoBarView &promoBar() const { return m_promoBar; }
@@ -147,10 +153,12 @@ private:
     OrderView m_order;
     HomeLook m_homeLook;
     IdentityView m_identity;
+    GreetingPanelView m_greeting;
     PromoBarView m_promoBar;
     IdleView m_idle;
     OrderRowsModel m_orderRows;
     bool m_shown = false;
+    bool m_marksArrivals = false;
     // A start-up sequence is between its first request and its outcome.
     bool m_starting = false;
     bool m_serviceControls = false;

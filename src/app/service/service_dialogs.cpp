@@ -56,13 +56,25 @@ AlertRequest ServiceDialogs::statusAlert()
     return statusAlert(m_links.payloads().data());
 }
 
+namespace {
+
+// The terminal's id and the restaurant's name read as words: a line may not
+// break at their hyphens ("demo-terminal-1" would otherwise end a line with
+// "demo-").
+QString unbroken(QString text)
+{
+    return text.replace(QLatin1Char('-'), QChar(0x2011));
+}
+
+} // namespace
+
 AlertRequest ServiceDialogs::statusAlert(const std::optional<RootPayload> &payload)
 {
     AlertRequest alert;
     alert.routeName = QStringLiteral("status");
     alert.title = toString(AppTranslates::connectSuccessTitle);
     alert.message = fillPlaceholders(toString(AppTranslates::connectSuccessMessage),
-                                     {payload ? payload->payload.terminal_info.terminal.id : QString(), restaurantName(payload)})
+                                     {payload ? unbroken(payload->payload.terminal_info.terminal.id) : QString(), unbroken(restaurantName(payload))})
                         .trimmed();
     alert.buttonText = toString(AppTranslates::connectSuccessAction);
     // The staff learn here what the deployment switched off.

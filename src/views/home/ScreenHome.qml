@@ -84,6 +84,14 @@ Item {
                     sourceComponent: WidgetPromoBar { behind: leftPanel.color }
                 }
             }
+            // The restaurant, where neither a card nor the bar fills the panel.
+            WidgetGreeting {
+                x: 20 * GS.Scale.w
+                y: 20 * GS.Scale.h
+                width: parent.width - 40 * GS.Scale.w
+                height: parent.height - 40 * GS.Scale.h
+                visible: GS.Home.greeting.shown
+            }
         }
         WidgetOrder {
             objectName: "widgetOrder"

@@ -38,7 +38,9 @@ Rectangle {
                 visible: card.a.greeting.length > 0
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                textStyle: card.a.greetingStyle
+                // A word wider than the column ("ПОЖАЛОВАТЬ!" at 768 wide)
+                // shrinks the greeting rather than running past the card.
+                textStyle: GS.Design.withWordsWithin(card.a.greetingStyle, label, width)
                 label: card.a.greeting
             }
             Item {

@@ -90,7 +90,11 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             contentWidth: width
-            contentHeight: column.implicitHeight
+            // Room below the newest line where its resting place leaves some.
+            contentHeight: Math.max(column.implicitHeight, restY + height)
+            property real restY: 0
+            // The lines' heads as last laid out, for the cue.
+            property var heads: []
             readonly property int count: repeater.count
             // Set by a new configuration until the guest's eye has reached
             // the newest line: lines still being laid out move the end.
@@ -121,8 +125,48 @@ Item {
         }
     }
 
+    // The tops the list may rest at: each line's head, and each text row
+    // inside the lines a little above its text, in content coordinates.
+    // Lines scrolled away above the list are told in the gap under the
+    // title bar, so the guest knows the order goes on.
+    DesignedText {
+        id: moreAbove
+        objectName: "orderMoreAbove"
+        x: 20 * GS.Scale.w
+        anchors.bottom: titleBar.bottom
+        anchors.bottomMargin: -(20 * GS.Scale.h + height) / 2
+        textStyle: root.looks.moreAbove
+        label: GS.Home.orderMoreAbove(lines.heads, lines.contentY)
+        visible: label.length > 0
+    }
+
+    function restingTops() {
+        const heads = []
+        const rows = []
+        const margin = 6 * GS.Scale.h
+        const walk = (item) => {
+            if (!item.visible)
+                return
+            if (item.objectName === "orderItem")
+                heads.push(item.mapToItem(column, 0, 0).y)
+            else if (item.objectName === "productName" || item.objectName === "modifiersHeader"
+                     || item.objectName === "modifierRow") {
+                const top = item.mapToItem(column, 0, 0).y
+                rows.push(top, top + item.height)
+            }
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(column)
+        return { heads: heads, rows: rows }
+    }
+
     function scrollToEnd() {
-        const end = Math.max(0, lines.contentHeight - lines.height)
+        const tops = restingTops()
+        const end = GS.Home.orderScrollTarget(tops.heads, tops.rows, column.implicitHeight, lines.height,
+                                              6 * GS.Scale.h)
+        lines.restY = end
+        lines.heads = tops.heads
         // Already there: a scroll still running towards an older end (the
         // list laid out before its height was known) must not carry on.
         if (Math.abs(end - lines.contentY) < 0.5) {

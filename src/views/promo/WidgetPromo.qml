@@ -82,15 +82,23 @@ Item {
         base: root.card.toneBase
         gradientColor: root.card.toneGradient
     }
-    // The darkening under the modern name.
+    // The darkening under the modern name: black at the top, fading out
+    // below it, never lighter behind the name than the name needs.
     Rectangle {
+        id: darkening
         visible: root.marked
+        readonly property real nameBottom: markedContent.height
+        readonly property real hold: Math.min(1, nameBottom / Math.max(1, height))
         x: 10
         y: 10
         width: parent.width - 20
-        height: (parent.height - 20) * 63 / 110
+        height: Math.max((parent.height - 20) * 63 / 110, nameBottom + 60 * GS.Scale.h)
         gradient: Gradient {
             GradientStop { position: 0.0; color: "black" }
+            GradientStop {
+                position: darkening.hold
+                color: Qt.rgba(0, 0, 0, Math.max(root.card.darkening.a, 1 - darkening.hold))
+            }
             GradientStop { position: 1.0; color: "transparent" }
         }
     }
@@ -129,6 +137,23 @@ Item {
         gradient: Gradient {
             GradientStop { position: 0.0; color: root.card.scrim }
             GradientStop { position: Math.min(1, plainScrim.solid / Math.max(1, plainScrim.height)); color: root.card.scrim }
+            GradientStop { position: 1.0; color: Qt.rgba(root.card.scrim.r, root.card.scrim.g, root.card.scrim.b, 0) }
+        }
+    }
+
+    // The veil behind the framed card's name, fading out above and below it.
+    Rectangle {
+        id: framedScrim
+        visible: root.framed
+        readonly property real fade: 30 * GS.Scale.h
+        readonly property real shown: Math.min(framedName.height, framedName.implicitHeight)
+        y: framedName.y - fade
+        width: parent.width
+        height: shown + 2 * fade
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.rgba(root.card.scrim.r, root.card.scrim.g, root.card.scrim.b, 0) }
+            GradientStop { position: framedScrim.fade / Math.max(1, framedScrim.height); color: root.card.scrim }
+            GradientStop { position: 1 - framedScrim.fade / Math.max(1, framedScrim.height); color: root.card.scrim }
             GradientStop { position: 1.0; color: Qt.rgba(root.card.scrim.r, root.card.scrim.g, root.card.scrim.b, 0) }
         }
     }
@@ -176,6 +201,7 @@ Item {
             }
         }
         GS.WidgetPromoName {
+            id: framedName
             objectName: "promoName"
             x: 25
             y: framedTags.y + framedTags.height + 25 * GS.Scale.h
@@ -187,6 +213,7 @@ Item {
 
     // Content of the marked card: the name, then the tags in a column.
     Column {
+        id: markedContent
         visible: root.marked
         x: 20
         y: 10

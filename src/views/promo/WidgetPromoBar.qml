@@ -64,6 +64,10 @@ Item {
             readonly property var entry: root.count > 0 ? root.entries[index % root.count] : undefined
             width: pages.width
             height: pages.height
+            // A page beside the view is not drawn at all: the software
+            // scene graph has been seen to draw a page just made beside the
+            // view outside the view's clip, over the order panel.
+            visible: x + width > pages.contentX + 0.5 && x < pages.contentX + pages.width - 0.5
 
             Item {
                 x: root.bar.pagePaddingX
@@ -71,12 +75,14 @@ Item {
                 width: parent.width - 2 * x
                 height: parent.height - 2 * y
 
+                // On whole pixels: a card's thin frame lines otherwise fall
+                // on one pixel or two by how the panel's width rounds.
                 Item {
                     id: cardArea
-                    width: Math.min(root.bar.cardSide, parent.width)
-                    height: Math.min(root.bar.cardSide, parent.height)
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    anchors.bottom: parent.bottom
+                    width: Math.floor(Math.min(root.bar.cardSide, parent.width))
+                    height: Math.floor(Math.min(root.bar.cardSide, parent.height))
+                    x: Math.round((parent.width - width) / 2)
+                    y: parent.height - height
                     clip: true
 
                     Loader {
@@ -94,7 +100,13 @@ Item {
                         anchors.fill: parent
                         anchors.bottomMargin: root.bar.indicatorPadding + 20 + 20 * GS.Scale.h
                         active: page.entry !== undefined && page.entry.kind === GS.PromoKind.Group
-                        sourceComponent: RecommendationGroup { cards: page.entry.cards; sizeGroup: sizes; behind: root.behind }
+                        sourceComponent: RecommendationGroup {
+                            cards: page.entry.cards
+                            rows: root.bar.dishRows
+                            gap: root.bar.dishGap
+                            sizeGroup: sizes
+                            behind: root.behind
+                        }
                     }
                 }
             }

@@ -80,7 +80,7 @@ Item {
                 DesignedText {
                     id: sizeText
                     visible: root.card.sizeText.length > 0
-                    textStyle: GS.Promo.sized(root.card.sizeLook, root.card.sizeLook.font.pixelSize * root.u)
+                    textStyle: GS.Promo.dishText(root.card.sizeLook, root.u)
                     label: root.card.sizeText
                 }
                 Item {
@@ -91,11 +91,11 @@ Item {
                         DesignedText {
                             id: price
                             objectName: "dishPrice"
-                            textStyle: GS.Promo.sized(root.card.priceLook, root.card.priceLook.font.pixelSize * root.u)
+                            textStyle: GS.Promo.dishText(root.card.priceLook, root.u)
                             label: root.card.price
                         }
                         DesignedText {
-                            textStyle: GS.Promo.sized(root.card.signLook, root.card.signLook.font.pixelSize * root.u)
+                            textStyle: GS.Promo.dishText(root.card.signLook, root.u)
                             label: root.card.sign
                         }
                     }

@@ -28,6 +28,10 @@
 #include "logger/screen_logs_model.h"
 
 #include <QDir>
+#include <QSaveFile>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -37,6 +41,7 @@
 #include <QRegularExpression>
 #include <QBuffer>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -66,7 +71,8 @@ const QStringList &contextStates()
                                    QStringLiteral("paid-client"),   QStringLiteral("promo-one"),        QStringLiteral("promo-mixed"),
                                    QStringLiteral("promo-group-1"), QStringLiteral("promo-group-2"),    QStringLiteral("promo-group-3"),
                                    QStringLiteral("promo-group-4"), QStringLiteral("promo-markup"),     QStringLiteral("promo-long"),
-                                   QStringLiteral("promo-failed"),  QStringLiteral("idle-eight")};
+                                   QStringLiteral("promo-failed"),  QStringLiteral("idle-eight"),       QStringLiteral("order-greeting"),
+                                   QStringLiteral("order-greeting-pictures")};
     return names;
 }
 
@@ -133,6 +139,37 @@ QImage dishPicture(int number)
     return image;
 }
 
+// A restaurant's mark: a steaming bowl in a ring, wider than high as logos
+// often are, on a transparent ground.
+QImage logoPicture()
+{
+    const QSize size(480, 300);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor brand(0xC0, 0x39, 0x2B);
+    painter.setPen(QPen(brand, 14));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(240, 150), 130, 130);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brand);
+    painter.drawChord(QRectF(160, 90, 160, 120), 180 * 16, 180 * 16);
+    painter.drawRoundedRect(QRectF(205, 205, 70, 14), 7, 7);
+    painter.setPen(QPen(QColor(0xE6, 0x7E, 0x22), 10, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 3; ++i) {
+        const double x = 205 + 35 * i;
+        QPainterPath steam(QPointF(x, 135));
+        steam.cubicTo(QPointF(x - 14, 115), QPointF(x + 14, 100), QPointF(x, 80));
+        painter.drawPath(steam);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xE6, 0x7E, 0x22));
+    painter.drawRect(QRectF(20, 140, 70, 20));
+    painter.drawRect(QRectF(390, 140, 70, 20));
+    return image;
+}
+
 // Pictures are drawn without any network: the image cache is a throwaway
 // folder answered offline, holding the client photo and the promotion,
 // dish and greeting pictures of the render contexts (an address it does
@@ -163,6 +200,7 @@ void prepareImages(ImageCacheManager &cache)
         storePicture(cache, QStringLiteral("dishes/dish-%1.png").arg(i), dishPicture(i));
     for (int i = 1; i <= 8; ++i)
         storePicture(cache, QStringLiteral("greetings/greeting-%1.png").arg(i), shapesPicture(QSize(1024, 768), (i * 45) % 360, i));
+    storePicture(cache, QStringLiteral("logos/restaurant.png"), logoPicture());
 }
 
 // Order states are a context of the gallery's own, in place before the screen
@@ -371,8 +409,14 @@ QString showState(const RenderTool::Links &links, const QString &show)
     return {};
 }
 
+// What a state drew: its picture and the texts it cut short.
+struct DrawnState {
+    QImage image;
+    QStringList truncated;
+};
+
 // Draws one state in a window of its own, with the design switched first.
-QCoro::Task<QImage> drawState(const RenderTool::Links &links, QString show, std::optional<QString> preset, std::optional<QString> theme, QSize size,
+QCoro::Task<DrawnState> drawState(const RenderTool::Links &links, QString show, std::optional<QString> preset, std::optional<QString> theme, QSize size,
                               SteppedAnimationDriver *driver)
 {
     auto &design = links.design();
@@ -408,7 +452,7 @@ QCoro::Task<QImage> drawState(const RenderTool::Links &links, QString show, std:
         }
     });
     waitForPictures(window);
-    const QImage image = window->grabWindow();
+    DrawnState drawn{window->grabWindow(), truncatedTexts(window->contentItem())};
     // Loads finished or cancelled before the engine goes; the next state's
     // engine finds no picture of this one still on its way.
     engine.reset();
@@ -416,7 +460,7 @@ QCoro::Task<QImage> drawState(const RenderTool::Links &links, QString show, std:
         auto hiding = links.progress().hide(progressKey);
         co_await std::move(hiding);
     }
-    co_return image;
+    co_return drawn;
 }
 
 QString indexHtml(const QStringList &states)
@@ -516,7 +560,7 @@ QCoro::Task<int> RenderTool::render(std::shared_ptr<Config> config, Links links,
         if (options.contextFile)
             applyContext(links.context(), *options.contextFile);
         auto drawing = drawState(links, options.show, options.preset, options.theme, options.size, &driver);
-        const QImage image = co_await std::move(drawing);
+        const QImage image = (co_await std::move(drawing)).image;
         if (image.isNull() || !image.save(options.output, "PNG"))
             throw AppError(QStringLiteral("cannot write ") + options.output);
         logI(QStringLiteral("rendered ") + options.output);
@@ -540,6 +584,8 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, Links links
         prepareImages(links.images());
         if (states.isEmpty())
             states = stateNames();
+        // Every picture's texts that were cut short, for the picture test.
+        QJsonObject truncated;
         for (const QSize &size : sizes()) {
             for (const QString &state : states) {
                 for (const QString &preset : presets()) {
@@ -549,14 +595,20 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, Links links
                         // Every state starts from no context: the empty order.
                         links.context().clear();
                         auto drawing = drawState(links, state, preset, theme, size, &driver);
-                        const QImage image = co_await std::move(drawing);
-                        const QString path = QDir(folder).filePath(pictureName(state, preset, theme, size));
-                        if (image.isNull() || !image.save(path, "PNG"))
+                        const DrawnState drawn = co_await std::move(drawing);
+                        const QString name = pictureName(state, preset, theme, size);
+                        const QString path = QDir(folder).filePath(name);
+                        if (drawn.image.isNull() || !drawn.image.save(path, "PNG"))
                             throw AppError(QStringLiteral("cannot write ") + path);
+                        if (!drawn.truncated.isEmpty())
+                            truncated.insert(name, QJsonArray::fromStringList(drawn.truncated));
                     }
                 }
             }
         }
+        QSaveFile cut(QDir(folder).filePath(QStringLiteral("truncated.json")));
+        if (!cut.open(QIODevice::WriteOnly) || cut.write(QJsonDocument(truncated).toJson()) < 0 || !cut.commit())
+            throw AppError(QStringLiteral("cannot write ") + cut.fileName());
         if (withIndex) {
             QFile index(QDir(folder).filePath(QStringLiteral("index.html")));
             if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(indexHtml(states).toUtf8()) < 0)

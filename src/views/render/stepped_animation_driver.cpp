@@ -60,4 +60,19 @@ QQuickItem *itemNamed(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+QStringList truncatedTexts(QQuickItem *item)
+{
+    QStringList out;
+    if (!item->isVisible() || item->opacity() <= 0)
+        return out;
+    if (item->property("truncated").toBool()) {
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty())
+            out << text;
+    }
+    for (QQuickItem *child : item->childItems())
+        out << truncatedTexts(child);
+    return out;
+}
+
 } // namespace gs

@@ -70,4 +70,8 @@ void waitForPictures(QQuickWindow *window);
 // Views made by loaders are found through the item tree, not the object tree.
 QQuickItem *itemNamed(QQuickItem *item, const QString &name);
 
+// The texts drawn cut short (elided or past their line limit) among the
+// items shown under `item`, as the guest would read them.
+QStringList truncatedTexts(QQuickItem *item);
+
 } // namespace gs

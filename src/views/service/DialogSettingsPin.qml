@@ -82,8 +82,9 @@ Item {
             id: title
             objectName: "pinTitle"
             width: parent.width
-            leftPadding: 32
-            rightPadding: 32
+            // Clear of the close icon in the frame's corner (20 in, 32 wide).
+            leftPadding: 44
+            rightPadding: 44
             label: GS.Tr.texts.settingsPinTitle
             caps: true
             textStyle: GS.Design.alert.titleStyle
@@ -98,13 +99,22 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 150
             spacing: 0
-            DesignedText {
-                objectName: "pinError"
+            // Ends where the cells end. A longer text (the lock-out's) grows
+            // to the left, as far as the dialog's content goes, rather than
+            // being squeezed into the cells' width a word a line.
+            Item {
                 width: parent.width
-                label: pinModel.errorText
-                textStyle: root.look.pinLabelStyle
-                horizontalAlignment: Text.AlignRight
-                wrapMode: Text.WordWrap
+                height: pinError.height
+                DesignedText {
+                    id: pinError
+                    objectName: "pinError"
+                    anchors.right: parent.right
+                    width: Math.min(Math.max(parent.width, implicitWidth), (root.contentWidth + code.width) / 2)
+                    label: pinModel.errorText
+                    textStyle: root.look.pinLabelStyle
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.WordWrap
+                }
             }
             Item { width: 1; height: 10 }
             Row {

@@ -80,8 +80,14 @@ QColor scrimFor(const QColor &text, double minRatio)
     const QColor white(Qt::white);
     const QColor black(Qt::black);
     const bool darkVeil = contrastRatio(text, black) >= contrastRatio(text, white);
-    QColor veil = darkVeil ? black : white;
-    const QColor worst = darkVeil ? white : black;
+    return veilFor(text, darkVeil ? black : white, minRatio);
+}
+
+QColor veilFor(const QColor &text, const QColor &veilColor, double minRatio)
+{
+    QColor veil = veilColor;
+    // The picture's pixel the veil helps least: white under a dark veil.
+    const QColor worst = relativeLuminance(veilColor) < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
     const auto reads = [&](double alpha) {
         veil.setAlphaF(float(alpha));
         return contrastRatio(text, blended(worst, veil)) >= minRatio;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace gs {
 
@@ -113,12 +114,21 @@ std::pair<int, int> lookUpWeightAndStretch(const QStringList &families, int weig
     return {best, stretch};
 }
 
+
+// The face a style is drawn with: weight, stretch and, when a family other
+// than the style's draws it, that family.
+struct DrawnFace {
+    int weight = QFont::Normal;
+    int stretch = 100;
+    QString family;
+};
+
 // Every text of every screen asks for its face again on each redraw, and the
 // database's answers cost fontconfig lookups: they are kept until the set of
 // installed fonts changes. Painted items may ask from the render thread.
 struct FaceMemo {
     QMutex mutex;
-    QHash<QString, std::pair<int, int>> answers;
+    QHash<QString, DrawnFace> answers;
     QMetaObject::Connection reset;
 };
 
@@ -128,20 +138,43 @@ FaceMemo &faceMemo()
     return memo;
 }
 
-std::pair<int, int> drawnWeightAndStretch(const TextStyle &style)
+// The narrow bundled family for a style that asks for a narrow width its own
+// family (the bundled fallback) has no face of.
+std::optional<DrawnFace> narrowStandIn(const QStringList &families, int weight, std::optional<double> wdth, int stretch)
+{
+    const QString narrow = QString::fromLatin1(kNarrowFallbackFontFamily);
+    if (!wdth || stretch != 100 || std::abs(*wdth - kNarrowFallbackWidth) >= std::abs(*wdth - 100))
+        return std::nullopt;
+    if (drawnFamily(resolvedFamily(families)).compare(QLatin1String(kFallbackFontFamily), Qt::CaseInsensitive) != 0
+        || !QFontDatabase::hasFamily(narrow))
+        return std::nullopt;
+    DrawnFace face{weight, kNarrowFallbackWidth, narrow};
+    int distance = std::numeric_limits<int>::max();
+    for (const QString &styleName : QFontDatabase::styles(narrow)) {
+        const int w = QFontDatabase::weight(narrow, styleName);
+        if (std::abs(w - weight) < distance || (std::abs(w - weight) == distance && w < face.weight)) {
+            distance = std::abs(w - weight);
+            face.weight = w;
+        }
+    }
+    return face;
+}
+
+DrawnFace drawnFace(const TextStyle &style)
 {
     const int weight = requestedWeight(style);
     // Without a font database (no GUI application) nothing is drawn anyway.
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!app)
-        return {weight, 100};
+        return {weight, 100, {}};
     const QStringList families = familiesOf(style);
+    const auto wdth = style.variation(QStringLiteral("wdth"));
     std::optional<int> wantedWidth;
-    if (const auto wdth = style.variation(QStringLiteral("wdth")))
+    if (wdth)
         wantedWidth = widthClassOf(*wdth);
     // Substitutions (a brand family drawn as a packaged one) change without
     // a signal, so they are part of the question.
-    QString key = QString::number(weight) + QChar(0) + (wantedWidth ? QString::number(*wantedWidth) : QString());
+    QString key = QString::number(weight) + QChar(0) + (wdth ? QString::number(*wdth) : QString());
     for (const QString &family : families)
         key += QChar(0) + family + QChar(1) + QFont::substitutes(family).join(QChar(1));
     FaceMemo &memo = faceMemo();
@@ -156,7 +189,8 @@ std::pair<int, int> drawnWeightAndStretch(const TextStyle &style)
         if (const auto found = memo.answers.constFind(key); found != memo.answers.constEnd())
             return *found;
     }
-    const auto answer = lookUpWeightAndStretch(families, weight, wantedWidth);
+    const auto [drawnWeight, stretch] = lookUpWeightAndStretch(families, weight, wantedWidth);
+    const DrawnFace answer = narrowStandIn(families, weight, wdth, stretch).value_or(DrawnFace{drawnWeight, stretch, {}});
     QMutexLocker lock(&memo.mutex);
     memo.answers.insert(key, answer);
     return answer;
@@ -181,9 +215,14 @@ TextStyle withWeight(TextStyle style, double weight)
 
 QFont fontOf(const TextStyle &style)
 {
-    const auto [weight, stretch] = drawnWeightAndStretch(style);
+    const DrawnFace face = drawnFace(style);
+    QStringList families = familiesOf(style);
+    if (!face.family.isEmpty())
+        families.prepend(face.family);
+    const int weight = face.weight;
+    const int stretch = face.stretch;
     QFont font;
-    font.setFamilies(familiesOf(style));
+    font.setFamilies(families);
     font.setPixelSize(pixelSizeOf(style));
     font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing.value_or(0));
     font.setWeight(QFont::Weight(weight));

@@ -8,12 +8,19 @@ namespace gs {
 
 // The bundled family that stands in for brand fonts that are not installed.
 inline constexpr auto kFallbackFontFamily = "Inter";
+// The bundled family with real narrow faces (width class 75), which stands
+// in where a style asks for a narrow width the fallback family lacks.
+inline constexpr auto kNarrowFallbackFontFamily = "PT Sans Narrow";
+inline constexpr int kNarrowFallbackWidth = 75;
 
 // A text style as the views draw it. "wght" becomes the font's weight and
 // "wdth" its stretch, but only as far as the family that will draw the text
 // has faces for them: the nearest weight it has, and a width only when it
 // has a face of that width class (else the normal width). Qt would otherwise
-// squeeze or embolden glyphs itself, which no brand font looks like. The
+// squeeze or embolden glyphs itself, which no brand font looks like. Where
+// the family drawn is the bundled fallback and the style's width is nearer
+// the bundled narrow family's than the normal one, the narrow family draws
+// it, at its own width and nearest weight. The
 // style's size is taken as a pixel size, so pass a scaled style (textSwitch).
 QFont fontOf(const TextStyle &style);
 // The style with its "wght" axis set to `weight` (the views name weights of

@@ -42,6 +42,7 @@
     X(orderFutureBonuses, u"Начислится баллов")                                                                       \
     X(orderFutureBonusesAnonym, u"Вы могли бы накопить")                                                              \
     X(orderModifiersTitle, u"Добавки")                                                                                \
+    X(orderMoreAbove, u"\u2191 ещё %s")                                                                            \
     X(orderSummaryName, u"Сумма заказа")                                                                              \
     X(orderSummaryDiscount, u"Скидка по акциям")                                                                      \
     X(orderSummaryPoints, u"Спишется баллов")                                                                         \

@@ -18,7 +18,11 @@ Text {
     font: styled ? textStyle.font : Qt.font({ family: "Inter" })
     color: styled ? textStyle.color : "black"
     // The design measures line height from baseline to baseline as a factor
-    // of the font size, which is a fixed height to Qt.
+    // of the font size, which is a fixed height to Qt. Where the text breaks
+    // into lines whose glyphs would touch at that height (an "Й" under a
+    // letter), the lines move apart just enough.
     lineHeightMode: styled && textStyle.lineHeight > 0 ? Text.FixedHeight : Text.ProportionalHeight
-    lineHeight: styled && textStyle.lineHeight > 0 ? textStyle.lineHeight : 1
+    lineHeight: !styled || textStyle.lineHeight <= 0 ? 1
+              : GS.Design.inkLineHeight(textStyle, text, wrapMode === Text.NoWrap ? 1e6 : width, wrapMode,
+                                         horizontalAlignment)
 }
