@@ -343,8 +343,13 @@ public:
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(m_home + QStringLiteral("/display.log"), QIODevice::Append);
         m_clock.start();
-        m_process.start(QStringLiteral(GS_BINARY_DIR "/bin/guest-screen"),
-                        {QStringLiteral("--settings"), settingsPath, BackEnd::pairingPayload()});
+        // GS_BENCH_WRAP runs the display under a profiler, e.g.
+        // "heaptrack -o /tmp/idle" or "perf record -g -o /tmp/idle.data --".
+        QStringList command = QProcess::splitCommand(qEnvironmentVariable("GS_BENCH_WRAP"));
+        command << QStringLiteral(GS_BINARY_DIR "/bin/guest-screen") << QStringLiteral("--settings") << settingsPath
+                << BackEnd::pairingPayload();
+        const QString program = command.takeFirst();
+        m_process.start(program, command);
         return m_process.waitForStarted(5000);
     }
 

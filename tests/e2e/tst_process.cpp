@@ -170,6 +170,30 @@ private Q_SLOTS:
         QCOMPARE(image.size(), QSize(800, 600));
     }
 
+    // A context file that shows the gallery's own pictures is drawn with
+    // them, as the gallery draws the same context.
+    void renderOfAContextFileShowsTheGallerysPictures()
+    {
+        QTemporaryDir home;
+        const auto draw = [&](const QStringList &what, const QString &name) {
+            const QString out = home.filePath(name);
+            QProcess p;
+            p.setProcessEnvironment(env(home));
+            p.start(QStringLiteral(GS_BINARY), QStringList{QStringLiteral("--settings"), QStringLiteral(GS_SOURCE_DIR "/config/demo.json"),
+                                                           QStringLiteral("--render"), QStringLiteral("--size"), QStringLiteral("800x600"),
+                                                           QStringLiteral("-o"), out}
+                                                   + what);
+            if (!p.waitForFinished(60000) || p.exitCode() != 0)
+                qWarning().noquote() << p.readAllStandardError();
+            return QImage(out).convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage fromFile = draw({QStringLiteral("--context"), QStringLiteral(GS_SOURCE_DIR "/src/views/render/promo-one.json")},
+                                     QStringLiteral("file.png"));
+        const QImage fromState = draw({QStringLiteral("--show"), QStringLiteral("promo-one")}, QStringLiteral("state.png"));
+        QVERIFY(!fromState.isNull());
+        QVERIFY(fromFile == fromState);
+    }
+
     // A developer's picture never changes what the display itself stores:
     // the mock-up and debug switches, the pairing, the picture cache.
     void renderLeavesTheDisplaysOwnStateAlone()

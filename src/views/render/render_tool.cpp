@@ -50,16 +50,25 @@ namespace gs {
 
 namespace {
 
-void applyContext(ServiceAppContext &contexts, const QString &path)
+QByteArray readContextFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("cannot read the context file ") + path);
-    const QByteArray text = file.readAll();
+    return file.readAll();
+}
+
+void applyContextText(ServiceAppContext &contexts, const QByteArray &text, const QString &path)
+{
     const auto json = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
     if (!json.is_object())
         throw AppError(QStringLiteral("the context file is not a JSON object: ") + path);
     contexts.setContext(AppContext::fromJson(json));
+}
+
+void applyContext(ServiceAppContext &contexts, const QString &path)
+{
+    applyContextText(contexts, readContextFile(path), path);
 }
 
 // The states drawn from a context of the gallery's own (":/render/<state>.json").
@@ -88,12 +97,17 @@ const QString kClientPhotoUrl = QStringLiteral("https://images.guest-screen.inva
 
 const QString kGalleryImages = QStringLiteral("https://images.guest-screen.invalid/");
 
+// Qt's PNG quality 80 is zlib's level 1: a fraction of the default level's
+// time, for files about a third larger and the same pixels.
+constexpr int kFastPng = 80;
+
 void storePicture(ImageCacheManager &cache, const QString &path, const QImage &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    // zlib's fastest level: these pictures live for one run.
+    image.save(&buffer, "PNG", kFastPng);
     if (!cache.store(QUrl(kGalleryImages + path), bytes, QByteArrayLiteral("image/png")))
         throw AppError(QStringLiteral("cannot put a gallery picture in the image cache: ") + path);
 }
@@ -556,12 +570,16 @@ QCoro::Task<int> RenderTool::render(std::shared_ptr<Config> config, Links links,
     driver.install();
     try {
         co_await App::init(config);
-        prepareImages(links.images());
+        const QByteArray context = options.contextFile ? readContextFile(*options.contextFile) : QByteArray();
+        // Drawing the gallery's pictures takes most of a start: only for its
+        // own states and for a context that shows them.
+        if (!options.show.isEmpty() || context.contains(kGalleryImages.toUtf8()))
+            prepareImages(links.images());
         if (options.contextFile)
-            applyContext(links.context(), *options.contextFile);
+            applyContextText(links.context(), context, *options.contextFile);
         auto drawing = drawState(links, options.show, options.preset, options.theme, options.size, &driver);
         const QImage image = (co_await std::move(drawing)).image;
-        if (image.isNull() || !image.save(options.output, "PNG"))
+        if (image.isNull() || !image.save(options.output, "PNG", kFastPng))
             throw AppError(QStringLiteral("cannot write ") + options.output);
         logI(QStringLiteral("rendered ") + options.output);
     } catch (...) {
