@@ -28,6 +28,7 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <malloc.h>
 
 #include <csignal>
 #include <cstdio>
@@ -232,6 +233,13 @@ CommandLine readCommandLine(const QStringList &arguments)
 
 int launch(int argc, char *argv[], const QString &version)
 {
+    // Pictures are decoded into buffers of megabytes on the picture
+    // reader's thread. glibc raises its mapping threshold when the first of
+    // them is freed, and from then on carves them from that thread's arena,
+    // whose holes it keeps: the display's footprint rose with every page of
+    // the idle carousel. A fixed threshold keeps each big buffer a mapping
+    // of its own, given back to the system whole when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication::setOrganizationName(QStringLiteral("GuestScreen"));
     QCoreApplication::setApplicationName(QStringLiteral("guest-screen"));
     QCoreApplication::setApplicationVersion(version);

@@ -156,7 +156,24 @@ Item {
             compare(GS.Promo.bar.entries.length, 1)
         }
 
-        // Eight greeting pictures: "1 / 8", then "3 / 8" on the third page.
+        // The pictures the idle view has asked for, shown or not.
+        function idleSources(idle) {
+            const out = new Set()
+            const walk = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (child.sourceSize !== undefined && child.source !== undefined && child.source != "")
+                        out.add(String(child.source).replace(/.*\//, ""))
+                    walk(child)
+                }
+            }
+            walk(idle)
+            return Array.from(out).filter(n => n.startsWith("greeting-")).sort()
+        }
+
+        // Eight greeting pictures: "1 / 8", then "3 / 8" on the third page;
+        // only the pictures of the page shown and its neighbours are asked
+        // for (and so decoded), never all eight.
         function test_idleCountsPages() {
             const base = Testing.startImageServer()
             const images = []
@@ -169,8 +186,10 @@ Item {
             tryVerify(() => items(idle, "sliderText").length === 1, 5000)
             const label = items(idle, "sliderText")[0].children[0]
             compare(label.text, "1 / 8")
+            compare(idleSources(idle).join(), "greeting-1.png,greeting-2.png")
             idle.showPage(2)
             tryCompare(label, "text", "3 / 8", 5000)
+            tryVerify(() => idleSources(idle).join() === "greeting-3.png,greeting-4.png", 5000, "the third and fourth pictures alone")
         }
     }
 }

@@ -28,21 +28,25 @@ Item {
         }
     }
 
-    // Asked for now, so each picture is decoded before its page comes.
-    Repeater {
-        model: root.images
-        Image {
-            visible: false
-            width: 0
-            height: 0
-            // Asked for only at the size it is shown at: a load at a passing
-            // size would be left running when the view goes.
-            source: root.width > 0 && root.height > 0 ? modelData : ""
-            asynchronous: true
-            cache: GS.Promo.sharedPictures
-            sourceSize.width: Math.ceil(root.width)
-            sourceSize.height: Math.ceil(root.height)
-        }
+    // The next page's picture is asked for while this one shows, so it is
+    // decoded before it slides in. Only the pictures on or next to the
+    // screen stay decoded: a full-HD picture is 8 MB, and a restaurant's
+    // carousel may hold dozens.
+    Image {
+        objectName: "idleNextPicture"
+        visible: false
+        width: 0
+        height: 0
+        // Asked for only at the size it is shown at: a load at a passing
+        // size would be left running when the view goes.
+        source: root.width > 0 && root.height > 0 && root.count > 1 ? root.images[(pager.index + 1) % root.count] : ""
+        // As the page asks for it: a picture is decoded once for a given
+        // size and fill, and any other fill would be a second decoding.
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        cache: GS.Promo.sharedPictures
+        sourceSize.width: Math.ceil(root.width)
+        sourceSize.height: Math.ceil(root.height)
     }
 
     WidgetAppScaffold {
@@ -59,6 +63,10 @@ Item {
             snapMode: ListView.SnapOneItem
             highlightRangeMode: ListView.StrictlyEnforceRange
             boundsBehavior: Flickable.StopAtBounds
+            // No page is made before it comes into view: the next page's
+            // picture is already decoded by the request above, and a page
+            // kept beside the view would hold one more full-screen picture.
+            cacheBuffer: 0
             // No last page: page p shows picture (p mod n). Pages exist only
             // once the view has a width (pages of no width would never fill it).
             model: width < 1 ? 0 : root.count > 0 ? 100000 : 0

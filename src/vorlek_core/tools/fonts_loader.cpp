@@ -276,7 +276,7 @@ QStringList FontsLoader::registerManifestFonts()
         QStringList provided;
         for (const QString &asset : entry.assets) {
             if (!declaredByAsset.contains(asset)) {
-                const auto bytes = platform.loadAsset(asset);
+                const auto bytes = platform.loadLastingAsset(asset);
                 const int id = bytes ? QFontDatabase::addApplicationFontFromData(*bytes) : -1;
                 if (id < 0)
                     logW(QStringLiteral("Declared font ") + asset + QStringLiteral(" cannot be registered"));

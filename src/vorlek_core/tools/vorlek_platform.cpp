@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 #include <QStandardPaths>
 
 namespace gs {
@@ -63,6 +64,17 @@ std::optional<QByteArray> VorlekPlatform::loadAsset(const QString &path) const
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+std::optional<QByteArray> VorlekPlatform::loadLastingAsset(const QString &path) const
+{
+    const QString full = packagePath(packageRoot, path);
+    if (full.startsWith(QLatin1Char(':')) && !path.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
+        const QResource resource(full);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+    }
+    return loadAsset(path);
 }
 
 QStringList VorlekPlatform::assetList(const QString &folder) const

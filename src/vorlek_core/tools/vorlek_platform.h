@@ -39,6 +39,10 @@ struct VorlekPlatform {
     std::shared_ptr<HttpClient> plainHttpClient() const;
     // Bytes of a packaged file by its package path ("assets/build_config.json").
     std::optional<QByteArray> loadAsset(const QString &path) const;
+    // The same bytes, for a file kept for the whole run (a font face): a
+    // compiled-in file stored as it is comes without a copy, its bytes left
+    // in the program's read-only pages, with no terminating zero.
+    std::optional<QByteArray> loadLastingAsset(const QString &path) const;
     // Package paths of the files under `folder` ("assets/fonts"), sorted.
     QStringList assetList(const QString &folder) const;
 };
