@@ -3,6 +3,7 @@
 // its colours by preset, and the lines updated in place.
 #include "active_design.h"
 #include "composition.h"
+#include "design_fixture.h"
 #include "home/greeting_view.h"
 #include "home/home_choice.h"
 #include "home/order_rows_model.h"
@@ -16,6 +17,7 @@
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
+#include "vorlek_core/tools/vorlek_platform.h"
 
 #include <QFontMetricsF>
 #include <QSignalSpy>
@@ -664,6 +666,32 @@ private Q_SLOTS:
     // The mark is a tint of the brand's accent that every text of a line
     // still reads on, in every preset and theme, and that the guest can tell
     // from the column.
+    // With the brand colours the display ships with (modern's orange
+    // column), every text of an order line and of the summary still reads on
+    // the column, and an arrival is still marked.
+    void linesReadWithTheShippedBrand_data() { loyaltyTextsRead_data(); }
+    void linesReadWithTheShippedBrand()
+    {
+        test::DesignFixture d;
+        const auto shipped = VorlekPlatform::current().loadAsset(QStringLiteral("assets/build_config.json"));
+        QVERIFY(shipped);
+        const Json brand = Json::parse(shipped->toStdString())["general_config"]["config"];
+        d.setGeneralDesign(QString::fromStdString(brand.dump()));
+        QFETCH(QString, preset);
+        QFETCH(QString, theme);
+        d.design().setDesignConfigType(preset);
+        d.design().setDesignConfigColor(theme);
+        const OrderView view = OrderView::build(d.snapshot(), orderOf(Json::array(), Json{{"discountAmount", "100"}}), RoundingRule::down);
+        const OrderLook &look = view.look;
+        const QColor column = HomeLook::decide(d.snapshot()).background;
+        for (const QColor &text : {look.productName.color, look.productNumber.color, look.modifierName.color, look.modifierNumber.color,
+                                   look.modifierPrice, look.modifierPricePositive, view.summary.totalStyle.color, view.summary.costColor,
+                                   view.summary.labelColor, view.summary.discountColor})
+            QVERIFY2(contrastRatio(text, column) >= kMinTextContrast - 1e-9,
+                     qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), column.name()).arg(contrastRatio(text, column))));
+        QVERIFY2(look.arrivalMark != column, qPrintable(column.name()));
+    }
+
     void arrivalMarkReads_data() { loyaltyTextsRead_data(); }
     void arrivalMarkReads()
     {

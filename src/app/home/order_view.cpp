@@ -214,7 +214,10 @@ OrderLook OrderLook::decide(const DesignSnapshot &design)
     look.title = StyledText{design.scaledStyle("name"), design.color("basic_3")};
     look.serviceIcon = design.color("basic_1");
     look.divider = ByPreset{"basic_2", "secondary", "basic_3"}.color(design);
-    const QColor text = ByPreset{"basic_3", "basic_1", "basic_3"}.color(design);
+    // A line's name, quantity and price are read like the summary's amounts:
+    // a brand's column colour (modern's general) may leave the theme's text
+    // colour short of 4.5:1 on it.
+    const QColor text = readableVariant(ByPreset{"basic_3", "basic_1", "basic_3"}.color(design), kOrderColumnFill.color(design));
     look.productName = StyledText{design.scaledStyle("small_2"), text};
     look.productNumber = StyledText{ByPreset{"g_small_2", "small_2", "small_2"}.style(design), text};
     look.modifiersHeader = StyledText{ByPreset{"g_small_2", "small", "small"}.style(design), ByPreset{"dark_1", "dark_1", "basic_3"}.color(design)};
