@@ -185,6 +185,29 @@ private Q_SLOTS:
         QCOMPARE(events.last().origin.message, QStringLiteral("1001"));
     }
 
+    // Long lines (a broker message is logged whole) are kept within a text
+    // budget: the oldest go first, the newest always stays.
+    void historyKeepsWithinItsText()
+    {
+        test::Fixture f;
+        const QString big(20000, QLatin1Char('x'));
+        for (int i = 1; i <= 200; ++i)
+            logger().i(QString::number(i) + big);
+        const auto events = registry().get<LimitedConsoleOutput>().getCash();
+        qsizetype text = 0;
+        for (const auto &event : events) {
+            text += event.origin.message.size();
+            for (const QString &line : event.lines)
+                text += line.size();
+        }
+        QVERIFY2(text <= LimitedConsoleOutput::kTextLimit, qPrintable(QString::number(text)));
+        QVERIFY(events.size() >= 5);
+        QVERIFY(events.last().origin.message.startsWith(QStringLiteral("200x")));
+        // One line beyond the whole budget is still kept, alone.
+        logger().i(QString(LimitedConsoleOutput::kTextLimit, QLatin1Char('y')));
+        QCOMPARE(registry().get<LimitedConsoleOutput>().size(), 1);
+    }
+
     void fileTrimKeepsNewestAndCutsLongLines()
     {
         QTemporaryDir dir;
