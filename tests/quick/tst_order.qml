@@ -151,6 +151,38 @@ Item {
             compare(findChild(home, "summaryTotal").text, "1\u00a0234 ₽")
         }
 
+        // The loyalty boxes at 768 wide, where their labels once were cut
+        // ("ВЫ МОГЛИ БЫ НАКОПИ…") and classic's number was drawn over its
+        // label: each label wraps whole within two lines, each number stays
+        // under its label and inside its box.
+        function test_loyaltyLabelsWrapWhole_data() {
+            return [{ tag: "basic", preset: "basic" }, { tag: "classic", preset: "classic" },
+                    { tag: "modern", preset: "modern" }]
+        }
+        function test_loyaltyLabelsWrapWhole(data) {
+            Testing.setPreset(data.preset)
+            Testing.setContext(context([{ itemType: 1, primary: product("Кофе", "1", "100"), modifiers: [] }],
+                { loyalty: { loyaltyEnabled: true, bonusEarnEnabled: true, promotionsApplied: 2, orderPointsEarned: 1500 } }))
+            const home = createTemporaryObject(homeComponent, root, { width: 768, height: 768 })
+            waitForRendering(home)
+            try {
+                for (const [labelName, numberName] of [["promotionsLabel", "promotionsCount"], ["pointsLabel", "pointsCounter"]]) {
+                    const label = findChild(home, labelName)
+                    const number = findChild(home, numberName)
+                    verify(label.visible && number.visible, labelName)
+                    verify(!label.truncated, labelName + ": " + label.text)
+                    verify(label.lineCount <= 2, labelName + ": " + label.lineCount)
+                    const box = label.parent
+                    const labelBottom = label.mapToItem(box, 0, label.height).y
+                    const numberTop = number.mapToItem(box, 0, number.height - number.contentHeight).y
+                    verify(numberTop >= labelBottom - 0.5, numberName + " " + numberTop + " under " + labelBottom)
+                    verify(number.mapToItem(box, 0, number.height).y <= box.height + 0.5, numberName)
+                }
+            } finally {
+                Testing.setPreset("")
+            }
+        }
+
         function test_counterKeepsItsCount() {
             const counter = createTemporaryObject(counterComponent, root, { value: 100 })
             compare(counter.text, "100")
