@@ -258,6 +258,25 @@ private Q_SLOTS:
         QCOMPARE(messages.last(), QStringLiteral("1002"));
     }
 
+    // Long messages (a broker message is logged whole) are held within a
+    // text budget, the newest first.
+    void longMessagesStayWithinTheirText()
+    {
+        ServiceLogSender sender;
+        const QString big(20000, QLatin1Char('x'));
+        for (int i = 1; i <= 100; ++i)
+            sender.addLog(LogEvent{LogLevel::Info, QString::number(i) + big, std::nullopt, {}});
+        const QStringList messages = sender.bufferedMessages();
+        qsizetype text = 0;
+        for (const QString &m : messages)
+            text += m.size();
+        QVERIFY2(text <= ServiceLogSender::kMaxText, qPrintable(QString::number(text)));
+        QVERIFY(messages.size() >= 20);
+        QVERIFY(messages.last().startsWith(QStringLiteral("100x")));
+        sender.addLog(LogEvent{LogLevel::Info, QString(ServiceLogSender::kMaxText + 1, QLatin1Char('y')), std::nullopt, {}});
+        QCOMPARE(sender.bufferedMessages().size(), 1);
+    }
+
     // Nothing leaves before the home screen's init; then one push every period, measured from the end of the last.
     void pushesEveryFiveMinutesAfterInit()
     {

@@ -41,6 +41,15 @@ void ServiceLogSender::addLog(const LogEvent &event)
     while (m_buffer.size() > kMaxEvents)
         m_buffer.pop_front();
     m_buffer.push_back(Buffered{m_nextSeq++, event});
+    const auto textOf = [](const Buffered &b) { return b.event.message.size() + (b.event.error ? b.event.error->size() : 0); };
+    qsizetype text = 0;
+    for (const Buffered &b : m_buffer)
+        text += textOf(b);
+    // The newest always stays, however long.
+    while (m_buffer.size() > 1 && text > kMaxText) {
+        text -= textOf(m_buffer.front());
+        m_buffer.pop_front();
+    }
 }
 
 void ServiceLogSender::init()

@@ -44,6 +44,10 @@ class ServiceLogSender {
 public:
     // Beyond this many events the oldest go before a new one is kept.
     static constexpr std::size_t kMaxEvents = 1000;
+    // And beyond this many characters of messages: each broker message is
+    // logged whole, and a thousand of a long order's held megabytes (also
+    // while the push is off or its server away).
+    static constexpr qsizetype kMaxText = 512 * 1024;
     static constexpr std::chrono::hours kMaxAge{24};
 
     struct Labels {
