@@ -41,13 +41,12 @@ void ServiceLogSender::addLog(const LogEvent &event)
     while (m_buffer.size() > kMaxEvents)
         m_buffer.pop_front();
     m_buffer.push_back(Buffered{m_nextSeq++, event});
-    const auto textOf = [](const Buffered &b) { return b.event.message.size() + (b.event.error ? b.event.error->size() : 0); };
     qsizetype text = 0;
     for (const Buffered &b : m_buffer)
-        text += textOf(b);
+        text += textSize(b.event);
     // The newest always stays, however long.
     while (m_buffer.size() > 1 && text > kMaxText) {
-        text -= textOf(m_buffer.front());
+        text -= textSize(m_buffer.front().event);
         m_buffer.pop_front();
     }
 }

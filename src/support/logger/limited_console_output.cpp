@@ -6,7 +6,7 @@ namespace {
 
 qsizetype textOf(const OutputEvent &event)
 {
-    qsizetype n = event.origin.message.size() + (event.origin.error ? event.origin.error->size() : 0);
+    qsizetype n = textSize(event.origin);
     for (const QString &line : event.lines)
         n += line.size();
     return n;

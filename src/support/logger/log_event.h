@@ -19,6 +19,13 @@ struct LogEvent {
     std::chrono::system_clock::time_point time;
 };
 
+// Characters an event's message and error hold: what the in-memory
+// histories budget.
+inline qsizetype textSize(const LogEvent &event)
+{
+    return event.message.size() + (event.error ? event.error->size() : 0);
+}
+
 struct OutputEvent {
     LogEvent origin;
     QStringList lines;
