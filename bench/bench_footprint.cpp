@@ -7,6 +7,13 @@
 //
 //   bench_footprint [--seconds N]    each phase N seconds (default 600, the
 //                                    full run; 120 is a quick look)
+//                   [--idle-seconds N] [--order-seconds N]
+//                                    one phase's own length (a long order
+//                                    phase after a short idle one shows
+//                                    whether a slow rise levels off)
+//
+// Each phase also prints its RSS median minute by minute, so a rise that
+// levels off can be told from one that keeps going.
 #include "bench_rig.h"
 
 #include <QGuiApplication>
@@ -75,6 +82,20 @@ struct Phase {
         std::printf("  %s over %.0f s: CPU %.2f %% of one core; RSS median %.1f MB in the first %.0f s, %.1f MB in the last, "
                     "peak %.1f MB (growth %+.1f MB)\n",
                     name, b.seconds - a.seconds, cpuShare, firstMb, window, lastMb, double(peak) / 1024, lastMb - firstMb);
+        std::printf("    RSS by minute (MB):");
+        std::vector<double> minute;
+        int index = 0;
+        for (const Sample &s : samples) {
+            if (int((s.seconds - a.seconds) / 60) != index) {
+                std::printf(" %.1f", bench::percentile(minute, 0.5) / 1024);
+                minute.clear();
+                index = int((s.seconds - a.seconds) / 60);
+            }
+            minute.push_back(double(s.rss));
+        }
+        if (!minute.empty())
+            std::printf(" %.1f", bench::percentile(minute, 0.5) / 1024);
+        std::printf("\n");
     }
 };
 
@@ -82,10 +103,17 @@ struct Phase {
 
 int main(int argc, char **argv)
 {
-    int seconds = 600;
+    int idleSeconds = 600;
+    int orderSeconds = 600;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (QByteArray(argv[i]) == "--seconds")
-            seconds = std::max(20, atoi(argv[i + 1]));
+        const QByteArray option(argv[i]);
+        const int value = std::max(20, atoi(argv[i + 1]));
+        if (option == "--seconds")
+            idleSeconds = orderSeconds = value;
+        else if (option == "--idle-seconds")
+            idleSeconds = value;
+        else if (option == "--order-seconds")
+            orderSeconds = value;
     }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -134,7 +162,7 @@ int main(int argc, char **argv)
         greeting["greetingPromoImages"].push_back(bench::simUrl().toStdString() + "/images/greeting-" + std::to_string(i + 1) + ".jpg");
     publisher.publish(bench::envelope(displayId, greeting));
     bench::pump(settle * 1000);
-    for (int s = 0; s <= seconds && display.running(); ++s) {
+    for (int s = 0; s <= idleSeconds && display.running(); ++s) {
         sample(idle);
         bench::pump(1000);
     }
@@ -143,7 +171,7 @@ int main(int argc, char **argv)
     int step = 1;
     publisher.publish(bench::envelope(displayId, bench::orderContext(posTerminal, 30, step++)));
     bench::pump(settle * 1000);
-    for (int s = 0; s <= seconds && display.running(); ++s) {
+    for (int s = 0; s <= orderSeconds && display.running(); ++s) {
         if (s % 2 == 0)
             publisher.publish(bench::envelope(displayId, bench::orderContext(posTerminal, 30, step++)));
         sample(order);
@@ -153,9 +181,8 @@ int main(int argc, char **argv)
     const bool alive = display.running();
     std::printf("footprint of bin/guest-screen, %s scene graph, offscreen\n",
                 qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ? qgetenv("QT_QUICK_BACKEND").constData() : "software");
-    const double window = std::min(60.0, seconds / 5.0);
-    idle.report(window);
-    order.report(window);
+    idle.report(std::min(60.0, idleSeconds / 5.0));
+    order.report(std::min(60.0, orderSeconds / 5.0));
     std::printf("  targets: idle CPU < 3 %%, RSS < 100 MB with 8 pictures, no growth from the first to the last minute\n");
     const bool clean = display.stop();
     if (!alive || !clean)

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import QtQuick.Controls
 import GuestScreen as GS
 import "widgets"
 
@@ -36,10 +35,11 @@ Window {
     // under the developer's design mock-up when one is switched on.
     WidgetToolsFigma {
         anchors.fill: parent
-        StackView {
+        PageStack {
             id: pages
             anchors.fill: parent
-            initialItem: ScreenHome {
+            ScreenHome {
+                anchors.fill: parent
                 renderMode: root.renderMode
             }
             Component.onCompleted: ToolsNavigator.stack = pages

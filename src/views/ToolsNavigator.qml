@@ -1,17 +1,15 @@
 pragma Singleton
 import QtQuick
-import QtQuick.Controls
 import GuestScreen as GS
 
 // Page navigation of the inner application view, and modal dialogs for
 // views. The root view hands over its page stack; pages are pushed with a
-// fade (FadeRoute) or an iOS-style slide and pop with the transition they
-// came in with; `push` answers with a promise of the page's result.
+// fade or an iOS-style slide and leave the way they came in; `push` answers with a promise of the page's result.
 QtObject {
     id: navigator
 
-    property StackView stack: null
-    // One entry per pushed page: its transition and its caller's resolve.
+    property PageStack stack: null
+    // One entry per pushed page: its caller's resolve and its route's key.
     property var pending: []
     property var dialogs: ({})
 
@@ -25,8 +23,6 @@ QtObject {
         if (!canPop())
             return
         const entry = pending.pop()
-        stack.popExit = entry.transition.exit
-        stack.popEnter = null
         stack.pop()
         GS.Navigator.pageClosed(entry.route)
         entry.resolve(result)
@@ -86,38 +82,39 @@ QtObject {
         }
     }
 
-    function pushWith(component, properties, transition) {
+    function pushWith(component, properties, route) {
         return new Promise(function (resolve) {
             if (stack === null) {
                 resolve(undefined)
                 return
             }
-            // The page beneath stays where it is, both ways.
-            stack.pushEnter = transition.enter
-            stack.pushExit = null
             // Pages reach their navigator through this property: the module's
             // singleton is not reliably resolvable from a pushed page.
             const withNavigator = Object.assign({}, properties || {})
             withNavigator.navigator = navigator
-            stack.push(component, withNavigator)
-            pending.push({ resolve: resolve, transition: transition, route: GS.Navigator.pageOpened(component) })
+            if (stack.push(component, withNavigator, route) === null) {
+                resolve(undefined)
+                return
+            }
+            pending.push({ resolve: resolve, route: GS.Navigator.pageOpened(component) })
         })
     }
 
+    // How pages come in and leave (see PageStack).
     readonly property QtObject fadeRoute: QtObject {
-        readonly property Transition enter: Transition {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 }
-        }
-        readonly property Transition exit: Transition {
-            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 }
-        }
+        readonly property string property: "opacity"
+        readonly property real hidden: 0
+        readonly property real shown: 1
+        readonly property int duration: 300
+        readonly property int enterEasing: Easing.Linear
+        readonly property int exitEasing: Easing.Linear
     }
     readonly property QtObject slideRoute: QtObject {
-        readonly property Transition enter: Transition {
-            NumberAnimation { property: "x"; from: navigator.stack ? navigator.stack.width : 0; to: 0; duration: 300; easing.type: Easing.OutCubic }
-        }
-        readonly property Transition exit: Transition {
-            NumberAnimation { property: "x"; from: 0; to: navigator.stack ? navigator.stack.width : 0; duration: 300; easing.type: Easing.InCubic }
-        }
+        readonly property string property: "x"
+        readonly property real hidden: navigator.stack ? navigator.stack.width : 0
+        readonly property real shown: 0
+        readonly property int duration: 300
+        readonly property int enterEasing: Easing.OutCubic
+        readonly property int exitEasing: Easing.InCubic
     }
 }

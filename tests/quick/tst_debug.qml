@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtTest
 import GuestScreen as GS
 import "qrc:/GuestScreen/widgets"
@@ -12,10 +11,10 @@ Item {
     width: 1024
     height: 768
 
-    StackView {
+    GS.PageStack {
         id: stack
         anchors.fill: parent
-        initialItem: Rectangle { color: "white" }
+        Rectangle { anchors.fill: parent; color: "white" }
     }
     Component {
         id: overlayComponent

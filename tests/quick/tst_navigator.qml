@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtTest
 import GuestScreen as GS
 
@@ -9,10 +8,10 @@ Item {
     width: 800
     height: 600
 
-    StackView {
+    GS.PageStack {
         id: stack
         anchors.fill: parent
-        initialItem: Rectangle { color: "black" }
+        Rectangle { anchors.fill: parent; color: "black" }
     }
     Component {
         id: page
@@ -42,11 +41,42 @@ Item {
             GS.ToolsNavigator.push(page)
             GS.ToolsNavigator.pushCupertino(page)
             GS.ToolsNavigator.pop()
-            compare(stack.popExit, GS.ToolsNavigator.slideRoute.exit)
+            compare(stack.leavingRoute, GS.ToolsNavigator.slideRoute)
             tryCompare(stack, "depth", 2)
             GS.ToolsNavigator.pop()
-            compare(stack.popExit, GS.ToolsNavigator.fadeRoute.exit)
+            compare(stack.leavingRoute, GS.ToolsNavigator.fadeRoute)
             tryCompare(stack, "depth", 1)
+        }
+
+        // Covered pages are not drawn; the page beneath shows again as the top one leaves.
+        function test_coveredPagesAreHidden() {
+            const home = stack.currentItem
+            GS.ToolsNavigator.pushCupertino(page)
+            const first = stack.currentItem
+            GS.ToolsNavigator.push(page)
+            tryCompare(stack, "busy", false)
+            verify(!home.visible)
+            verify(!first.visible)
+            compare(stack.currentItem.opacity, 1)
+            compare(first.x, 0)
+            GS.ToolsNavigator.pop()
+            verify(first.visible)
+            GS.ToolsNavigator.pop()
+            verify(home.visible)
+            tryCompare(stack, "depth", 1)
+            tryCompare(stack, "busy", false)
+            compare(stack.currentItem, home)
+        }
+
+        // A page that cannot be made answers at once and leaves the stack as it was.
+        function test_pageThatCannotBeMade() {
+            let answer = "none"
+            ignoreWarning(/PageStack: cannot make the page/)
+            GS.ToolsNavigator.push(Qt.resolvedUrl("NoSuchPage.qml")).then(function (r) { answer = r })
+            compare(stack.depth, 1)
+            tryVerify(function () { return answer === undefined })
+            GS.ToolsNavigator.pop("again")
+            compare(stack.depth, 1)
         }
 
         function test_clearBackStack() {

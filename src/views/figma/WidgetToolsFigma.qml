@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import GuestScreen as GS
 
 // The design mock-up over a page: while switched on in the debug settings,
@@ -43,128 +42,23 @@ Item {
         }
     }
 
-    // Inline components do not see this file's ids: the tint comes in.
-    component ArrowButton: Item {
-        id: arrow
-        required property color tint
-        // Degrees from the icon's own left-pointing arrow.
-        property real turn: 0
-        signal pressed()
-        signal released()
-        width: 40
-        height: 40
-        Image {
-            anchors.centerIn: parent
-            width: 24
-            height: 24
-            sourceSize: Qt.size(24, 24)
-            rotation: arrow.turn
-            source: GS.Icons.tinted("assets/icons/arrow_back.svg", arrow.tint)
-        }
-        MouseArea {
-            anchors.fill: parent
-            onPressed: arrow.pressed()
-            onReleased: arrow.released()
-            onCanceled: arrow.released()
-        }
-    }
-
-    Rectangle {
+    // Loaded when first shown (see FigmaPanel.qml), then kept.
+    Loader {
         id: panel
-        objectName: "figmaPanel"
-        visible: figma.enabled && figma.controlsShown
+        readonly property bool shown: figma.enabled && figma.controlsShown
+        function loadOnce() {
+            if (shown && status === Loader.Null)
+                setSource(Qt.resolvedUrl("FigmaPanel.qml"), { model: figma })
+        }
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: rows.implicitHeight + 16
-        color: figma.panelColor
-
-        ArrowButton {
-            tint: figma.textColor
-            objectName: "figmaHide"
-            anchors.right: parent.right
-            anchors.top: parent.top
-            turn: -90
-            onReleased: figma.hideControls()
-        }
-
-        Column {
-            id: rows
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 8
-            anchors.rightMargin: 48
-            spacing: 4
-
-            BusyIndicator {
-                visible: figma.loading
-                running: figma.loading
-                width: 32
-                height: 32
-            }
-            Text {
-                color: figma.textColor
-                font.pixelSize: figma.textPixelSize
-                wrapMode: Text.Wrap
-                objectName: "figmaError"
-                width: parent.width
-                visible: text !== ""
-                text: figma.errorText
-            }
-            Text {
-                color: figma.textColor
-                font.pixelSize: figma.textPixelSize
-                wrapMode: Text.Wrap
-                visible: figma.rowsShown
-                text: figma.topOffsetText
-            }
-            Row {
-                visible: figma.rowsShown
-                width: parent.width
-                ArrowButton {
-                    tint: figma.textColor
-                    objectName: "figmaNudgeUp"
-                    turn: 90
-                    onPressed: figma.pressNudge(-1)
-                    onReleased: figma.releaseNudge()
-                }
-                Slider {
-                    width: parent.width - 80
-                    from: figma.minOffset
-                    to: figma.maxOffset
-                    value: figma.topOffset
-                    onMoved: figma.topOffset = value
-                }
-                ArrowButton {
-                    tint: figma.textColor
-                    objectName: "figmaNudgeDown"
-                    turn: -90
-                    onPressed: figma.pressNudge(1)
-                    onReleased: figma.releaseNudge()
-                }
-            }
-            Text {
-                color: figma.textColor
-                font.pixelSize: figma.textPixelSize
-                wrapMode: Text.Wrap
-                visible: figma.rowsShown
-                text: figma.opacityText
-            }
-            Slider {
-                visible: figma.rowsShown
-                width: parent.width
-                from: 0
-                to: 1
-                stepSize: 0.01
-                snapMode: Slider.SnapAlways
-                value: figma.opacity
-                onMoved: figma.opacity = value
-            }
-        }
+        visible: shown
+        onShownChanged: loadOnce()
+        Component.onCompleted: loadOnce()
     }
 
-    ArrowButton {
+    FigmaArrowButton {
         objectName: "figmaShow"
         tint: figma.textColor
         visible: figma.enabled && !figma.controlsShown
