@@ -190,6 +190,16 @@ Item {
             idle.showPage(2)
             tryCompare(label, "text", "3 / 8", 5000)
             tryVerify(() => idleSources(idle).join() === "greeting-3.png,greeting-4.png", 5000, "the third and fourth pictures alone")
+            // A page turn that slides: the page that left stays made while it
+            // touches the view's edge, but lets its picture go.
+            const pages = items(idle, "idlePages")[0]
+            const third = pages.contentX
+            pages.contentX = third + pages.width / 2
+            const both = idleSources(idle)
+            verify(both.includes("greeting-3.png") && both.includes("greeting-4.png"), both.join())
+            pages.contentX = third + pages.width
+            tryCompare(label, "text", "4 / 8", 5000)
+            tryVerify(() => idleSources(idle).join() === "greeting-4.png,greeting-5.png", 5000, "the fourth and fifth pictures alone")
         }
     }
 }

@@ -73,9 +73,14 @@ Item {
             delegate: Image {
                 objectName: "idlePicture"
                 readonly property string address: root.count > 0 ? root.images[index % root.count] : ""
+                // The view keeps the page that just left while it touches
+                // the view's edge; holding its picture would keep a third
+                // full-screen picture decoded. A page coming in finds its
+                // picture already decoded by the request above.
+                readonly property bool onScreen: x + width > pages.contentX + 0.5 && x < pages.contentX + pages.width - 0.5
                 width: pages.width
                 height: pages.height
-                source: width > 0 && height > 0 ? address : ""
+                source: onScreen && width > 0 && height > 0 ? address : ""
                 fillMode: Image.PreserveAspectCrop
                 sourceSize.width: Math.ceil(width)
                 sourceSize.height: Math.ceil(height)
