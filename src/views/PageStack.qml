@@ -47,9 +47,7 @@ Item {
         item.width = Qt.binding(function () { return stack.width })
         item.height = Qt.binding(function () { return stack.height })
         entries = entries.concat([{ item: item, route: route }])
-        run(entering, item, route.property, route.hidden, route.shown, route)
-        entering.easing.type = route.enterEasing
-        entering.start()
+        run(entering, item, route, route.hidden, route.shown, route.enterEasing)
         return item
     }
 
@@ -66,18 +64,18 @@ Item {
             bottom.visible = true
         outgoing = entry.item
         leavingRoute = entry.route
-        run(leaving, entry.item, entry.route.property, entry.route.shown, entry.route.hidden, entry.route)
-        leaving.easing.type = entry.route.exitEasing
-        leaving.start()
+        run(leaving, entry.item, entry.route, entry.route.shown, entry.route.hidden, entry.route.exitEasing)
         return true
     }
 
-    function run(animation, item, property, from, to, route) {
+    function run(animation, item, route, from, to, easing) {
         animation.target = item
-        animation.property = property
+        animation.property = route.property
         animation.from = from
         animation.to = to
         animation.duration = route.duration
+        animation.easing.type = easing
+        animation.start()
     }
     // Ends any running animation at once, so the next one starts from a
     // settled stack.

@@ -4,7 +4,8 @@ import GuestScreen as GS
 
 // Page navigation of the inner application view, and modal dialogs for
 // views. The root view hands over its page stack; pages are pushed with a
-// fade or an iOS-style slide and leave the way they came in; `push` answers with a promise of the page's result.
+// fade or an iOS-style slide and leave the way they came in; `push` answers
+// with a promise of the page's result.
 QtObject {
     id: navigator
 
