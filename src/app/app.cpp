@@ -2,6 +2,7 @@
 
 #include "async.h"
 #include "engine_teardown.h"
+#include "json_parse_failure.h"
 #include "error_reporting/error_reporter.h"
 #include "logger/logger.h"
 #include "registry.h"
@@ -225,8 +226,8 @@ std::optional<PayloadData> App::tryParsePayloadData(const QStringList &args)
         logI(QStringLiteral("Args is empty skip"));
         return std::nullopt;
     }
+    const QByteArray first = args.first().toUtf8();
     try {
-        const QByteArray first = args.first().toUtf8();
         auto json = nlohmann::ordered_json::parse(first.constData(), first.constData() + first.size());
         if (!json.is_object())
             throw AppError(QStringLiteral("the pairing payload must be a JSON object"));
@@ -236,6 +237,9 @@ std::optional<PayloadData> App::tryParsePayloadData(const QStringList &args)
         return payload;
     } catch (const AppError &e) {
         logE(QStringLiteral("Error parse args"), e.toString());
+    } catch (const nlohmann::json::exception &e) {
+        // The position in our own words: the parser's message quotes the text.
+        logE(QStringLiteral("Error parse args"), JsonParseFailure::of(first, e).toString());
     } catch (const std::exception &e) {
         logE(QStringLiteral("Error parse args"), QString::fromUtf8(e.what()));
     }

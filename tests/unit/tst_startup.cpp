@@ -19,24 +19,101 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("fragment");
-        QTest::newRow("not json") << QByteArray("{nope") << QStringLiteral("not valid JSON");
-        QTest::newRow("not an object") << QByteArray("[1]") << QStringLiteral("must hold a JSON object");
-        QTest::newRow("number value") << QByteArray(R"({"lokiUrl": 5})") << QStringLiteral("key \"lokiUrl\": must be a text value");
-        QTest::newRow("PIN too short") << QByteArray(R"({"defaultSettingsPin": "123"})") << QStringLiteral("key \"defaultSettingsPin\": must be four digits");
-        QTest::newRow("PIN too long") << QByteArray(R"({"defaultSettingsPin": "12345"})") << QStringLiteral("key \"defaultSettingsPin\": must be four digits");
-        QTest::newRow("PIN not digits") << QByteArray(R"({"defaultSettingsPin": "12a4"})") << QStringLiteral("key \"defaultSettingsPin\": must be four digits");
+        // Text of the file that the error must not quote (none: nothing to hide).
+        QTest::addColumn<QString>("hidden");
+        QTest::newRow("not json") << QByteArray("{nope") << QStringLiteral("not valid JSON") << QString();
+        QTest::newRow("not an object") << QByteArray("[1]") << QStringLiteral("must hold a JSON object") << QString();
+        QTest::newRow("number value") << QByteArray(R"({"lokiUrl": 5})") << QStringLiteral("key \"lokiUrl\": must be a text value") << QString();
+        QTest::newRow("PIN too short") << QByteArray(R"({"defaultSettingsPin": "123"})") << QStringLiteral("key \"defaultSettingsPin\": must be four digits") << QString();
+        QTest::newRow("PIN too long") << QByteArray(R"({"defaultSettingsPin": "12345"})") << QStringLiteral("key \"defaultSettingsPin\": must be four digits") << QString();
+        QTest::newRow("PIN not digits") << QByteArray(R"({"defaultSettingsPin": "12a4"})") << QStringLiteral("key \"defaultSettingsPin\": must be four digits") << QString();
+
+        // The parser's own message quotes what it read last: a password up
+        // to its first control character.
+        const QString inText = QStringLiteral("a text value holds a raw control character");
+        QTest::newRow("TAB in a password") << QByteArray("{\"lokiUrl\": \"http://loki\", \"authPassword\": \"hunter2-pw\t\"}")
+                                           << QStringLiteral("key \"authPassword\": not valid JSON at line 1, column 55 (byte 55): ") + inText
+                                           << QStringLiteral("hunter2");
+        QTest::newRow("unknown escape in a token") << QByteArray("{\n  \"figmaAccessToken\": \"figd-tok\\qen\"\n}")
+                                                   << QStringLiteral("key \"figmaAccessToken\": not valid JSON at line 2, column 33 (byte 35): ") + inText
+                                                   << QStringLiteral("figd-tok");
+        QTest::newRow("bytes not UTF-8 in a secret") << QByteArray("{\"configBackendSecret\": \"Api-Key k3y\xff\"}")
+                                                     << QStringLiteral("key \"configBackendSecret\": not valid JSON at line 1, column 37 (byte 37): ") + inText
+                                                     << QStringLiteral("k3y");
+        QTest::newRow("file cut in a password") << QByteArray("{\n  \"lokiUrl\": \"http://loki\",\n  \"lokiPassword\": \"pw-cut")
+                                                << QStringLiteral("key \"lokiPassword\": not valid JSON at line 3, column 26 (byte 56): the text ends before the JSON does")
+                                                << QStringLiteral("pw-cut");
+        // A value written where a name belongs is never taken for the key.
+        QTest::newRow("value before a colon") << QByteArray(R"({"authPassword": ["x", "hunter3": 1]})")
+                                              << QStringLiteral("key \"authPassword\": not valid JSON at line 1, column 33 (byte 33)")
+                                              << QStringLiteral("hunter3");
+        QTest::newRow("unknown name before the fault") << QByteArray(R"({"authPassword": "ok", "hunter4": "x" "y"})")
+                                                       << QStringLiteral("settings file /etc/gs.json: not valid JSON at line 1, column 41 (byte 41): the JSON is broken here")
+                                                       << QStringLiteral("hunter4");
+        QTest::newRow("number out of range") << QByteArray(R"({"_n": 1e999999})") << QStringLiteral("not valid JSON: a number too large for any type")
+                                             << QStringLiteral("1e999999");
+
+        // A push period the log sender would otherwise quietly replace by its default.
+        const QString period = QStringLiteral("key \"lokiPushSeconds\": must be a whole number of seconds from 1 to 86400");
+        QTest::newRow("push period not a number") << QByteArray(R"({"lokiPushSeconds": "five"})") << period << QString();
+        QTest::newRow("push period zero") << QByteArray(R"({"lokiPushSeconds": "0"})") << period << QString();
+        QTest::newRow("push period negative") << QByteArray(R"({"lokiPushSeconds": "-5"})") << period << QString();
+        QTest::newRow("push period a fraction") << QByteArray(R"({"lokiPushSeconds": "1.5"})") << period << QString();
+        QTest::newRow("push period over a day") << QByteArray(R"({"lokiPushSeconds": "86401"})") << period << QString();
+        QTest::newRow("push period past int") << QByteArray(R"({"lokiPushSeconds": "99999999999"})") << period << QString();
     }
 
     void settingsErrors()
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, fragment);
+        QFETCH(QString, hidden);
         try {
             DeploymentSettings::fromJson(json, QStringLiteral("/etc/gs.json"));
             QFAIL("expected an error");
         } catch (const SettingsError &e) {
             QVERIFY2(e.toString().contains(QStringLiteral("/etc/gs.json")), qPrintable(e.toString()));
             QVERIFY2(e.toString().contains(fragment), qPrintable(e.toString()));
+            if (!hidden.isEmpty())
+                QVERIFY2(!e.toString().contains(hidden), qPrintable(e.toString()));
+        }
+    }
+
+    void pushPeriodFromEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("a minute") << QByteArray("60") << true;
+        QTest::newRow("a day") << QByteArray("86400") << true;
+        QTest::newRow("empty: the default") << QByteArray("") << true;
+        QTest::newRow("not a number") << QByteArray("5m") << false;
+        QTest::newRow("zero") << QByteArray("0") << false;
+        QTest::newRow("negative") << QByteArray("-30") << false;
+        QTest::newRow("padded") << QByteArray(" 60") << false;
+    }
+
+    // The environment's value is held to the file's rule.
+    void pushPeriodFromEnvironment()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, accepted);
+        auto s = DeploymentSettings::fromJson(R"({"lokiPushSeconds": "120"})", QStringLiteral("t"));
+        qputenv("GUEST_SCREEN_LOKI_PUSH_SECONDS", value);
+        std::optional<QString> error;
+        try {
+            s.applyEnvironment();
+        } catch (const SettingsError &e) {
+            error = e.toString();
+        }
+        qunsetenv("GUEST_SCREEN_LOKI_PUSH_SECONDS");
+        if (accepted) {
+            QVERIFY2(!error, qPrintable(error.value_or(QString())));
+            QCOMPARE(s.value(QStringLiteral("lokiPushSeconds")), std::optional<QString>(value.isEmpty() ? QStringLiteral("300") : QString::fromLatin1(value)));
+        } else {
+            QVERIFY(error);
+            QVERIFY2(error->contains(QStringLiteral("environment GUEST_SCREEN_LOKI_PUSH_SECONDS (key \"lokiPushSeconds\"): must be a whole number of seconds from 1 to 86400")),
+                     qPrintable(*error));
+            QCOMPARE(s.value(QStringLiteral("lokiPushSeconds")), std::optional<QString>(QStringLiteral("120")));
         }
     }
 
@@ -90,6 +167,9 @@ private Q_SLOTS:
         QTest::newRow("object without terminal_info")
             << QStringList{QStringLiteral(R"({"connection":{"terminal_id":"t-1","component_name":"c"}})")} << false
             << QStringLiteral("[App.tryParsePayloadData] Error parse args");
+        QTest::newRow("control character in a value")
+            << QStringList{QStringLiteral("{\"connection\":{\"terminal_id\":\"t-\x01x\"}}")} << false
+            << QStringLiteral("[App.tryParsePayloadData] Error parse args");
     }
 
     void payloadFromArguments()
@@ -102,6 +182,34 @@ private Q_SLOTS:
         QCOMPARE(payload.has_value(), found);
         QVERIFY2(f.messages().contains(logLine), qPrintable(f.messages().join(QLatin1Char('\n'))));
         QVERIFY(f.messages().first().startsWith(QStringLiteral("[App.tryParsePayloadData] tryParsePayloadData in args ")));
+    }
+
+    // Text that is not JSON is named by its position, in our own words.
+    void payloadParseErrorNamesPosition_data()
+    {
+        QTest::addColumn<QString>("arg");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a file path") << QStringLiteral("/tmp/payload.json")
+                                     << QStringLiteral("not valid JSON at line 1, column 1 (byte 1): the JSON is broken here");
+        QTest::newRow("control character") << QStringLiteral("{\"connection\":{\"terminal_id\":\"t-\x01x\"}}")
+                                           << QStringLiteral("not valid JSON at line 1, column 33 (byte 33): a text value holds a raw control character");
+        QTest::newRow("cut short") << QStringLiteral(R"({"connection":{"terminal_id")")
+                                   << QStringLiteral("not valid JSON at line 1, column 29 (byte 29): the text ends before the JSON does");
+    }
+
+    void payloadParseErrorNamesPosition()
+    {
+        QFETCH(QString, arg);
+        QFETCH(QString, error);
+        test::Fixture f;
+        QVERIFY(!App::tryParsePayloadData({arg}));
+        const auto history = registry().get<LimitedConsoleOutput>().getCash();
+        const auto it = std::find_if(history.begin(), history.end(), [](const auto &e) {
+            return e.origin.message == QStringLiteral("[App.tryParsePayloadData] Error parse args");
+        });
+        QVERIFY(it != history.end());
+        QVERIFY2(it->origin.error && it->origin.error->startsWith(error), qPrintable(it->origin.error.value_or(QString())));
+        QVERIFY(!it->origin.error->contains(QStringLiteral("last read")));
     }
 
     void initRegistersAndHooks()

@@ -1,5 +1,7 @@
 #include "deployment_settings.h"
 
+#include "json_parse_failure.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -23,7 +25,7 @@ const QList<DeploymentSettings::Key> &DeploymentSettings::knownKeys()
         {"lokiUser", false, nullptr, "basic-authentication user of the Loki log server"},
         {"lokiPassword", true, nullptr, "basic-authentication password of the Loki log server"},
         {"lokiTenant", false, "guest-screen", "tenant sent as X-Scope-OrgID"},
-        {"lokiPushSeconds", false, "300", "seconds between two log pushes"},
+        {"lokiPushSeconds", false, "300", "seconds between two log pushes (1 to 86400)"},
         {"configBackendUrl", false, nullptr, "configuration document URL of the brand's configuration back end"},
         {"configBackendSecret", true, nullptr, "Authorization value of the configuration back end (\"Api-Key KEY\")"},
         {"defaultSettingsPin", true, nullptr, "settings PIN used until the terminal sends one"},
@@ -35,15 +37,47 @@ const QList<DeploymentSettings::Key> &DeploymentSettings::knownKeys()
 
 namespace {
 
+constexpr int kMaxLokiPushSeconds = 24 * 60 * 60;
+
 // A value that would leave a feature in a state nobody chose: the settings
 // PIN is entered in four digit cells, so any other PIN could never be typed
-// and would lock the staff out of the settings for good.
+// and would lock the staff out of the settings for good; a push period that
+// is not a number of seconds would quietly be replaced by the default one.
+// An empty value is the same as none.
 std::optional<QString> malformed(const QString &key, const QString &value)
 {
+    if (value.isEmpty())
+        return std::nullopt;
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-    if (key == QLatin1String("defaultSettingsPin") && !value.isEmpty() && !fourDigits.match(value).hasMatch())
+    if (key == QLatin1String("defaultSettingsPin") && !fourDigits.match(value).hasMatch())
         return QStringLiteral("must be four digits");
+    if (key == QLatin1String("lokiPushSeconds")) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
+        const bool whole = digits.match(value).hasMatch();
+        const int seconds = whole ? value.toInt() : 0;
+        if (seconds < 1 || seconds > kMaxLokiPushSeconds)
+            return QStringLiteral("must be a whole number of seconds from 1 to %1").arg(kMaxLokiPushSeconds);
+    }
     return std::nullopt;
+}
+
+bool isKnownKey(const QByteArray &name)
+{
+    for (const DeploymentSettings::Key &k : DeploymentSettings::knownKeys()) {
+        if (name == k.name)
+            return true;
+    }
+    return false;
+}
+
+// The file's name, the key being read where it is one of ours, and the
+// position: never the parser's own message, which quotes the text it read
+// last, and so a password cut at its first control character.
+QString notJson(const QString &origin, const QByteArray &json, const nlohmann::json::exception &e)
+{
+    const JsonParseFailure failure = JsonParseFailure::of(json, e);
+    const QString key = isKnownKey(failure.member) ? QStringLiteral("key \"%1\": ").arg(QString::fromLatin1(failure.member)) : QString();
+    return QStringLiteral("settings file %1: %2%3").arg(origin, key, failure.toString());
 }
 
 } // namespace
@@ -85,7 +119,7 @@ DeploymentSettings DeploymentSettings::fromJson(const QByteArray &json, const QS
     try {
         doc = nlohmann::ordered_json::parse(json.constData(), json.constData() + json.size());
     } catch (const nlohmann::json::exception &e) {
-        throw SettingsError(QStringLiteral("settings file %1: not valid JSON: %2").arg(origin, QString::fromUtf8(e.what())));
+        throw SettingsError(notJson(origin, json, e));
     }
     if (!doc.is_object())
         throw SettingsError(QStringLiteral("settings file %1: must hold a JSON object").arg(origin));
@@ -95,10 +129,7 @@ DeploymentSettings DeploymentSettings::fromJson(const QByteArray &json, const QS
         const QString key = QString::fromStdString(it.key());
         if (key.startsWith(QLatin1Char('_')))
             continue; // comments
-        bool known = false;
-        for (const Key &k : knownKeys())
-            known = known || key == QLatin1String(k.name);
-        if (!known) {
+        if (!isKnownKey(QByteArray::fromStdString(it.key()))) {
             s.m_unknown << key;
             continue;
         }

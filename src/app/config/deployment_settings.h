@@ -35,7 +35,9 @@ public:
 
     // Throws SettingsError naming the file (and the key) when the file is
     // missing, is not a JSON object, or holds a value that is not text or is
-    // malformed (a settings PIN that is not four digits).
+    // malformed (a settings PIN that is not four digits, a push period that
+    // is not 1 to 86400 seconds). A file that is not JSON is named with the
+    // position and, where known, the key being read; never with its text.
     static DeploymentSettings load(const QString &path);
     static DeploymentSettings fromJson(const QByteArray &json, const QString &origin);
     // `--settings FILE`, then GUEST_SCREEN_SETTINGS, then the per-user file.
