@@ -494,6 +494,10 @@ private Q_SLOTS:
         QTest::newRow("breve beside, left") << QStringLiteral("Т\nОЙО") << false << false;
         QTest::newRow("breve under, centred") << QStringLiteral("Т\nОЙО") << true << true;
         QTest::newRow("one line") << QStringLiteral("ЙЁЙ") << false << false;
+        // Far along two long lines: every glyph is weighed against those it stands under.
+        QTest::newRow("breve under the end of long lines") << QStringLiteral("КОТ КОТ КОТ КОТ\nКОТ КОТ КОТ ЙОТ") << false << true;
+        QTest::newRow("long lines, breve past the end above")
+            << QStringLiteral("КОТ\nКОТ КОТ ЙОТ") << false << false;
     }
     void inkLineHeight()
     {

@@ -6,14 +6,17 @@
 #include "design_fixture.h"
 #include "home/greeting_view.h"
 #include "home/home_choice.h"
+#include "home/identity_view.h"
 #include "home/order_rows_model.h"
 #include "home/order_view.h"
+#include "home/promo_view.h"
 #include "home/screen_home_model.h"
 #include "json_test_support.h"
 #include "services/service_app_context.h"
 #include "services/service_display_scale.h"
 #include "services/service_terminals.h"
 #include "test_support.h"
+#include "tools/bounded_text.h"
 #include "vorlek_core/services/service_vorlek_design.h"
 #include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
@@ -268,6 +271,89 @@ private Q_SLOTS:
         QCOMPARE(PanelFlex::of(true).left, 540);
         QCOMPARE(PanelFlex::of(true).right, 484);
         QCOMPARE(PanelFlex::of(false).left, PanelFlex::of(false).right);
+    }
+
+    // A peer's text is cut to its bound before anything lays it out: a
+    // cut between graphemes, never inside a surrogate pair, with "…".
+    void boundedTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxChars");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short: as it is") << QStringLiteral("Суп") << 10 << QStringLiteral("Суп");
+        QTest::newRow("exactly the bound") << QStringLiteral("Суп дня") << 7 << QStringLiteral("Суп дня");
+        QTest::newRow("one over") << QStringLiteral("абвгд") << 4 << QStringLiteral("абв\u2026");
+        QTest::newRow("a surrogate pair at the cut stays whole") << QStringLiteral("ab\U0001F600cd") << 4 << QStringLiteral("ab\u2026");
+        QTest::newRow("an accent stays on its letter") << QStringLiteral("абве\u0301жз") << 5 << QStringLiteral("абв\u2026");
+        QTest::newRow("no blank before the ellipsis") << QStringLiteral("один два три") << 6 << QStringLiteral("один\u2026");
+        QTest::newRow("a million characters") << QString(1000000, QChar(0x0411)) << textBound::kGreeting
+                                              << QString(textBound::kGreeting - 1, QChar(0x0411)) + QChar(0x2026);
+    }
+    void boundedTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxChars);
+        QFETCH(QString, shown);
+        QCOMPARE(boundedText(text, maxChars), shown);
+    }
+
+    // Every text of a context that a guest reads, a million characters
+    // long, is shown as its bound's worth and "…".
+    void guestTextsAreBounded_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("bound");
+        for (const char *name : {"dish", "modifier", "order number", "client name", "paid client name", "recommendation",
+                                 "promotion tag"})
+            QTest::newRow(name) << QString::fromLatin1(name) << textBound::kName;
+        for (const char *greeting : {"greeting", "client message", "anonymous greeting", "anonymous loyalty text"})
+            QTest::newRow(greeting) << QString::fromLatin1(greeting) << textBound::kGreeting;
+        QTest::newRow("promotion") << QStringLiteral("promotion") << textBound::kPromotionName;
+    }
+    void guestTextsAreBounded()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, bound);
+        ViewFixture f;
+        const QChar letter(0x0411);
+        const std::string huge = QString(1000000, letter).toStdString();
+        Json sentProduct{{"name", huge}, {"quantity", "1"}, {"price", "10"}, {"cost", "10"}, {"modifiers", Json::array()}};
+        const Json sentModifier{{"name", huge}, {"quantity", "1"}, {"price", "5"}, {"cost", "5"}};
+        const Json loyalty{{"clientGreetingMessage", huge},
+                           {"anonymousGreetingText", huge},
+                           {"anonymousLoyaltyText", huge},
+                           {"recommendations", Json::array({{{"name", huge}, {"price", "99"}}})},
+                           {"promotions", Json::array({{{"name", huge}, {"tags", Json::array({huge})}, {"imageUrl", "https://img/p.png"}}})}};
+        const Json order{{"orderItems", Json::array({{{"itemType", 1}, {"primary", sentProduct}, {"modifiers", Json::array({sentModifier})}}})},
+                         {"id", "o-1"},
+                         {"number", huge},
+                         {"status", where == QLatin1String("paid client name") ? "Closed" : "New"},
+                         {"client", {{"name", huge}}},
+                         {"loyalty", loyalty}};
+        const AppContext context = AppContext::fromJson(Json{{"greetingText", huge}, {"orderOpened", true}, {"order", order}});
+        const DesignSnapshot design = f.snapshot();
+        const OrderView view = OrderView::build(design, *context.order, RoundingRule::down);
+        const IdentityView identity = IdentityView::build(design, &context);
+        const std::map<QString, std::function<QString()>> shown{
+            {QStringLiteral("dish"), [&] { return view.rows.at(0).head.name; }},
+            {QStringLiteral("modifier"), [&] { return view.rows.at(0).head.modifiers.at(0).name; }},
+            {QStringLiteral("order number"), [&] { return view.title; }},
+            {QStringLiteral("client name"), [&] { return identity.client.name; }},
+            {QStringLiteral("paid client name"), [&] { return identity.payment.message; }},
+            {QStringLiteral("client message"), [&] { return identity.client.message; }},
+            {QStringLiteral("anonymous greeting"), [&] { return identity.anonym.greeting; }},
+            {QStringLiteral("anonymous loyalty text"), [&] { return identity.anonym.loyaltyText; }},
+            {QStringLiteral("greeting"),
+             [&] { return GreetingPanelView::build(design, &context, GreetingChoice{false, true, false}, {}, QColor(Qt::white)).text; }},
+            {QStringLiteral("recommendation"),
+             [&] { return RecommendationCardView::build(design, context.order->loyalty.recommendations.at(0), true).name; }},
+            {QStringLiteral("promotion"), [&] { return PromoCardView::build(design, context.order->loyalty.promotions.at(0), true).nameView.text(); }},
+            {QStringLiteral("promotion tag"),
+             [&] { return PromoCardView::build(design, context.order->loyalty.promotions.at(0), true).tags.at(0).text; }},
+        };
+        const QString text = shown.at(where)();
+        QCOMPARE(text.count(letter), bound - 1);
+        QVERIFY2(text.contains(QString(letter) + QChar(0x2026)), qPrintable(text.right(40)));
     }
 
     void productNames_data()

@@ -17,6 +17,7 @@
 #include "services/service_connection_health.h"
 #include "services/service_device.h"
 #include "services/service_terminals.h"
+#include "tools/bounded_text.h"
 #include "vorlek_core/translate/app_translates.h"
 
 #include <QUuid>
@@ -313,6 +314,21 @@ private Q_SLOTS:
         QVERIFY(!status.isError);
         // The staff see what this deployment switched off (here: both).
         QCOMPARE(status.debugMessage, QStringLiteral("отчёты об ошибках: выключены\nотправка логов: выключена"));
+    }
+
+    // A pairing payload is outside input: the confirmation and the status
+    // name a restaurant of a million characters by its bound's worth and "…".
+    void longRestaurantNameIsBounded()
+    {
+        test::Fixture f;
+        useBackEnd(f);
+        const QChar letter(0x0411);
+        const RootPayload payload = RootPayload::fromJson(payloadWithRestaurant(QStringLiteral("T-1"), QString(1000000, letter)));
+        for (const AlertRequest &alert : {ServiceDialogs::connectConfirmAlert(payload), registry().get<ServiceDialogs>().statusAlert(payload)}) {
+            QVERIFY(alert.message);
+            QCOMPARE(alert.message->count(letter), textBound::kName - 1);
+            QVERIFY(alert.message->contains(QString(letter) + QChar(0x2026)));
+        }
     }
 
     void disconnect_data()

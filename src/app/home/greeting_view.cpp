@@ -1,5 +1,6 @@
 #include "greeting_view.h"
 
+#include "tools/bounded_text.h"
 #include "vorlek_core/tools/color_contrast.h"
 #include "vorlek_core/tools/design_font.h"
 
@@ -26,7 +27,7 @@ GreetingPanelView GreetingPanelView::build(const DesignSnapshot &design, const A
         view.logoHeight = m.h(choice.text ? 240 : 320);
     }
     if (choice.text)
-        view.text = design.upper(context->greetingText.value_or(QString()).trimmed());
+        view.text = design.upper(boundedText(context->greetingText.value_or(QString()).trimmed(), textBound::kGreeting));
     view.gap = m.h(32);
     // The panel's big line, as the guest's name is on the client card,
     // where the text takes three lines at most; a longer one (a narrow

@@ -1,6 +1,7 @@
 #include "identity_view.h"
 
 #include "home/home_choice.h"
+#include "tools/bounded_text.h"
 #include "tools/global_link.h"
 #include "tools/money.h"
 #include "vorlek_core/tools/color_contrast.h"
@@ -75,12 +76,13 @@ ClientCardView clientCardView(const DesignSnapshot &design, const Order &order)
     view.shown = true;
     view.fill = design.color("plain_1");
     view.greeting = toString(AppTranslates::profileGreeting);
-    view.name = design.upper(order.client->name);
+    view.name = design.upper(boundedText(order.client->name, textBound::kName));
     view.pointsShown = loyalty.bonusEarnEnabled;
     view.pointsLabel = toString(AppTranslates::pluralBonusZero);
     view.points = money::groupedWhole(double(loyalty.clientPointsTotal));
     const bool recommend = !loyalty.recommendations.empty() && loyalty.promotions.empty();
-    view.message = design.upper(recommend ? toString(AppTranslates::recommendationsTitle) : loyalty.clientGreetingMessage);
+    view.message = design.upper(recommend ? toString(AppTranslates::recommendationsTitle)
+                                          : boundedText(loyalty.clientGreetingMessage, textBound::kGreeting));
     view.height = design.measure.h(view.message.isEmpty() ? 200 : 416);
 
     const QColor small = design.color(design.byPreset("basic_3", "basic_1", "basic_3"));
@@ -126,8 +128,8 @@ AnonymCardView anonymCardView(const DesignSnapshot &design, const AppContext *co
 {
     AnonymCardView view;
     const Loyalty loyalty = context && context->order ? context->order->loyalty : Loyalty{};
-    view.greeting = design.upper(loyalty.anonymousGreetingText);
-    view.loyaltyText = design.upper(loyalty.anonymousLoyaltyText);
+    view.greeting = design.upper(boundedText(loyalty.anonymousGreetingText, textBound::kGreeting));
+    view.loyaltyText = design.upper(boundedText(loyalty.anonymousLoyaltyText, textBound::kGreeting));
     view.shown = anonymCardShown(context);
     view.fill = design.color("plain_1");
     view.height = view.shown ? design.measure.h(208) : 0;
@@ -153,7 +155,8 @@ PaymentView paymentView(const DesignSnapshot &design, const Order &order)
         view.message = toString(AppTranslates::dialogPaymentMessage);
     } else if (order.client && !order.client->name.isEmpty()) {
         // Only the first "%s"; a text without one is shown as it is.
-        view.message = fillPlaceholders(toString(AppTranslates::dialogPaymentSuccessMessageClientName), {order.client->name});
+        view.message = fillPlaceholders(toString(AppTranslates::dialogPaymentSuccessMessageClientName),
+                                        {boundedText(order.client->name, textBound::kName)});
     } else {
         view.message = toString(AppTranslates::dialogPaymentSuccessMessageAnonym);
     }

@@ -1,5 +1,6 @@
 #include "order_view.h"
 
+#include "tools/bounded_text.h"
 #include "tools/money.h"
 #include "utils/double_text.h"
 #include "vorlek_core/tools/color_contrast.h"
@@ -42,10 +43,17 @@ QString productQuantity(const Decimal &quantity)
     return quantity == Decimal(1) ? QString() : price(quantity);
 }
 
+// A dish's name as the list shows it: its notes taken out, bounded before
+// and after, upper-cased by the design.
+QString dishName(const DesignSnapshot &design, const QString &name)
+{
+    return design.upper(boundedText(cleanProductName(boundedText(name, textBound::kRawName)), textBound::kName));
+}
+
 OrderModifierRow modifierRow(const DesignSnapshot &design, const ModifierItem &modifier, const OrderLook &look)
 {
     OrderModifierRow row;
-    row.name = design.upper(modifier.name);
+    row.name = design.upper(boundedText(modifier.name, textBound::kName));
     row.showPrice = modifier.quantity.sign() > 0;
     if (!row.showPrice)
         return row;
@@ -67,7 +75,7 @@ std::vector<OrderModifierRow> modifierRows(const DesignSnapshot &design, const s
 
 OrderProductRow productRow(const DesignSnapshot &design, const ProductItem &product, const OrderLook &look)
 {
-    return OrderProductRow{design.upper(cleanProductName(product.name)), productQuantity(product.quantity),
+    return OrderProductRow{dishName(design, product.name), productQuantity(product.quantity),
                            price(product.cost), modifierRows(design, product.modifiers, look)};
 }
 
@@ -274,7 +282,7 @@ OrderView OrderView::build(const DesignSnapshot &design, const Order &order, Rou
     view.title = design.upper(AppTranslates::orderTitle);
     view.modifiersTitle = toString(AppTranslates::orderModifiersTitle);
     if (order.number)
-        view.title += QLatin1Char(' ') + *order.number;
+        view.title += QLatin1Char(' ') + boundedText(*order.number, textBound::kName);
     view.rows.reserve(order.orderItems.size());
     for (const OrderItem &item : order.orderItems)
         view.rows.push_back(orderRow(design, item, view.look));

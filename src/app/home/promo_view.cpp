@@ -3,6 +3,7 @@
 
 #include "home/home_choice.h"
 #include "services/service_assets.h"
+#include "tools/bounded_text.h"
 #include "tools/global_link.h"
 #include "tools/money.h"
 #include "vorlek_core/tools/color_contrast.h"
@@ -78,8 +79,10 @@ QColor markerColor(const DesignSnapshot &design, TextItemType type)
     return design.color(key->toStdString());
 }
 
-PromoNameView PromoNameView::build(const DesignSnapshot &design, const Promotion &promotion)
+PromoNameView PromoNameView::build(const DesignSnapshot &design, const Promotion &sent)
 {
+    Promotion promotion = sent;
+    promotion.name = boundedText(sent.name, textBound::kPromotionName);
     PromoNameView view;
     view.maxLines = design.byPreset(3, 3, 2);
     view.centred = design.byPreset(false, true, true);
@@ -136,17 +139,25 @@ bool textFits(const QString &text, QFont font, double pixelSize, int maxLines, c
     int lines = 0;
     double height = 0;
     double widest = 0;
-    // The lines stand apart as they will be drawn: further than designed
-    // where an accent would touch the line above.
-    const double step = lineHeightFactor > 0 ? inkLineHeight(font, text, box.width(), lineHeightFactor * pixelSize) : 0;
+    std::vector<double> heights;
+    // A size searched for is tried many times: past the last line allowed
+    // it fails already, and nothing more of the text is laid out.
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (++lines > maxLines)
+            break;
         line.setLineWidth(box.width());
-        ++lines;
-        height += step > 0 ? step : line.height();
+        heights.push_back(line.height());
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    return lines <= maxLines && height <= box.height() + 0.5 && widest <= box.width() + 0.5;
+    if (lines > maxLines || widest > box.width() + 0.5)
+        return false;
+    // The lines stand apart as they will be drawn: further than designed
+    // where an accent would touch the line above.
+    const double step = lineHeightFactor > 0 ? inkLineHeight(font, text, box.width(), lineHeightFactor * pixelSize) : 0;
+    for (double lineHeight : heights)
+        height += step > 0 ? step : lineHeight;
+    return height <= box.height() + 0.5;
 }
 
 double fitFontSize(const QString &text, QFont font, double largest, int maxLines, const QSizeF &box, double lineHeightFactor)
@@ -175,7 +186,7 @@ PromoCardView PromoCardView::build(const DesignSnapshot &design, const Promotion
     const bool dark = design.dark;
     const bool light = !dark;
     view.layout = design.byPreset(PromoLayout::Plain, PromoLayout::Framed, PromoLayout::Marked);
-    view.name = promotion.name;
+    view.name = boundedText(promotion.name, textBound::kPromotionName);
     view.imageUrl = promotion.imageUrl.trimmed();
     view.single = single;
     view.stub = DesignedPicture::of(c.promotion_banner_placeholder, designedAsset(design.presetName()), design.placeholderImageBase);
@@ -187,10 +198,10 @@ PromoCardView PromoCardView::build(const DesignSnapshot &design, const Promotion
     view.tagRadius = design.byPreset(4.0, 0.0, 0.0);
     view.tagBorder = design.byPreset(0.0, 0.0, 2.0);
     const QColor labelColor = c.banner_label_text_color.value_or(QColor());
-    for (qsizetype i = 0; i < promotion.tags.size(); ++i) {
+    for (qsizetype i = 0; i < std::min(promotion.tags.size(), qsizetype(textBound::kTags)); ++i) {
         const bool first = i == 0;
         PromoTagView tag;
-        tag.text = promotion.tags.at(i);
+        tag.text = boundedText(promotion.tags.at(i), textBound::kName);
         const QColor accent = design.color(first ? "general" : "basic_3");
         design.onPreset(
             [&] {
@@ -260,14 +271,31 @@ QString withEllipsis(const QString &line, const QFont &font, double width)
 {
     const QFontMetricsF metrics(font);
     const QString ellipsis(QChar(0x2026));
-    QString words = line.trimmed();
-    while (metrics.horizontalAdvance(words + ellipsis) > width) {
-        const qsizetype space = words.lastIndexOf(QLatin1Char(' '));
-        if (space <= 0)
-            return metrics.elidedText(words + ellipsis, Qt::ElideRight, width);
-        words = words.left(space).trimmed();
+    const QString words = line.trimmed();
+    const auto fits = [&](const QString &start) { return metrics.horizontalAdvance(start + ellipsis) <= width; };
+    if (fits(words))
+        return words + ellipsis;
+    // The places the words may be cut: each space, from the line's start.
+    // The longest start that fits is found by halving, each try measuring
+    // one start, so a line of many words is measured a few times, not once
+    // per word.
+    std::vector<qsizetype> cuts;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        if (words.at(i) == QLatin1Char(' ') && words.at(i - 1) != QLatin1Char(' '))
+            cuts.push_back(i);
+    const auto startAt = [&](qsizetype cut) { return words.left(cut).trimmed(); };
+    qsizetype low = 0;
+    qsizetype high = qsizetype(cuts.size());
+    while (low < high) {
+        const qsizetype mid = (low + high) / 2;
+        if (fits(startAt(cuts[size_t(cuts.size() - 1 - mid)])))
+            high = mid;
+        else
+            low = mid + 1;
     }
-    return words + ellipsis;
+    if (low == qsizetype(cuts.size()))
+        return metrics.elidedText(startAt(cuts.empty() ? words.size() : cuts.front()) + ellipsis, Qt::ElideRight, width);
+    return startAt(cuts[size_t(cuts.size() - 1 - low)]) + ellipsis;
 }
 
 namespace {
@@ -389,10 +417,11 @@ RecommendationCardView RecommendationCardView::build(const DesignSnapshot &desig
     RecommendationCardView view;
     const DesignConfig &c = design.config;
     const bool dark = design.dark;
-    view.name = design.upper(ToolsRichText::prepareDishName(recommendation.name));
+    view.name = design.upper(ToolsRichText::prepareDishName(boundedText(recommendation.name, textBound::kName)));
     view.imageUrl = recommendation.imageUrl.trimmed();
     const QString weight = recommendation.weight > Decimal(0) ? money::groupedWhole(recommendation.weight) : QString();
-    view.sizeText = recommendation.weightType.isEmpty() ? weight : weight + QChar(0x00A0) + recommendation.weightType;
+    const QString weightType = boundedText(recommendation.weightType, textBound::kName);
+    view.sizeText = weightType.isEmpty() ? weight : weight + QChar(0x00A0) + weightType;
     view.price = money::groupedWhole(recommendation.price);
     view.sign = money::joinedSuffix();
     view.fill = design.dishColorOf(view.imageUrl).value_or(design.color("plain_1"));

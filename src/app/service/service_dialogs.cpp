@@ -5,6 +5,7 @@
 #include "models/payload.h"
 #include "services/service_payloads.h"
 #include "services/service_terminals.h"
+#include "tools/bounded_text.h"
 #include "vorlek_core/translate/app_translates.h"
 
 namespace gs {
@@ -13,7 +14,8 @@ namespace {
 
 QString restaurantName(const std::optional<RootPayload> &payload)
 {
-    return payload ? payload->payload.terminal_info.restaurant.name : QString();
+    // A pairing payload is outside input: its name reaches the dialogs bounded.
+    return payload ? boundedText(payload->payload.terminal_info.restaurant.name, textBound::kName) : QString();
 }
 
 AlertRequest confirmation(AppTranslates title, QString message, AppTranslates accept)
@@ -74,7 +76,8 @@ AlertRequest ServiceDialogs::statusAlert(const std::optional<RootPayload> &paylo
     alert.routeName = QStringLiteral("status");
     alert.title = toString(AppTranslates::connectSuccessTitle);
     alert.message = fillPlaceholders(toString(AppTranslates::connectSuccessMessage),
-                                     {payload ? unbroken(payload->payload.terminal_info.terminal.id) : QString(), unbroken(restaurantName(payload))})
+                                     {payload ? unbroken(boundedText(payload->payload.terminal_info.terminal.id, textBound::kName)) : QString(),
+                                      unbroken(restaurantName(payload))})
                         .trimmed();
     alert.buttonText = toString(AppTranslates::connectSuccessAction);
     // The staff learn here what the deployment switched off.

@@ -8,6 +8,8 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <limits>
+#include <set>
 #include <vector>
 
 namespace gs {
@@ -38,6 +40,52 @@ std::vector<Ink> inkOf(const QTextLine &line)
         }
     }
     return inks;
+}
+
+// The most that a glyph of `upper` reaching down and a glyph of `lower`
+// reaching up add up to where the two stand over each other (their spans
+// overlap, touching edges do not count); -infinity where none do. One sweep
+// from left to right over both lines' spans, holding those that are open:
+// n log n in the glyphs of the two lines, whatever their widths.
+double deepestOverlap(const std::vector<Ink> &upper, const std::vector<Ink> &lower)
+{
+    struct Edge {
+        double x;
+        // Ends come before starts at the same x: spans that only touch stay apart.
+        bool start;
+        bool upper;
+        double reach;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(2 * (upper.size() + lower.size()));
+    const auto add = [&edges](const Ink &ink, bool isUpper, double reach) {
+        // A span rounded to no width would close before it opened.
+        if (!(ink.right > ink.left))
+            return;
+        edges.push_back(Edge{ink.left, true, isUpper, reach});
+        edges.push_back(Edge{ink.right, false, isUpper, reach});
+    };
+    for (const Ink &ink : upper)
+        add(ink, true, ink.descent);
+    for (const Ink &ink : lower)
+        add(ink, false, ink.ascent);
+    std::sort(edges.begin(), edges.end(), [](const Edge &a, const Edge &b) { return a.x != b.x ? a.x < b.x : a.start < b.start; });
+    std::multiset<double> openUpper;
+    std::multiset<double> openLower;
+    double deepest = -std::numeric_limits<double>::infinity();
+    for (const Edge &edge : edges) {
+        std::multiset<double> &own = edge.upper ? openUpper : openLower;
+        const std::multiset<double> &other = edge.upper ? openLower : openUpper;
+        if (!edge.start) {
+            own.erase(own.find(edge.reach));
+            continue;
+        }
+        // Every span of the other line open here overlaps this one.
+        if (!other.empty())
+            deepest = std::max(deepest, edge.reach + *other.rbegin());
+        own.insert(edge.reach);
+    }
+    return deepest;
 }
 
 } // namespace
@@ -111,13 +159,8 @@ double laidOutInkLineHeight(const QFont &font, const QString &text, double width
     std::vector<Ink> above;
     for (int i = 0; i < layout.lineCount(); ++i) {
         std::vector<Ink> below = inkOf(layout.lineAt(i));
-        for (const Ink &upper : above) {
-            for (const Ink &lower : below) {
-                if (lower.right <= upper.left || lower.left >= upper.right)
-                    continue;
-                needed = std::max(needed, upper.descent + lower.ascent + gap);
-            }
-        }
+        if (!above.empty() && !below.empty())
+            needed = std::max(needed, deepestOverlap(above, below) + gap);
         above = std::move(below);
     }
     return needed;
