@@ -1,6 +1,9 @@
 #include "json_document.h"
 
+#include "input_limits.h"
+
 #include <new>
+#include <unordered_map>
 #include <simdjson.h>
 
 namespace gs {
@@ -64,6 +67,23 @@ const dom::element &simd(const JsonValue &value)
 template<class Visit>
 void visitMembers(const dom::object &object, Visit visit)
 {
+    // A peer's object may hold hundreds of thousands of members: past a
+    // handful, repeats are found through a table instead of by rescanning.
+    constexpr std::size_t kScanned = 32;
+    if (object.size() > kScanned) {
+        std::unordered_map<std::string_view, dom::element> last;
+        last.reserve(object.size());
+        for (auto it = object.begin(); it != object.end(); ++it)
+            last.insert_or_assign(it.key(), it.value());
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const auto found = last.find(it.key());
+            if (found == last.end())
+                continue; // visited at its first place
+            visit(it.key_c_str(), found->second);
+            last.erase(found);
+        }
+        return;
+    }
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::string_view key = it.key();
         bool seen = false;
@@ -291,6 +311,9 @@ struct JsonText::Parsed {
 
 JsonText::JsonText(std::string_view text) : m_parsed(std::make_unique<Parsed>())
 {
+    // Deeper than any peer's message: nothing below walks it.
+    if (!jsonDepthWithin(text))
+        return;
     SharedParser &shared = sharedParser();
     dom::parser *parser = nullptr;
     if (!shared.busy) {

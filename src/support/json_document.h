@@ -100,8 +100,9 @@ struct JsonMember {
 
 // A JSON text parsed for reading through `JsonValue`. simdjson parses it;
 // what simdjson refuses but nlohmann reads (integers beyond 64 bits, a byte
-// order mark, very deep nesting) is parsed again by nlohmann, so which texts
-// are JSON and what their values are never depend on the parser.
+// order mark) is parsed again by nlohmann, so which texts are JSON and what
+// their values are never depend on the parser. A text nested deeper than
+// `kMaxJsonDepth` is not valid here.
 class JsonText {
 public:
     explicit JsonText(std::string_view text);

@@ -186,7 +186,9 @@ private Q_SLOTS:
            "{\"order\":{\"client\":{\"name\":\"\\u0410\\u043d\\u043d\\u0430 \\\"A\\\"\\n\",\"surname\":\"Иванова\"}}}",
            "/order/client/name", "\"Анна \\\"A\\\"\\n\"");
         ok("byte order mark", "\xEF\xBB\xBF{\"terminalId\":\"t\"}", "/terminalId", R"("t")");
-        ok("deep unknown nesting", (QByteArray(R"({"x":)") + QByteArray(2000, '[') + QByteArray(2000, ']') + "}").constData(),
+        // Unknown members nested as deep as the door lets through are skipped
+        // alike; deeper texts never reach a decoder.
+        ok("deep unknown nesting", (QByteArray(R"({"x":)") + QByteArray(120, '[') + QByteArray(120, ']') + "}").constData(),
            "/roundingRule", R"("Down")");
     }
 

@@ -3,6 +3,7 @@
 #include "http_test_server.h"
 #include "test_support.h"
 
+#include "input_limits.h"
 #include "models/rabbit.h"
 #include "services/service_app_context.h"
 #include "services/service_connection_health.h"
@@ -221,6 +222,59 @@ private Q_SLOTS:
         QCOMPARE(rig.shownOrder(), QString("kept"));
         QVERIFY(rig.f.logged("Failed decode payload ["));
         QVERIFY2(rig.summary().contains(QStringLiteral("ошибкиДекодированияRabbit[1]")), qPrintable(rig.summary()));
+    }
+
+    // Bodies a hostile publisher can send: each is refused or fails to
+    // decode without walking what it chose, the screen keeps its order, and
+    // no log line carries more than a bounded part of the body.
+    void hostileBodies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("counter");
+        const QByteArray refused = QByteArrayLiteral("отклоненныеСообщенияRabbit[1]");
+        const QByteArray failed = QByteArrayLiteral("ошибкиДекодированияRabbit[1]");
+        QTest::newRow("arrays 50000 deep") << (QByteArray(50000, '[') + QByteArray(50000, ']')) << "Message refused: nested over 128 levels"
+                                           << QString::fromUtf8(refused);
+        QTest::newRow("objects 50000 deep in the payload") << [] {
+            QByteArray b = message("create_task", task());
+            const QByteArray deep = QByteArray().append(QByteArray("{\"a\":").repeated(50000)).append(QByteArray(50000, '}'));
+            return b.replace("\"order\":", "\"x\":" + deep + ",\"order\":");
+        }() << "Message refused: nested over 128 levels" << QString::fromUtf8(refused);
+        QTest::newRow("over the size limit") << QByteArray(kMaxBrokerBodyBytes + 1, ' ') << "Message too large: 4194305 bytes"
+                                             << QString::fromUtf8(refused);
+        QTest::newRow("a 2 MB text where a boolean belongs") << [] {
+            Json t = task();
+            t["payload"]["orderOpened"] = std::string(2 * 1024 * 1024, 'x');
+            return message("create_task", t);
+        }() << "Failed decode payload [" << QString::fromUtf8(failed);
+        const auto wide = [](int members) {
+            QByteArray b = "{";
+            for (int i = 0; i < members; ++i)
+                b += "\"k" + QByteArray::number(i) + "\":0,";
+            return b + "\"method\":\"ping\",\"data\":{}}";
+        };
+        QTest::newRow("an object of 300000 members") << wide(300000) << "Message refused: an object of over 10000 members"
+                                                     << QString::fromUtf8(refused);
+        QTest::newRow("an object of 9000 members") << wide(9000) << "Received " << QStringLiteral("несовпадение_terminal_или_component:1");
+    }
+
+    void hostileBodies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, line);
+        QFETCH(QString, counter);
+        Rig rig;
+        rig.rabbit.onMessage(message("create_task", task({}, kTerminal, "gs_update_context", kDisplay, "virur-iziriv-idu", "kept")));
+        rig.rabbit.onMessage(body);
+        QCOMPARE(rig.shownOrder(), QString("kept"));
+        QVERIFY2(rig.f.logged(line), qPrintable(line));
+        QVERIFY2(rig.summary().contains(counter), qPrintable(rig.summary()));
+        for (const QString &m : rig.f.messages())
+            QVERIFY2(m.size() < kMaxLoggedBodyChars + 1000, qPrintable(m.left(200)));
+        // The valid context after it is applied.
+        rig.rabbit.onMessage(message("create_task", task({}, kTerminal, "gs_update_context", kDisplay, "virur-iziriv-idu", "next")));
+        QCOMPARE(rig.shownOrder(), QString("next"));
     }
 
     void configUpdatesSkipOrdering()

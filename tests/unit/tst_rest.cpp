@@ -7,6 +7,7 @@
 #include "api/request.h"
 #include "composition.h"
 #include "error_reporting/error_reporter.h"
+#include "input_limits.h"
 #include "models/errors.h"
 #include "rest/http_client_builder.h"
 #include "rest/mask.h"
@@ -396,6 +397,55 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         // Characters, not bytes: Cyrillic letters take two bytes each.
         QCOMPARE(FailedRequestInterceptor::allows(MaxBodySize(limit), QString(size, QChar(0x0416))), kept);
+    }
+
+    // Outside JSON too deep or too wide to walk is refused in one pass, and
+    // what refuses it still masks what it can see.
+    void outsideJsonShape_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a context") << QByteArray(R"({"order":{"orderItems":[{"primary":{"name":"Суп"}}]}})") << QString();
+        QTest::newRow("128 levels") << QByteArray(128, '[') + QByteArray(128, ']') << QString();
+        QTest::newRow("129 levels") << QByteArray(129, '[') + QByteArray(129, ']') << "nested over 128 levels";
+        QTest::newRow("brackets inside a text") << "[\"" + QByteArray(5000, '[') + "\"]" << QString();
+        QTest::newRow("an escaped quote keeps the text open") << "[\"\\\"" + QByteArray(5000, '{') + "\"]" << QString();
+        QTest::newRow("not JSON at all, deep") << "x" + QByteArray(200, '{') << "nested over 128 levels";
+        QTest::newRow("10000 members") << [] {
+            QByteArray b = "{";
+            for (int i = 0; i < 10000; ++i)
+                b += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":[1,2]";
+            return b + "}";
+        }() << QString();
+        QTest::newRow("10001 members") << [] {
+            QByteArray b = "{";
+            for (int i = 0; i <= 10000; ++i)
+                b += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":1";
+            return b + "}";
+        }() << "an object of over 10000 members";
+        QTest::newRow("a long array is no object") << "[" + QByteArray("1,").repeated(50000) + "1]" << QString();
+    }
+
+    void outsideJsonShape()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, problem);
+        QCOMPARE(jsonShapeProblem(std::string_view(text.constData(), std::size_t(text.size()))).value_or(QString()), problem);
+        QCOMPARE(parseBoundedJson(text).is_discarded(), !problem.isEmpty() || !Json::accept(text.constData()));
+        // A peer's answer that cannot be walked reads as a text, which every
+        // decoder refuses.
+        HttpResponse response;
+        response.body = text;
+        QCOMPARE(response.data().is_string(), !problem.isEmpty() || !Json::accept(text.constData()));
+    }
+
+    void maskingNeverWalksTheDeep()
+    {
+        const QString deep = QStringLiteral(R"({"password":"pw-1","a":)") + QString(50000, QLatin1Char('[')) + QString(50000, QLatin1Char(']'))
+                             + QLatin1Char('}');
+        const QString masked = maskBodyText(deep);
+        QVERIFY(!masked.contains(QStringLiteral("pw-1")));
+        QCOMPARE(masked.size(), deep.size() - 4 + int(qstrlen(kMask)));
     }
 
     void envelopeReachesServer()

@@ -81,6 +81,7 @@ AmqpClient::AmqpClient(AmqpSettings settings)
     connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
     connect(m_worker, &AmqpWorker::clientError, this, &AmqpClient::clientError, Qt::QueuedConnection);
     connect(m_worker, &AmqpWorker::delivered, this, &AmqpClient::delivered, Qt::QueuedConnection);
+    connect(m_worker, &AmqpWorker::refused, this, &AmqpClient::refused, Qt::QueuedConnection);
     connect(m_worker, &AmqpWorker::consumerEnded, this, &AmqpClient::consumerEnded, Qt::QueuedConnection);
     connect(m_worker, &AmqpWorker::consumerFailed, this, &AmqpClient::consumerFailed, Qt::QueuedConnection);
     m_thread->setObjectName(QStringLiteral("amqp"));

@@ -103,6 +103,8 @@ public:
 Q_SIGNALS:
     void clientError(const QString &message, int kind, int code);
     void delivered(const QByteArray &body);
+    // A delivery too large to read, dropped on the broker's thread.
+    void refused(qint64 bytes);
     // The broker cancelled the consumer (basic.cancel).
     void consumerEnded(const QString &reason);
     // The consumer's connection failed under it (missed heartbeats).

@@ -1,5 +1,7 @@
 #include "amqp_worker.h"
 
+#include "input_limits.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -256,7 +258,15 @@ void AmqpWorker::poll()
     struct timeval immediately {0, 0};
     const amqp_rpc_reply_t r = amqp_consume_message(m_conn, &envelope, &immediately, 0);
     if (r.reply_type == AMQP_RESPONSE_NORMAL) {
-        const QByteArray body(static_cast<const char *>(envelope.message.body.bytes), qsizetype(envelope.message.body.len));
+        // An oversized body never crosses to the UI thread: only its size does.
+        const std::size_t length = envelope.message.body.len;
+        if (length > std::size_t(kMaxBrokerBodyBytes)) {
+            amqp_destroy_envelope(&envelope);
+            amqp_maybe_release_buffers(m_conn);
+            Q_EMIT refused(qint64(length));
+            return;
+        }
+        const QByteArray body(static_cast<const char *>(envelope.message.body.bytes), qsizetype(length));
         amqp_destroy_envelope(&envelope);
         Q_EMIT delivered(body);
         return;

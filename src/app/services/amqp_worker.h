@@ -92,6 +92,7 @@ public:
 Q_SIGNALS:
     void clientError(const QString &message, int kind, int code);
     void delivered(const QByteArray &body);
+    void refused(qint64 bytes);
     void consumerEnded(const QString &reason);
     void consumerFailed(const QString &message, int kind, int code);
 

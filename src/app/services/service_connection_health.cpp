@@ -64,6 +64,11 @@ void ServiceConnectionHealth::markRabbitDecodeError(const QString &error)
     logE(QStringLiteral("Мониторинг подключения: ошибка декодирования Rabbit [%1]").arg(error));
 }
 
+void ServiceConnectionHealth::markRabbitRefused()
+{
+    ++m_rabbitRefused;
+}
+
 void ServiceConnectionHealth::markContextUpdated(const std::optional<QString> &createdAt)
 {
     ++m_contextUpdates;
@@ -123,6 +128,9 @@ QString ServiceConnectionHealth::windowSummary() const
         QStringLiteral("последнееОбновлениеКонтекста[%1]").arg(timeText(m_lastContextUpdate)),
         QStringLiteral("последнийУспехSubscribe[%1]").arg(timeText(m_lastSubscribeSuccess)),
         QStringLiteral("последняяОшибкаSubscribe[%1]").arg(timeText(m_lastSubscribeError)),
+        // Counters of our own come after the established ones, so readers
+        // of the summary keep their places.
+        QStringLiteral("отклоненныеСообщенияRabbit[%1]").arg(m_rabbitRefused),
     };
     // Whoever reads this summary also learns what cannot reach them.
     parts << diagnosticsSwitchedOff(m_diagnostics);
@@ -140,6 +148,7 @@ void ServiceConnectionHealth::resetWindow()
     m_rabbitMessages = 0;
     m_contextUpdates = 0;
     m_rabbitDecodeErrors = 0;
+    m_rabbitRefused = 0;
     m_subscribeSuccesses = 0;
     m_subscribeErrors = 0;
     m_startRetries = 0;

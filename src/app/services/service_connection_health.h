@@ -34,6 +34,7 @@ public:
     void markRabbitError(const QString &error);
     void markRabbitMessageReceived();
     void markRabbitIgnored(const QString &reason);
+    void markRabbitRefused();
     void markRabbitDecodeError(const QString &error);
     // `createdAt` as the caller prints it; absent for a message without one.
     void markContextUpdated(const std::optional<QString> &createdAt);
@@ -72,6 +73,8 @@ private:
     std::int64_t m_rabbitMessages = 0;
     std::int64_t m_contextUpdates = 0;
     std::int64_t m_rabbitDecodeErrors = 0;
+    // Refused at the door: too large or nested too deep to read.
+    std::int64_t m_rabbitRefused = 0;
     std::int64_t m_subscribeSuccesses = 0;
     std::int64_t m_subscribeErrors = 0;
     std::int64_t m_startRetries = 0;

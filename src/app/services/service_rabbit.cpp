@@ -5,6 +5,7 @@
 #include "logger/logger.h"
 #include "logger/support_printer.h"
 #include "models/app_context.h"
+#include "input_limits.h"
 #include "rest/mask.h"
 #include "services/service_connection_health.h"
 #include "utils/utils_timer.h"
@@ -159,6 +160,7 @@ QCoro::Task<void> ServiceRabbit::listen(RabbitMQConfig credentials, bool recover
         pending->finish(std::make_exception_ptr(e));
     };
     QObject::connect(&m_amqp->client(), &AmqpClient::delivered, &m_amqp->client(), [this](const QByteArray &body) { onMessage(body); });
+    QObject::connect(&m_amqp->client(), &AmqpClient::refused, &m_amqp->client(), [this](qint64 bytes) { onRefused(bytes); });
     detach(m_amqp->connect());
     // Named: GCC 12 may destroy temporaries of a co_await expression twice.
     PendingAwaiter awaiter{pending};
@@ -382,12 +384,36 @@ void ServiceRabbit::onDispose()
     detach(stopListen());
 }
 
+void ServiceRabbit::onRefused(qint64 bytes)
+{
+    // Sized before anything reads it: a body this big is neither masked,
+    // logged nor decoded, so one publisher cannot stall or crash the screen.
+    logE(QStringLiteral("Message too large: %1 bytes").arg(bytes));
+    if (auto *h = health()) {
+        h->markRabbitMessageReceived();
+        h->markRabbitRefused();
+    }
+}
+
 void ServiceRabbit::onMessage(const QByteArray &body)
 {
-    // The PIN of an "update_config" never reaches a log line or a report.
-    const QString bodyText = maskBodyText(QString::fromUtf8(body));
-    logD(QStringLiteral("Received ") + bodyText);
+    if (body.size() > kMaxBrokerBodyBytes) {
+        onRefused(body.size());
+        return;
+    }
     auto *h = health();
+    if (const auto problem = jsonShapeProblem(std::string_view(body.constData(), std::size_t(body.size())))) {
+        logE(QStringLiteral("Message refused: %1 [%2]").arg(*problem, bodyFingerprint(body)));
+        if (h) {
+            h->markRabbitMessageReceived();
+            h->markRabbitRefused();
+        }
+        return;
+    }
+    // The PIN of an "update_config" never reaches a log line or a report.
+    // The body is quoted once, cut to a bounded length; the decode failure
+    // names it by its size and digest.
+    logD(QStringLiteral("Received ") + cutForLog(maskBodyText(QString::fromUtf8(body)), body));
     if (h)
         h->markRabbitMessageReceived();
     try {
@@ -478,9 +504,12 @@ void ServiceRabbit::onMessage(const QByteArray &body)
             h->markContextUpdated(created ? std::optional<QString>(timeText(created)) : std::nullopt);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        logE(QStringLiteral("Failed decode payload [") + bodyText + QLatin1Char(']'), errorText(error));
+        // A decoder may quote the value it refused, which can be as long as
+        // the body.
+        const QString why = cutForLog(errorText(error), body, 512);
+        logE(QStringLiteral("Failed decode payload [") + bodyFingerprint(body) + QLatin1Char(']'), why);
         if (h)
-            h->markRabbitDecodeError(errorText(error));
+            h->markRabbitDecodeError(why);
         try {
             if (m_links.reportError)
                 m_links.reportError(error);

@@ -73,6 +73,8 @@ public:
 
     // One delivered message; never throws.
     void onMessage(const QByteArray &body);
+    // A delivery refused by its size before it was read.
+    void onRefused(qint64 bytes);
 
     bool isConnected() const { return m_connected; }
     bool isRecovering() const { return m_recovering; }

@@ -1,5 +1,7 @@
 #include "debug_payload.h"
 
+#include "input_limits.h"
+
 namespace gs {
 
 namespace {
@@ -33,17 +35,26 @@ DebugValue DebugValue::list(QString name, QList<DebugValue> children)
 
 DebugValue DebugValue::parse(const QString &name, const nlohmann::ordered_json &object)
 {
+    return parse(name, object, 0);
+}
+
+DebugValue DebugValue::parse(const QString &name, const nlohmann::ordered_json &object, int depth)
+{
+    // Outside JSON is bounded where it enters; a tree built here some other
+    // way still never drives the recursion past that bound.
+    if ((object.is_array() || object.is_object()) && depth >= kMaxJsonDepth)
+        return simple(name, QStringLiteral("…"));
     if (object.is_array()) {
         QList<DebugValue> children;
         int i = 0;
         for (const auto &element : object)
-            children << parse(name + QLatin1Char('_') + QString::number(++i), element);
+            children << parse(name + QLatin1Char('_') + QString::number(++i), element, depth + 1);
         return list(name + QStringLiteral("  [ %1 ]").arg(object.size()), std::move(children));
     }
     if (object.is_object()) {
         QList<DebugValue> children;
         for (auto it = object.begin(); it != object.end(); ++it)
-            children << parse(QString::fromStdString(it.key()), it.value());
+            children << parse(QString::fromStdString(it.key()), it.value(), depth + 1);
         return list(name + QStringLiteral("  { %1 }").arg(object.size()), std::move(children));
     }
     return simple(name, textForm(object));

@@ -35,6 +35,8 @@ public:
     QString toFilteredText(const QString &search) const;
 
 private:
+    static DebugValue parse(const QString &name, const nlohmann::ordered_json &object, int depth);
+
     Kind m_kind = Kind::Simple;
     QString m_name;
     QString m_value;

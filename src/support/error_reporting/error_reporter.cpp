@@ -1,5 +1,7 @@
 #include "error_reporter.h"
 
+#include "input_limits.h"
+
 #include "app_error.h"
 #include "rest/mask.h"
 #include "utils/clock.h"
@@ -112,7 +114,10 @@ void ErrorReporter::captureException(std::exception_ptr error, const QString &st
     try {
         OJson value = OJson::object();
         value["type"] = typeNameOf(error).toStdString();
-        value["value"] = maskBodyText(errorText(error)).toStdString();
+        // An error may quote the outside value it refused: a report stays
+        // small whatever the peer sent.
+        const QString text = errorText(error);
+        value["value"] = maskBodyText(cutForLog(text, text.toUtf8())).toStdString();
         value["mechanism"] = mechanism.is_object() ? mechanism : OJson{{"type", "generic"}, {"handled", false}};
         const OJson frames = framesFromTrace(stackTrace.isEmpty() ? errorStackTrace(error) : stackTrace);
         if (!frames.empty())

@@ -1,5 +1,7 @@
 #include "tools_figma.h"
 
+#include "input_limits.h"
+
 #include "logger/logger.h"
 #include "rest/http_client_builder.h"
 #include "tools/tools_event_bus.h"
@@ -157,7 +159,7 @@ QCoro::Task<QByteArray> ToolsFigma::loadFromUrl(QString url)
     if (answer.statusCode != 200)
         throw FigmaError(QString::fromLatin1(kErrorUnknown));
 
-    const Json body = Json::parse(answer.body.constData(), answer.body.constData() + answer.body.size(), nullptr, false);
+    const Json body = parseBoundedJson(answer.body);
     const std::string node = frame->nodeId.toStdString();
     if (!body.is_object() || !body.contains("images") || !body["images"].is_object() || !body["images"].contains(node)
         || !body["images"][node].is_string())

@@ -1,5 +1,7 @@
 #include "log_entries.h"
 
+#include "input_limits.h"
+
 #include "../app_error.h"
 #include "logger.h"
 
@@ -19,7 +21,8 @@ namespace {
 std::optional<nlohmann::ordered_json> parseJson(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    auto json = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    // A logged body may be a peer's, nested as deep as it chose.
+    auto json = parseBoundedJson(bytes);
     if (json.is_discarded())
         return std::nullopt;
     return json;

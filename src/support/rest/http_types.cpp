@@ -1,5 +1,7 @@
 #include "http_types.h"
 
+#include "input_limits.h"
+
 #include <QUrlQuery>
 
 namespace gs {
@@ -74,7 +76,9 @@ Json HttpResponse::data() const
 {
     if (body.isEmpty())
         return Json();
-    Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    // An answer nested deeper than any of our peers' reads as text, which
+    // every decoder refuses as the wrong type.
+    Json parsed = parseBoundedJson(body);
     if (!parsed.is_discarded())
         return parsed;
     return Json(body.toStdString());

@@ -1,5 +1,7 @@
 #include "mask.h"
 
+#include "input_limits.h"
+
 #include <QRegularExpression>
 
 namespace gs {
@@ -32,7 +34,8 @@ Json maskJson(const Json &value)
 QString maskBodyText(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    Json parsed = Json::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
+    // Too deep to walk is masked as free text below.
+    Json parsed = parseBoundedJson(utf8);
     if (!parsed.is_discarded() && (parsed.is_object() || parsed.is_array()))
         return QString::fromStdString(maskJson(parsed).dump());
     // Free text (error messages, bodies quoted in them, a cut-off JSON text):

@@ -1,5 +1,7 @@
 #include "service_vorlek_build_config.h"
 
+#include "input_limits.h"
+
 #include "logger/logger.h"
 #include "rest/mask.h"
 #include "vorlek_core/tools/fonts_loader.h"
@@ -179,6 +181,8 @@ QCoro::Task<Json> ServiceVorlekBuildConfig::fetchDocument(QString secret, QStrin
     auto client = VorlekPlatform::current().plainHttpClient();
     auto fetching = client->fetch(std::move(request));
     const HttpResponse response = co_await std::move(fetching);
+    if (const auto problem = jsonShapeProblem(std::string_view(response.body.constData(), std::size_t(response.body.size()))))
+        throw ResponseDecodeError(QStringLiteral("the configuration back end answered with JSON too costly to read: %1").arg(*problem));
     try {
         co_return Json::parse(response.body.constData(), response.body.constData() + response.body.size());
     } catch (const Json::exception &e) {
