@@ -16,6 +16,7 @@
 #include "service/settings_pin_guard.h"
 #include "services/service_display_scale.h"
 #include "services/service_rabbit.h"
+#include "services/service_live_freshness.h"
 #include "api/terminals_rest_client.h"
 #include "api/refresh_token_interceptor.h"
 #include "config/config.h"
@@ -432,7 +433,12 @@ DiagnosticsLinks diagnosticsLinks()
 
 std::function<void()> contextChangeAnnouncer()
 {
-    return [] { registry().get<ToolsEventBus>().post(EventAppContextChanged{}); };
+    return [] {
+        // Before the screen rebuilds, so that it draws the context as current.
+        if (ServiceLiveFreshness *freshness = registeredOrNone<ServiceLiveFreshness>())
+            freshness->contextApplied();
+        registry().get<ToolsEventBus>().post(EventAppContextChanged{});
+    };
 }
 
 std::function<void(const std::exception_ptr &)> registeredReporter()
@@ -500,6 +506,15 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(registeredStorage()); });
     r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(contextChangeAnnouncer()); });
     r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(diagnosticsLinks()); });
+    r.registerLazySingleton<ServiceLiveFreshness>([] {
+        ServiceLiveFreshness::Links links;
+        links.health = [] { return registeredOrNone<ServiceConnectionHealth>(); };
+        links.breadcrumb = [](const QString &message) {
+            if (ErrorReporter *reporter = registeredOrNone<ErrorReporter>())
+                reporter->addBreadcrumb(QStringLiteral("live"), message);
+        };
+        return std::make_shared<ServiceLiveFreshness>(std::move(links));
+    });
     r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
     r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(homeLinks()); });
     r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(dialogsLinks()); });
@@ -528,6 +543,10 @@ QCoro::Task<void> setupDI()
             return payload->payload.connection.terminal_id;
         };
         links.componentKey = [] { return configuredComponentKey(); };
+        links.liveLink = [](bool consuming) {
+            if (ServiceLiveFreshness *freshness = registeredOrNone<ServiceLiveFreshness>())
+                consuming ? freshness->linkConsuming() : freshness->linkDown();
+        };
         rabbit->setLinks(withRegistryOutlets(std::move(links)));
         return rabbit;
     });

@@ -69,6 +69,16 @@ void ServiceConnectionHealth::markRabbitRefused()
     ++m_rabbitRefused;
 }
 
+void ServiceConnectionHealth::markStaleBegan()
+{
+    ++m_stalePeriods;
+}
+
+void ServiceConnectionHealth::markStaleEnded(std::int64_t seconds)
+{
+    m_staleSeconds += seconds;
+}
+
 void ServiceConnectionHealth::markContextUpdated(const std::optional<QString> &createdAt)
 {
     ++m_contextUpdates;
@@ -131,6 +141,8 @@ QString ServiceConnectionHealth::windowSummary() const
         // Counters of our own come after the established ones, so readers
         // of the summary keep their places.
         QStringLiteral("отклоненныеСообщенияRabbit[%1]").arg(m_rabbitRefused),
+        QStringLiteral("устаревшийЭкран[%1]").arg(m_stalePeriods),
+        QStringLiteral("устаревшийЭкранСекунд[%1]").arg(m_staleSeconds),
     };
     // Whoever reads this summary also learns what cannot reach them.
     parts << diagnosticsSwitchedOff(m_diagnostics);
@@ -149,6 +161,8 @@ void ServiceConnectionHealth::resetWindow()
     m_contextUpdates = 0;
     m_rabbitDecodeErrors = 0;
     m_rabbitRefused = 0;
+    m_stalePeriods = 0;
+    m_staleSeconds = 0;
     m_subscribeSuccesses = 0;
     m_subscribeErrors = 0;
     m_startRetries = 0;

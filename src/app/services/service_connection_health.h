@@ -35,6 +35,10 @@ public:
     void markRabbitMessageReceived();
     void markRabbitIgnored(const QString &reason);
     void markRabbitRefused();
+    // The guest's screen turned stale, and how long it was until it was
+    // current again.
+    void markStaleBegan();
+    void markStaleEnded(std::int64_t seconds);
     void markRabbitDecodeError(const QString &error);
     // `createdAt` as the caller prints it; absent for a message without one.
     void markContextUpdated(const std::optional<QString> &createdAt);
@@ -75,6 +79,8 @@ private:
     std::int64_t m_rabbitDecodeErrors = 0;
     // Refused at the door: too large or nested too deep to read.
     std::int64_t m_rabbitRefused = 0;
+    std::int64_t m_stalePeriods = 0;
+    std::int64_t m_staleSeconds = 0;
     std::int64_t m_subscribeSuccesses = 0;
     std::int64_t m_subscribeErrors = 0;
     std::int64_t m_startRetries = 0;

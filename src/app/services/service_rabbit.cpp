@@ -208,6 +208,7 @@ void ServiceRabbit::onSetUpFailed(const std::exception_ptr &error, bool awaited)
     if (auto *h = health())
         h->markRabbitError(errorText(error));
     m_connected = false;
+    tellLink(false);
     if (awaited)
         scheduleRetry();
     else
@@ -281,6 +282,7 @@ QCoro::Task<void> ServiceRabbit::onConnected()
             if (auto *h = health())
                 h->markRabbitDisconnected();
             m_connected = false;
+            tellLink(false);
             detach(recoverConnection());
         });
         QObject::connect(&amqp->client(), &AmqpClient::consumerFailed, &amqp->client(),
@@ -293,6 +295,7 @@ QCoro::Task<void> ServiceRabbit::onConnected()
                              if (auto *h = health())
                                  h->markRabbitError(error.toString());
                              m_connected = false;
+                             tellLink(false);
                              detach(recoverConnection());
                          });
         // Connected means a consumer is attached, and only that.
@@ -302,6 +305,7 @@ QCoro::Task<void> ServiceRabbit::onConnected()
         cancelRetry();
         if (auto *h = health())
             h->markRabbitConnected();
+        tellLink(true);
     } catch (const ListenStoppedError &) {
         throw;
     } catch (...) {
@@ -320,6 +324,7 @@ void ServiceRabbit::onDisconnected()
     if (auto *h = health())
         h->markRabbitDisconnected();
     m_connected = false;
+    tellLink(false);
 }
 
 void ServiceRabbit::onError(const AmqpError &error)
@@ -328,6 +333,7 @@ void ServiceRabbit::onError(const AmqpError &error)
     if (auto *h = health())
         h->markRabbitError(error.toString());
     m_connected = false;
+    tellLink(false);
 }
 
 QCoro::Task<void> ServiceRabbit::recoverConnection()

@@ -39,6 +39,9 @@ public:
         // The application's key at the POS terminal; the deployment default
         // when unset.
         std::function<QString()> componentKey{};
+        // Told when the listener starts consuming (true) and whenever it
+        // learns that it no longer does or could not start (false).
+        std::function<void(bool consuming)> liveLink{};
     };
 
     static constexpr Millis kSettleDelay{2000};
@@ -101,6 +104,11 @@ private:
     QString componentKey() const;
     QString hashes() const;
     ServiceConnectionHealth *health() const { return m_links.health.get(); }
+    void tellLink(bool consuming) const
+    {
+        if (m_links.liveLink)
+            m_links.liveLink(consuming);
+    }
 
     Links m_links;
     bool m_connected = false;
