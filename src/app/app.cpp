@@ -158,6 +158,8 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, A
     reporter.init(reporting);
     if (!reporting.dsn.isEmpty() && !reporter.isEnabled())
         logger().w(QStringLiteral("errorReportingDsn is not a valid DSN: error reports are off"));
+    // What the stores found damaged while start-up read them waited for this.
+    AppSupport::sendHeldReports();
     warnDiagnosticsSwitchedOff(diagnosticsLinks());
     if (!options.headless)
         instanceApp(options);

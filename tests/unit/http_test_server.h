@@ -37,6 +37,15 @@ public:
     int port() const { return m_port; }
     QString url(const QString &path = {}) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
 
+    // A recording route: every body posted to `path` is kept, answered "{}".
+    void recordPosts(const std::string &path)
+    {
+        server.Post(path, [this](const httplib::Request &req, httplib::Response &res) {
+            record(req.body);
+            res.set_content("{}", "application/json");
+        });
+    }
+
     // Bodies received on recording routes, in order.
     void record(const std::string &body)
     {

@@ -1,13 +1,23 @@
 // Deployment settings and the start-up sequence.
 #include "test_support.h"
 
+#include "http_test_server.h"
+
 #include "app.h"
 #include "async.h"
 #include "config/config.h"
 #include "config/deployment_settings.h"
+#include "home/screen_home_model.h"
+#include "models/auth_data.h"
 #include "services/service_app_context.h"
+#include "services/service_auth.h"
+#include "services/service_payloads.h"
 #include "support/app/support_di.h"
 #include "support/app/tools_device.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace gs;
 
@@ -246,7 +256,69 @@ private Q_SLOTS:
         setUnhandledErrorHook({});
         qInstallMessageHandler(nullptr);
     }
+
+    // A key file a power cut left short: start-up goes on with a new key, the
+    // token sealed under the old one counts as absent, the damage reaches the
+    // error reports once start-up has them on, and the home screen asks for a
+    // pairing code.
+    void damagedKeyFileStartsUnpaired()
+    {
+        test::HttpTestServer reports;
+        reports.recordPosts("/api/7/envelope/");
+        reports.start();
+        // The per-user folder of this run alone.
+        QTemporaryDir home;
+        const auto restore = qScopeGuard([realHome = qgetenv("HOME")] {
+            qputenv("HOME", realHome);
+            setUnhandledErrorHook({});
+            qInstallMessageHandler(nullptr);
+        });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        test::Fixture f;
+        registry().reset();
+        registry().registerSingleton<Clock>(f.clock);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QVERIFY2(folder.startsWith(home.path()), qPrintable(folder));
+        {
+            ToolsStorage before(folder);
+            QCoro::waitFor(before.init());
+            const AuthData token{.access_token = QStringLiteral("AT-sealed"), .expires_in = 300, .refresh_expires_in = 1800,
+                                 .refresh_token = QStringLiteral("RT-sealed"), .token_type = QStringLiteral("Bearer"), .not_before_policy = 0,
+                                 .session_state = QStringLiteral("s"), .scope = QStringLiteral("profile")};
+            before.putString(QString::fromLatin1(ServiceAuth::keyStorageAuthData), QString::fromStdString(token.toJson().dump()));
+        }
+        {
+            QFile key(folder + QStringLiteral("/protected.key"));
+            QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            key.write("0123456789");
+        }
+
+        const QByteArray settings = QStringLiteral("{\"errorReportingDsn\": \"http://0123456789abcdef0123456789abcdef@127.0.0.1:%1/7\"}")
+                                        .arg(reports.port())
+                                        .toUtf8();
+        auto config = std::make_shared<ConfigProduct>(DeploymentSettings::fromJson(settings, QStringLiteral("test")));
+        gs::waitFor(App::start(config, {}, AppOptions{.headless = true}));
+        QVERIFY(!registry().get<ServiceAuth>().authData());
+        QVERIFY(!registry().get<ServicePayloads>().data());
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/protected.key.damaged-20240501-123000")));
+        QCOMPARE(QFileInfo(folder + QStringLiteral("/protected.key")).size(), 32);
+        QTRY_COMPARE(int(reports.bodies().size()), 1);
+        const QByteArray report = reports.bodies().front();
+        QVERIFY2(report.contains("SecretKeyFileError") && report.contains("holds 10 bytes instead of 32"), report.constData());
+
+        QList<DialogRequest> dialogs;
+        registry().get<Navigator>().setDialogPresenter([&dialogs](DialogRequest dialog) -> QCoro::Task<QVariant> {
+            dialogs << dialog;
+            co_return QVariant();
+        });
+        ScreenHomeModel screen(homeLinks());
+        screen.firstShown();
+        gs::waitFor(screen.checkConfig());
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first().routeName, QStringLiteral("connect"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TstStartup)
+// A GUI application: the home screen measures its texts with the fonts start-up registers.
+QTEST_MAIN(TstStartup)
 #include "tst_startup.moc"

@@ -1,8 +1,9 @@
 #include "start_guard.h"
 
+#include "tools/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace gs {
@@ -56,16 +57,13 @@ void StartGuard::write(const char *name, const QByteArray &content) const
     // never a torn one. A folder that cannot be written means no counting,
     // and so never safe mode, rather than a display that cannot start.
     QDir().mkpath(m_folder);
-    QSaveFile file(path(name));
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(content);
-    file.commit();
+    atomicFile::write(path(name), content);
 }
 
 void StartGuard::begin()
 {
+    // What a count write cut short by a power cut left beside the file.
+    atomicFile::removeLeftovers(path(kCountFile));
     bool ok = false;
     const int stored = readSmall(path(kCountFile)).trimmed().toInt(&ok);
     m_unfinished = ok && stored > 0 ? stored : 0;

@@ -1,5 +1,6 @@
 #include "support_di.h"
 
+#include "../app_error.h"
 #include "../registry.h"
 #include "../figma/tools_figma.h"
 #include "../tools/tools_event_bus.h"
@@ -12,7 +13,33 @@
 #include "../tools/tools_progress_indicator.h"
 #include "tools_device.h"
 
+#include <utility>
+#include <vector>
+
 namespace gs {
+
+namespace {
+
+constexpr std::size_t kMaxHeldReports = 8;
+
+struct HeldReports {
+    std::vector<std::exception_ptr> errors;
+    bool reporterSetUp = false;
+};
+
+HeldReports &heldReports()
+{
+    static HeldReports held;
+    return held;
+}
+
+void sendToReporter(const std::exception_ptr &error)
+{
+    if (ErrorReporter *reporter = madeErrorReporter()())
+        reporter->captureException(error, errorStackTrace(error));
+}
+
+} // namespace
 
 QColor AppSupport::color_flushbar_message = QColor(0x3C, 0xB6, 0x70);
 QColor AppSupport::color_flushbar_error = QColor(0xE7, 0x4C, 0x3C);
@@ -22,10 +49,29 @@ std::function<ErrorReporter *()> madeErrorReporter()
     return []() -> ErrorReporter * { return registry().isReady<ErrorReporter>() ? &registry().get<ErrorReporter>() : nullptr; };
 }
 
+std::function<void(const std::exception_ptr &)> supportReports()
+{
+    return [](const std::exception_ptr &error) {
+        HeldReports &held = heldReports();
+        if (held.reporterSetUp)
+            sendToReporter(error);
+        else if (held.errors.size() < kMaxHeldReports)
+            held.errors.push_back(error);
+    };
+}
+
+void AppSupport::sendHeldReports()
+{
+    HeldReports &held = heldReports();
+    held.reporterSetUp = true;
+    for (const std::exception_ptr &error : std::exchange(held.errors, {}))
+        sendToReporter(error);
+}
+
 QCoro::Task<void> setupSupportDI(LogOutputs additionalListLogOutput)
 {
     auto &r = registry();
-    r.registerLazySingleton<ToolsStorage>([] { return std::make_shared<ToolsStorage>(); });
+    r.registerLazySingleton<ToolsStorage>([] { return std::make_shared<ToolsStorage>(std::nullopt, supportReports()); });
     r.registerLazySingleton<ToolsFlushbar>([] { return std::make_shared<ToolsFlushbar>(); });
     r.registerLazySingleton<Navigator>([] { return std::make_shared<Navigator>(madeErrorReporter()); });
     r.registerLazySingleton<ToolsDevice>([] { return std::make_shared<ToolsDevice>(); });

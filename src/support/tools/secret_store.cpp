@@ -1,15 +1,21 @@
 #include "secret_store.h"
 
-#include "../app_error.h"
+#include "../logger/logger.h"
+#include "../utils/clock.h"
+#include "atomic_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #include <dpapi.h>
 #else
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -18,7 +24,7 @@
 
 namespace gs {
 
-SecretStore::SecretStore(QString folder) : m_folder(std::move(folder)) {}
+SecretStore::SecretStore(QString folder, ReportLink report) : m_folder(std::move(folder)), m_report(std::move(report)) {}
 
 QString SecretStore::storePath() const
 {
@@ -37,8 +43,15 @@ std::optional<QString> SecretStore::read(const QString &key)
     if (!v.isValid())
         return std::nullopt;
     auto plain = open(QByteArray::fromBase64(v.toString().toLatin1()));
-    if (!plain)
+    if (!plain) {
+        // Sealed under a key that was replaced: it never opens again, so it
+        // goes, and the next start does not meet it.
+        logW(QStringLiteral("the stored value of %1 does not open with the key of %2; it counts as absent and is removed")
+                 .arg(key, keyPath()));
+        store.remove(key);
+        atomicFile::sync(store);
         return std::nullopt;
+    }
     return QString::fromUtf8(*plain);
 }
 
@@ -46,11 +59,19 @@ void SecretStore::write(const QString &key, const QString &value)
 {
     QDir().mkpath(m_folder);
     const QByteArray sealed = seal(value.toUtf8());
+#if !defined(Q_OS_WIN)
+    // Qt keeps an existing file's mode when it replaces it: made 0600 before
+    // the first write, the file is never readable by others.
+    const QByteArray path = QFile::encodeName(storePath());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+#endif
     QSettings store(storePath(), QSettings::IniFormat);
     store.setValue(key, QString::fromLatin1(sealed.toBase64()));
-    store.sync();
+    atomicFile::sync(store);
 #if !defined(Q_OS_WIN)
-    ::chmod(QFile::encodeName(storePath()).constData(), 0600);
+    ::chmod(path.constData(), 0600);
 #endif
 }
 
@@ -58,14 +79,24 @@ void SecretStore::remove(const QString &key)
 {
     QSettings store(storePath(), QSettings::IniFormat);
     store.remove(key);
-    store.sync();
+    atomicFile::sync(store);
+}
+
+void SecretStore::report(const QString &problem)
+{
+    TaggedLogger::error(QStringLiteral("SecretStore"), problem);
+    if (m_report) {
+        try {
+            m_report(std::make_exception_ptr(SecretKeyFileError(QStringLiteral("SecretStore: ") + problem)));
+        } catch (...) {
+        }
+    }
 }
 
 #if defined(Q_OS_WIN)
 
-bool SecretStore::ensureKey()
+void SecretStore::ensureKey()
 {
-    return true;
 }
 
 QByteArray SecretStore::seal(const QByteArray &plain)
@@ -92,33 +123,95 @@ std::optional<QByteArray> SecretStore::open(const QByteArray &sealed)
 
 #else
 
-bool SecretStore::ensureKey()
+namespace {
+
+// What the key file holds: the key, nothing (none yet), or why it cannot serve.
+struct KeyFile {
+    std::optional<QByteArray> key;
+    std::optional<QString> problem;
+};
+
+KeyFile readKeyFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        return {std::nullopt, QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    KeyFile out;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.problem = QStringLiteral("is not a file");
+    } else if (st.st_size != crypto_secretbox_KEYBYTES) {
+        out.problem = QStringLiteral("holds %1 bytes instead of %2").arg(qint64(st.st_size)).arg(crypto_secretbox_KEYBYTES);
+    } else {
+        QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+        qsizetype got = 0;
+        while (got < key.size()) {
+            const ssize_t n = ::read(fd, key.data() + got, size_t(key.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got == key.size())
+            out.key = std::move(key);
+        else
+            out.problem = QStringLiteral("cannot be read whole");
+    }
+    ::close(fd);
+    return out;
+}
+
+} // namespace
+
+void SecretStore::setAsideDamagedKey(const QString &problem)
+{
+    // Kept for support to look at, under a name nothing reads.
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(clock().now().time_since_epoch());
+    const QString stamp = QDateTime::fromMSecsSinceEpoch(now.count(), Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = keyPath() + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = keyPath() + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    QString outcome;
+    if (::rename(QFile::encodeName(keyPath()).constData(), QFile::encodeName(aside).constData()) == 0) {
+        atomicFile::syncFolderOf(keyPath());
+        outcome = QStringLiteral("set aside as %1").arg(aside);
+    } else {
+        outcome = QStringLiteral("could not be set aside (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    report(QStringLiteral("key file %1 %2; %3 and a new key made: the values sealed under the old key count as absent")
+               .arg(keyPath(), problem, outcome));
+}
+
+void SecretStore::ensureKey()
 {
     if (m_key.size() == crypto_secretbox_KEYBYTES)
-        return true;
+        return;
     if (sodium_init() < 0)
         throw AppError(QStringLiteral("SecretStore: libsodium could not be initialised"));
     QDir().mkpath(m_folder);
-    const QByteArray path = QFile::encodeName(keyPath());
-    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
-    int fd = ::open(path.constData(), O_RDONLY);
-    if (fd >= 0) {
-        const ssize_t n = ::read(fd, key.data(), size_t(key.size()));
-        ::close(fd);
-        if (n != key.size())
-            throw AppError(QStringLiteral("SecretStore: key file %1 is damaged").arg(keyPath()));
-    } else {
-        randombytes_buf(key.data(), size_t(key.size()));
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0)
-            throw AppError(QStringLiteral("SecretStore: cannot create key file %1").arg(keyPath()));
-        const ssize_t n = ::write(fd, key.constData(), size_t(key.size()));
-        ::close(fd);
-        if (n != key.size())
-            throw AppError(QStringLiteral("SecretStore: cannot write key file %1").arg(keyPath()));
+    // A write cut short leaves at most its temporary file, which holds a
+    // key nobody uses.
+    atomicFile::removeLeftovers(keyPath());
+    KeyFile found = readKeyFile(keyPath());
+    if (found.key) {
+        m_key = std::move(*found.key);
+        return;
     }
-    m_key = key;
-    return true;
+    // A damaged key never opens a value again: the display goes on with a
+    // new one, as on its first start, rather than stop here.
+    if (found.problem)
+        setAsideDamagedKey(*found.problem);
+    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+    randombytes_buf(key.data(), size_t(key.size()));
+    QString error;
+    if (!atomicFile::write(keyPath(), key, &error))
+        report(QStringLiteral("cannot write key file %1 (%2); the values sealed in this run will not open after a restart")
+                   .arg(keyPath(), error));
+    m_key = std::move(key);
 }
 
 QByteArray SecretStore::seal(const QByteArray &plain)

@@ -2,6 +2,7 @@
 
 #include "../app_error.h"
 #include "../logger/logger.h"
+#include "atomic_file.h"
 #include "secret_store.h"
 
 #include <QCoreApplication>
@@ -22,8 +23,8 @@ QString shown(const std::optional<QString> &value)
 
 } // namespace
 
-ToolsStorage::ToolsStorage(std::optional<QString> folder)
-    : m_folder(folder.value_or(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)))
+ToolsStorage::ToolsStorage(std::optional<QString> folder, std::function<void(const std::exception_ptr &)> report)
+    : m_folder(folder.value_or(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))), m_report(std::move(report))
 {
 }
 
@@ -41,7 +42,7 @@ QCoro::Task<void> ToolsStorage::init()
         co_return;
     QDir().mkpath(m_folder);
     m_settings = std::make_unique<QSettings>(m_folder + QStringLiteral("/preferences.ini"), QSettings::IniFormat);
-    m_secrets = std::make_unique<SecretStore>(m_folder);
+    m_secrets = std::make_unique<SecretStore>(m_folder, m_report);
     co_return;
 }
 
@@ -106,7 +107,7 @@ void ToolsStorage::putString(const QString &key, const QString &value)
     }
     TaggedLogger::info(kTagText, QStringLiteral("putString[%1][%2]").arg(key, value));
     m_settings->setValue(key, value);
-    m_settings->sync();
+    atomicFile::sync(*m_settings);
 }
 
 void ToolsStorage::putBool(const QString &key, bool value)
@@ -115,7 +116,7 @@ void ToolsStorage::putBool(const QString &key, bool value)
     TaggedLogger::info(kTagText,
                        QStringLiteral("putString[%1][%2]").arg(key, value ? QStringLiteral("true") : QStringLiteral("false")));
     m_settings->setValue(key, value);
-    m_settings->sync();
+    atomicFile::sync(*m_settings);
 }
 
 void ToolsStorage::remove(const QString &key)
@@ -124,7 +125,7 @@ void ToolsStorage::remove(const QString &key)
     if (isSecretKey(key))
         m_secrets->remove(key);
     m_settings->remove(key);
-    m_settings->sync();
+    atomicFile::sync(*m_settings);
     TaggedLogger::info(kTagText, QStringLiteral("remove[%1]").arg(key));
 }
 

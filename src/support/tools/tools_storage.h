@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,8 +17,9 @@ class SecretStore;
 // carry credentials are kept in the protected store and never logged.
 class ToolsStorage {
 public:
-    // `folder` overrides the per-user config folder (tests).
-    explicit ToolsStorage(std::optional<QString> folder = {});
+    // `folder` overrides the per-user config folder (tests); `report` hears
+    // of a damaged key file of the protected store, which is replaced.
+    explicit ToolsStorage(std::optional<QString> folder = {}, std::function<void(const std::exception_ptr &)> report = {});
     ~ToolsStorage();
 
     QCoro::Task<void> init();
@@ -39,6 +42,7 @@ private:
     std::optional<QString> readRaw(const QString &key);
 
     QString m_folder;
+    std::function<void(const std::exception_ptr &)> m_report;
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<SecretStore> m_secrets;
 };
