@@ -74,10 +74,14 @@ void Publisher::disconnect()
 
 void Publisher::publish(const std::string &displayId, const std::string &componentKey, const nlohmann::ordered_json &envelope)
 {
+    publishRaw(displayId, componentKey, envelope.dump());
+}
+
+void Publisher::publishRaw(const std::string &displayId, const std::string &componentKey, const std::string &body)
+{
     connect();
     amqp_connection_state_t c = conn(m_conn);
     const std::string exchange = displayId + "-" + componentKey;
-    const std::string body = envelope.dump();
     // A fresh channel per message: a refused publish closes only its channel.
     amqp_channel_open(c, 1);
     try {

@@ -23,6 +23,9 @@ public:
     // Throws std::runtime_error when the broker cannot be reached or the
     // display has not declared its exchange yet.
     void publish(const std::string &displayId, const std::string &componentKey, const nlohmann::ordered_json &envelope);
+    // A body as it stands, JSON or not: what a faulty or hostile publisher
+    // might send.
+    void publishRaw(const std::string &displayId, const std::string &componentKey, const std::string &body);
 
     static nlohmann::ordered_json contextEnvelope(const std::string &displayId, const std::string &componentKey,
                                                   const nlohmann::ordered_json &context, const std::string &createdAt);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <iostream>
 #include <sstream>
 
@@ -188,8 +189,9 @@ void Terminals::onImage(const httplib::Request &req, httplib::Response &res)
     res.set_content(data.str(), svg ? "image/svg+xml" : "image/png");
 }
 
-// Body: {"envelope": {...}} sent as is, or {"context": {...}, "created_at_offset_ms": N,
-// "terminal_id": "..."} wrapped for the connected display.
+// Body: {"raw": "text"} published byte for byte, {"envelope": {...}} sent as
+// is, or {"context": {...}, "created_at_offset_ms": N, "terminal_id": "..."}
+// wrapped for the connected display (and answered by the next subscribe).
 void Terminals::onPublish(const httplib::Request &req, httplib::Response &res)
 {
     const Json body = Json::parse(req.body, nullptr, false);
@@ -200,11 +202,15 @@ void Terminals::onPublish(const httplib::Request &req, httplib::Response &res)
     std::string displayId;
     std::string key;
     Json envelope;
+    std::optional<std::string> raw;
     {
         std::lock_guard lock(m_mutex);
         displayId = m_displayId;
         key = m_componentKey;
-        if (body.contains("envelope")) {
+        if (body.contains("raw") && body["raw"].is_string()) {
+            // Published as it stands: the tests' hostile publisher.
+            raw = body["raw"].get<std::string>();
+        } else if (body.contains("envelope")) {
             envelope = body["envelope"];
         } else {
             const Json context = substitute(body.value("context", Json::object()));
@@ -220,7 +226,10 @@ void Terminals::onPublish(const httplib::Request &req, httplib::Response &res)
     }
     try {
         Publisher publisher(m_settings.broker);
-        publisher.publish(displayId, key, envelope);
+        if (raw)
+            publisher.publishRaw(displayId, key, *raw);
+        else
+            publisher.publish(displayId, key, envelope);
         std::lock_guard lock(m_mutex);
         ++m_published;
         reply(res, 200, Json{{"published", true}});
