@@ -93,4 +93,18 @@ inline Json rootPayloadJson(const QString &terminalId, int secondsLeft = 300)
     return Json{{"seconds_left", secondsLeft}, {"payload", samplePayloadJson(terminalId)}};
 }
 
+// `json` with the member at the JSON pointer `pointer` set to the JSON text
+// `value`, or removed when there is none (no pointer: `json` as it is).
+inline Json changedMember(Json json, const QByteArray &pointer, const QByteArray &value)
+{
+    if (pointer.isEmpty())
+        return json;
+    const Json::json_pointer at(pointer.toStdString());
+    if (value.isEmpty())
+        json[at.parent_pointer()].erase(at.back());
+    else
+        json[at] = Json::parse(value.toStdString());
+    return json;
+}
+
 } // namespace gs::test

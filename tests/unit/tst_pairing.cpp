@@ -52,6 +52,22 @@ private Q_SLOTS:
         QTest::newRow("no component") << QByteArray("/payload/connection/component_name") << QByteArray()
                                       << QStringLiteral("payload.connection.component_name: missing");
         QTest::newRow("seconds a text") << QByteArray("/seconds_left") << QByteArray("\"5\"") << QStringLiteral("seconds_left: not a number");
+        // The two ids become request path segments.
+        const QByteArray terminal("/payload/connection/terminal_id");
+        const QString pathChange = QStringLiteral(", which would change the request path");
+        QTest::newRow("terminal id empty") << terminal << QByteArray("\"\"") << QStringLiteral("payload.connection.terminal_id: empty");
+        QTest::newRow("terminal id blank") << terminal << QByteArray("\"  \"") << QStringLiteral("payload.connection.terminal_id: empty");
+        QTest::newRow("terminal id a/b") << terminal << QByteArray("\"a/b\"")
+                                         << QStringLiteral("payload.connection.terminal_id: holds \"/\"") + pathChange;
+        QTest::newRow("terminal id with a backslash") << terminal << QByteArray("\"a\\\\b\"")
+                                                      << QStringLiteral("payload.connection.terminal_id: holds \"\\\"") + pathChange;
+        QTest::newRow("terminal id climbing") << terminal << QByteArray("\"x..y\"")
+                                              << QStringLiteral("payload.connection.terminal_id: holds \"..\"") + pathChange;
+        QTest::newRow("terminal id with a control character") << terminal << QByteArray("\"T\\u0007\"")
+                                                              << QStringLiteral("payload.connection.terminal_id: holds a control character");
+        QTest::newRow("component empty") << QByteArray("/payload/connection/component_name") << QByteArray("\"\"")
+                                         << QStringLiteral("payload.connection.component_name: empty");
+        QTest::newRow("terminal id with dots and dashes") << terminal << QByteArray("\"T-1.2_3 a\"") << QString();
     }
 
     // Every member is required; what is read is written back the same, in order.
@@ -60,14 +76,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, pointer);
         QFETCH(QByteArray, value);
         QFETCH(QString, error);
-        Json json = test::rootPayloadJson(QStringLiteral("T-1"), 30);
-        if (!pointer.isEmpty()) {
-            const Json::json_pointer at(pointer.toStdString());
-            if (value.isEmpty())
-                json[at.parent_pointer()].erase(at.back());
-            else
-                json[at] = Json::parse(value.toStdString());
-        }
+        const Json json = test::changedMember(test::rootPayloadJson(QStringLiteral("T-1"), 30), pointer, value);
         try {
             const RootPayload payload = RootPayload::fromJson(json);
             QVERIFY2(error.isEmpty(), "expected a failure");
@@ -100,10 +109,12 @@ private Q_SLOTS:
         QFETCH(QString, target);
         test::Fixture f;
         useBackEnd(f);
-        m_sim.addCodes(Json{{code.toStdString(), test::rootPayloadJson(QStringLiteral("T-") + code)}});
+        // The code's own terminal, named so that its id is one path segment too.
+        const QString terminalId = QStringLiteral("T-") + QString::fromLatin1(code.toUtf8().toHex());
+        m_sim.addCodes(Json{{code.toStdString(), test::rootPayloadJson(terminalId)}});
         const auto details = gs::waitFor(lookup(code)->send());
         QVERIFY(details.data);
-        QCOMPARE(details.data->payload.connection.terminal_id, QStringLiteral("T-") + code);
+        QCOMPARE(details.data->payload.connection.terminal_id, terminalId);
         const auto requests = m_sim.requests();
         QCOMPARE(int(requests.size()), 1);
         QCOMPARE(QString::fromStdString(requests[0]["target"].get<std::string>()), target);
@@ -150,6 +161,36 @@ private Q_SLOTS:
         QVERIFY(details.networkError);
         QVERIFY2(details.networkError->text.contains(QStringLiteral("payload.terminal_info: missing")), qPrintable(details.networkError->text));
         QVERIFY(!registry().get<ServicePayloads>().data());
+    }
+
+    void storedPairingUnusable_data()
+    {
+        QTest::addColumn<QString>("terminalId");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty, from an older version") << QString() << QStringLiteral("payload.connection.terminal_id: empty");
+        QTest::newRow("a path") << QStringLiteral("T/1") << QStringLiteral("payload.connection.terminal_id: holds \"/\", which would change the request path");
+    }
+
+    // A stored pairing whose terminal id would address every request wrongly
+    // counts as none: the display starts unpaired, and the value is gone.
+    void storedPairingUnusable()
+    {
+        QFETCH(QString, terminalId);
+        QFETCH(QString, reason);
+        test::Fixture f;
+        Json stored = test::rootPayloadJson(QStringLiteral("T-5"), 60);
+        stored["payload"]["connection"]["terminal_id"] = terminalId.toStdString();
+        const QString key = QString::fromLatin1(ServicePayloads::keyPayload);
+        f.storage().putString(key, QString::fromStdString(stored.dump()));
+        ServicePayloads payloads(registeredStorage());
+        payloads.init();
+        QVERIFY(!payloads.data());
+        QVERIFY(!f.storage().getStringNullable(key));
+        const QString line = QStringLiteral("[StoredJson.load] Stored value of ") + key + QStringLiteral(" cannot be decoded and is removed");
+        const auto history = registry().get<LimitedConsoleOutput>().getCash();
+        const auto it = std::find_if(history.begin(), history.end(), [&line](const auto &e) { return e.origin.message == line; });
+        QVERIFY(it != history.end());
+        QCOMPARE(it->origin.error, std::optional<QString>(reason));
     }
 
     // The pairing survives a restart; clearing it removes the stored value.

@@ -65,6 +65,13 @@ Json payloadWithRestaurant(const QString &terminalId, const QString &restaurant)
     return json;
 }
 
+// Types `code` into the dialog and submits it, as its view does.
+void submitCode(DialogConnectModel &dialog, const QString &code)
+{
+    dialog.setCode(code);
+    gs::waitFor(DialogConnectModel::handleCode(QPointer(&dialog), dialog.code()));
+}
+
 void registerServicePath()
 {
     test::registerTerminals();
@@ -82,12 +89,13 @@ class TstServiceDialogs : public QObject {
     test::PosSimProcess m_sim;
     const QString m_password = QUuid::createUuid().toString(QUuid::Id128);
 
-    void useBackEnd(test::Fixture &f, const QString &tokenUrl = {}, const QString &defaultPin = QStringLiteral("2580"))
+    void useBackEnd(test::Fixture &f, const QString &tokenUrl = {}, const QString &defaultPin = QStringLiteral("2580"),
+                    const QString &payloadUrl = {})
     {
         f.storage();
         DeploymentSettings settings;
         settings.set(QStringLiteral("tokenServiceUrl"), tokenUrl.isEmpty() ? m_sim.url() : tokenUrl);
-        settings.set(QStringLiteral("payloadServiceUrl"), m_sim.url());
+        settings.set(QStringLiteral("payloadServiceUrl"), payloadUrl.isEmpty() ? m_sim.url() : payloadUrl);
         settings.set(QStringLiteral("terminalsServiceUrl"), m_sim.url());
         settings.set(QStringLiteral("authPassword"), m_password);
         settings.set(QStringLiteral("defaultSettingsPin"), defaultPin);
@@ -270,6 +278,90 @@ private Q_SLOTS:
         for (const auto &request : m_sim.requests())
             QVERIFY(request.value("target", std::string()).find("/api/v1/payload/") == std::string::npos);
         QVERIFY(!dialog.wrongCode());
+    }
+
+    void pairingDataAtTheDoor_data()
+    {
+        QTest::addColumn<QByteArray>("pointer");
+        // The member's new JSON; none: the member is removed.
+        QTest::addColumn<QByteArray>("value");
+        // The path and reason logged; none: the payload pairs.
+        QTest::addColumn<QString>("refusal");
+        const QByteArray terminal("/payload/connection/terminal_id");
+        const QString terminalPath = QStringLiteral("payload.connection.terminal_id: ");
+        const QString pathChange = QStringLiteral(", which would change the request path");
+        QTest::newRow("valid payload pairs") << QByteArray() << QByteArray() << QString();
+        QTest::newRow("no component_name") << QByteArray("/payload/connection/component_name") << QByteArray()
+                                           << QStringLiteral("payload.connection.component_name: missing");
+        QTest::newRow("terminal_id a number") << terminal << QByteArray("42") << terminalPath + QStringLiteral("not a string");
+        QTest::newRow("no restaurant") << QByteArray("/payload/terminal_info/restaurant") << QByteArray()
+                                       << QStringLiteral("payload.terminal_info.restaurant: missing");
+        QTest::newRow("empty terminal_id") << terminal << QByteArray("\"\"") << terminalPath + QStringLiteral("empty");
+        QTest::newRow("blank terminal_id") << terminal << QByteArray("\" \\t \"") << terminalPath + QStringLiteral("empty");
+        QTest::newRow("terminal_id a/b") << terminal << QByteArray("\"a/b\"") << terminalPath + QStringLiteral("holds \"/\"") + pathChange;
+        QTest::newRow("terminal_id with ?") << terminal << QByteArray("\"T-1?all=1\"") << terminalPath + QStringLiteral("holds \"?\"") + pathChange;
+        QTest::newRow("terminal_id with #") << terminal << QByteArray("\"T-1#x\"") << terminalPath + QStringLiteral("holds \"#\"") + pathChange;
+        QTest::newRow("terminal_id ..") << terminal << QByteArray("\"..\"") << terminalPath + QStringLiteral("holds \"..\"") + pathChange;
+        QTest::newRow("component_name a/b") << QByteArray("/payload/connection/component_name") << QByteArray("\"c/d\"")
+                                            << QStringLiteral("payload.connection.component_name: holds \"/\"") + pathChange;
+    }
+
+    // A payload answer without a usable pairing says the data is invalid
+    // (not the network), logs where it failed (not the answer), and stores
+    // nothing; a good one still pairs.
+    void pairingDataAtTheDoor()
+    {
+        QFETCH(QByteArray, pointer);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, refusal);
+        test::Fixture f;
+        useBackEnd(f);
+        m_sim.addCodes(Json{{"D00R", test::changedMember(payloadWithRestaurant(QStringLiteral("T-door"), QStringLiteral("Ресторан у двери")), pointer, value)}});
+        Screen screen;
+        screen.mount();
+        DialogConnectModel dialog(registry().get<ServiceDialogs>().connectModelLinks());
+        submitCode(dialog, QStringLiteral("D00R"));
+        if (refusal.isEmpty()) {
+            QTRY_VERIFY(registry().get<ServicePayloads>().data().has_value());
+            QCOMPARE(screen.alerts.first().title, toString(AppTranslates::connectConfirmTitle));
+            QCOMPARE(registry().get<ServicePayloads>().data()->payload.connection.terminal_id, QStringLiteral("T-door"));
+            QVERIFY(!f.logged(QStringLiteral("Pairing data refused")));
+            return;
+        }
+        QTRY_COMPARE(screen.alerts.size(), 1);
+        const AlertRequest &alert = screen.alerts.first();
+        QCOMPARE(alert.title, toString(AppTranslates::dialogConnectErrorData));
+        QCOMPARE(alert.title, QStringLiteral("Данные подключения некорректны"));
+        QVERIFY(alert.isError);
+        QVERIFY(!dialog.wrongCode());
+        QTest::qWait(50);
+        QVERIFY(!registry().get<ServicePayloads>().data());
+        QVERIFY(!f.storage().getStringNullable(QString::fromLatin1(ServicePayloads::keyPayload)));
+        for (const auto &request : m_sim.requests())
+            QVERIFY(request.value("target", std::string()).find("/connect") == std::string::npos);
+
+        const auto history = registry().get<LimitedConsoleOutput>().getCash();
+        const auto line = std::find_if(history.begin(), history.end(),
+                                       [](const auto &e) { return e.origin.message == QStringLiteral("[DialogConnectModel.handleCode] Pairing data refused"); });
+        QVERIFY(line != history.end());
+        QCOMPARE(line->origin.level, LogLevel::Error);
+        QVERIFY2(line->origin.error && line->origin.error->endsWith(refusal), qPrintable(line->origin.error.value_or(QString())));
+        QVERIFY(!line->origin.error->contains(QStringLiteral("Ресторан у двери")));
+    }
+
+    // A payload service that cannot be reached keeps the connection text.
+    void payloadServiceAwayKeepsTheConnectionText()
+    {
+        test::Fixture f;
+        useBackEnd(f, {}, QStringLiteral("2580"), test::closedPortUrl());
+        Screen screen;
+        screen.mount();
+        DialogConnectModel dialog(registry().get<ServiceDialogs>().connectModelLinks());
+        submitCode(dialog, QStringLiteral("K7Q2"));
+        QTRY_COMPARE(screen.alerts.size(), 1);
+        QCOMPARE(screen.alerts.first().title, RequestTexts::errorConnection());
+        QVERIFY(!f.logged(QStringLiteral("Pairing data refused")));
+        QVERIFY(!registry().get<ServicePayloads>().data());
     }
 
     // A connect the terminals service refuses: its alert, the payload kept

@@ -177,6 +177,15 @@ private Q_SLOTS:
         QTest::newRow("object without terminal_info")
             << QStringList{QStringLiteral(R"({"connection":{"terminal_id":"t-1","component_name":"c"}})")} << false
             << QStringLiteral("[App.tryParsePayloadData] Error parse args");
+        // Every request of the paired display would go to "/terminals/a%2Fb/…".
+        QTest::newRow("terminal id that changes the path")
+            << QStringList{QStringLiteral(R"({"connection":{"terminal_id":"a/b","component_name":"c"},"terminal_info":{"terminal":{"id":"t-1","name":"n"},)"
+                                          R"("terminal_group":{"id":"g","name":"n"},"restaurant":{"name":"r","company_name":"c","address":"a"}}})")}
+            << false << QStringLiteral("[App.tryParsePayloadData] Error parse args");
+        QTest::newRow("empty terminal id")
+            << QStringList{QStringLiteral(R"({"connection":{"terminal_id":"","component_name":"c"},"terminal_info":{"terminal":{"id":"t-1","name":"n"},)"
+                                          R"("terminal_group":{"id":"g","name":"n"},"restaurant":{"name":"r","company_name":"c","address":"a"}}})")}
+            << false << QStringLiteral("[App.tryParsePayloadData] Error parse args");
         QTest::newRow("control character in a value")
             << QStringList{QStringLiteral("{\"connection\":{\"terminal_id\":\"t-\x01x\"}}")} << false
             << QStringLiteral("[App.tryParsePayloadData] Error parse args");

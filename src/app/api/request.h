@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include "rest/request_base.h"
 #include "tools/navigator.h"
 
@@ -16,7 +17,25 @@ namespace gs {
 struct RequestOptions {
     bool isAutoCatchTokenError = true;
     bool isShowDefaultErrors = true;
+    // What the default alert says for an answer that arrived but cannot be
+    // read, where the caller can name it better than the connection text
+    // (the pipeline treats such an answer like none).
+    std::optional<QString> unreadableAnswerText{};
 };
+
+// A 2xx answer that arrived but could not be read as the expected type.
+inline bool isUnreadableAnswer(const ErrorObject &error)
+{
+    if (!error.error)
+        return false;
+    try {
+        std::rethrow_exception(error.error);
+    } catch (const ResponseDecodeError &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
 
 // What a request reaches beyond its own call: the screen it shows progress
 // and errors on, the navigator for alerts, the session a refused token ends,
@@ -56,7 +75,8 @@ protected:
             return;
         this->onErrorNetworkDefault([this](const ErrorObject &e) {
             m_debugText = e.toString();
-            this->displayError(m_errorConnection);
+            const bool unreadable = m_options.unreadableAnswerText && isUnreadableAnswer(e);
+            this->displayError(unreadable ? *m_options.unreadableAnswerText : m_errorConnection);
         });
         this->onErrorApiDefault([this](const RequestException &e) {
             m_debugText = e.toString();

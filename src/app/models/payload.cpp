@@ -9,14 +9,41 @@ QString payloadJsonText(const Json &json)
     return QString::fromStdString(json.dump());
 }
 
+// Why `value` cannot be one segment of a request path, if it cannot. Every
+// request of the paired display is addressed by these two ids: an empty one
+// gives "/terminals//…", which fails for good, and the others could name
+// another resource once a server decodes the segment.
+std::optional<QString> notOneSegment(const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("empty");
+    for (const QChar c : value) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('?') || c == QLatin1Char('#'))
+            return QStringLiteral("holds \"%1\", which would change the request path").arg(c);
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("holds a control character");
+    }
+    if (value.contains(QLatin1String("..")))
+        return QStringLiteral("holds \"..\", which would change the request path");
+    return std::nullopt;
+}
+
+QString requiredSegment(const JsonObjectReader &r, const char *key)
+{
+    QString value = r.requiredString(key);
+    if (const auto problem = notOneSegment(value))
+        throw JsonDecodeError(r.pathOf(key).toString(), *problem);
+    return value;
+}
+
 } // namespace
 
 Connection Connection::fromJson(JsonValue json, const JsonPath &path)
 {
     const JsonObjectReader r(json, path);
     return Connection{
-        .terminal_id = r.requiredString("terminal_id"),
-        .component_name = r.requiredString("component_name"),
+        .terminal_id = requiredSegment(r, "terminal_id"),
+        .component_name = requiredSegment(r, "component_name"),
     };
 }
 

@@ -15,7 +15,9 @@ namespace gs {
 
 using Json = nlohmann::ordered_json;
 
-// The POS plug-in endpoint to which subscribe tasks are addressed.
+// The POS plug-in endpoint to which subscribe tasks are addressed. Both ids
+// become request path segments: one that is empty, blank, or holds "/", a backslash,
+// "?", "#", ".." or a control character is refused where it is read.
 struct Connection {
     QString terminal_id;
     QString component_name;

@@ -9,6 +9,7 @@
 #include "services/service_auth.h"
 #include "services/service_terminals.h"
 #include "tools/navigator.h"
+#include "vorlek_core/translate/app_translates.h"
 
 namespace gs {
 
@@ -91,9 +92,19 @@ QCoro::Task<void> DialogConnectModel::handleCode(QPointer<DialogConnectModel> se
             co_return;
     }
     auto client = links.client();
+    // An answer without a usable pairing (a field missing, an id that would
+    // address every request wrongly) is refused, and said to be so: it is no
+    // fault of the network, and retrying would bring the same answer.
     auto request = Request<RootPayload>::create([client, code] { return client->getPayload(code); }, links.requests,
-                                                RequestOptions{.isAutoCatchTokenError = false, .isShowDefaultErrors = true});
+                                                RequestOptions{.isAutoCatchTokenError = false,
+                                                               .isShowDefaultErrors = true,
+                                                               .unreadableAnswerText = toString(AppTranslates::dialogConnectErrorData)});
     request->withProgressDialog();
+    request->onFinishWithError([](const ResponseDetails<RootPayload> &details) {
+        // Where the answer failed, never the answer.
+        if (details.networkError && isUnreadableAnswer(*details.networkError))
+            logE(QStringLiteral("Pairing data refused"), details.networkError->text);
+    });
     // A wrong or expired code is the field's error alone, never an alert.
     request->onErrorApi([self](const RequestException &) {
         if (self)

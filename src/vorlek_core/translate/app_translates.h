@@ -22,6 +22,7 @@
     X(dialogConnectFieldHint, u"Код")                                                                                 \
     X(dialogConnectButton, u"Принять")                                                                                \
     X(dialogConnectErrorCode, u"Неверный код")                                                                        \
+    X(dialogConnectErrorData, u"Данные подключения некорректны")                                                      \
     X(profileGreeting, u"Привет,")                                                                                    \
     X(connectConfirmTitle, u"Подключение")                                                                            \
     X(connectConfirmMessage, u"Вы хотите подключить терминал в\u00a0ресторане %s?")                                   \
