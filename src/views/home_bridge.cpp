@@ -189,7 +189,7 @@ QString HomeBridge::orderMoreAbove(const QVariantList &heads, double contentY) c
     tops.reserve(heads.size());
     for (const QVariant &head : heads)
         tops.push_back(head.toDouble());
-    return orderMoreAboveText(orderLinesAbove(tops, contentY));
+    return m_model->order().moreAboveText(tops, contentY);
 }
 
 } // namespace gs

@@ -101,8 +101,8 @@ public:
     // `rows` holds each text row's top and bottom in turn.
     Q_INVOKABLE double orderScrollTarget(const QList<double> &heads, const QList<double> &rows, double contentHeight,
                                          double viewport, double margin) const;
-    // The cue over the list for the lines whose head is above `contentY`;
-    // empty when none is.
+    // The cue over the list for the lines whose head is above `contentY` and
+    // those the list left out; empty when none is.
     Q_INVOKABLE QString orderMoreAbove(const QVariantList &heads, double contentY) const;
 
     Q_INVOKABLE void firstShown(QQuickWindow *window);

@@ -213,16 +213,18 @@ Item {
         }
 
         // A long order rests at its newest line with no text row cut under
-        // the title bar, and says how many lines are above.
+        // the title bar, and says how many lines are above: those scrolled
+        // away and those of an order too long to build rows for.
         function test_longOrderRestsOnWholeRows_data() {
             return [
-                { tag: "plain lines", modifiers: 0 },
-                { tag: "lines with modifiers", modifiers: 3 },
+                { tag: "plain lines", lines: 14, modifiers: 0 },
+                { tag: "lines with modifiers", lines: 14, modifiers: 3 },
+                { tag: "more lines than the list builds", lines: 130, modifiers: 1 },
             ]
         }
         function test_longOrderRestsOnWholeRows(data) {
             const items = []
-            for (let i = 1; i <= 14; ++i) {
+            for (let i = 1; i <= data.lines; ++i) {
                 const mods = []
                 for (let m = 0; m < data.modifiers; ++m)
                     mods.push(modifier("Добавка " + m, "1", "10"))
@@ -232,7 +234,9 @@ Item {
             const home = createTemporaryObject(homeComponent, root)
             waitForRendering(home)
             const list = findChild(home, "orderLines")
-            tryCompare(list, "count", 14)
+            const built = Math.min(data.lines, 100)
+            tryCompare(list, "count", built)
+            compare(findAll(list, "productName", [])[0].text, "БЛЮДО " + (data.lines - built + 1))
             const names = findAll(list, "productName", [])
             // The newest dish is whole in view.
             tryVerify(() => names[names.length - 1].mapToItem(list, 0, 0).y >= 0
@@ -250,7 +254,7 @@ Item {
             verify(above > 0)
             const cue = findChild(home, "orderMoreAbove")
             verify(cue.visible)
-            compare(cue.text, "\u2191 ещё " + above)
+            compare(cue.text, "\u2191 ещё " + (data.lines - built + above))
         }
     }
 }

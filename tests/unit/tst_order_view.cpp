@@ -495,6 +495,66 @@ private Q_SLOTS:
         QCOMPARE(orderMoreAboveText(2), QStringLiteral("\u2191 ещё 2"));
     }
 
+    // An order of fifty thousand lines gets rows for its newest lines
+    // alone; the cue counts the others, the sum and total every line. As it
+    // grows, the oldest row leaves at the top and the new one comes in
+    // marked at the end; a short order again has rows of all its lines.
+    void longOrderBuildsItsNewestLines()
+    {
+        ViewFixture f;
+        const auto orderOfLines = [](int lines) {
+            Order order;
+            for (int i = 0; i < lines; ++i) {
+                OrderItem item;
+                item.primary.name = QStringLiteral("Блюдо %1").arg(i + 1);
+                item.primary.quantity = Decimal(1);
+                item.primary.cost = Decimal(100);
+                order.orderItems.push_back(std::move(item));
+            }
+            return order;
+        };
+        const auto names = [](const OrderRowsModel &model) {
+            QStringList out;
+            for (int i = 0; i < model.rowCount(); ++i)
+                out << model.data(model.index(i), OrderRowsModel::NameRole).toString();
+            return out;
+        };
+        const OrderView view = OrderView::build(f.snapshot(), orderOfLines(50000), RoundingRule::down);
+        QCOMPARE(view.rows.size(), OrderView::kShownLines);
+        QCOMPARE(view.linesLeftOut, 49900);
+        QCOMPARE(view.rows.front().head.name, QStringLiteral("БЛЮДО 49901"));
+        QCOMPARE(view.rows.back().head.name, QStringLiteral("БЛЮДО 50000"));
+        QVERIFY(view.rows.front().first && view.rows.back().last);
+        QCOMPARE(view.summary.costText, QStringLiteral("5") + nbsp + QStringLiteral("000") + nbsp + QStringLiteral("000"));
+        QCOMPARE(view.summary.total, Decimal(5000000));
+        // Two of the lines with rows are scrolled away as well.
+        QCOMPARE(view.moreAboveText({0, 40, 80, 120}, 60), QStringLiteral("\u2191 ещё 49902"));
+        QCOMPARE(OrderView::build(f.snapshot(), orderOfLines(3), RoundingRule::down).moreAboveText({0, 40, 80}, 0), QString());
+
+        OrderRowsModel model;
+        model.setRows(view.rows, true, view.linesLeftOut);
+        QCOMPARE(model.rowCount(), 100);
+        const OrderView grown = OrderView::build(f.snapshot(), orderOfLines(50001), RoundingRule::down);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.setRows(grown.rows, true, grown.linesLeftOut);
+        QCOMPARE(model.rowCount(), 100);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(removals.size(), 1);
+        QCOMPARE(removals.first().at(1).toInt(), 0);
+        QCOMPARE(removals.first().at(2).toInt(), 0);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(inserts.first().at(1).toInt(), 99);
+        QCOMPARE(model.arrived(), 99);
+        QCOMPARE(names(model).first(), QStringLiteral("БЛЮДО 49902"));
+        QCOMPARE(names(model).last(), QStringLiteral("БЛЮДО 50001"));
+
+        model.setRows(OrderView::build(f.snapshot(), orderOfLines(3), RoundingRule::down).rows, true, 0);
+        QCOMPARE(names(model), (QStringList{"БЛЮДО 1", "БЛЮДО 2", "БЛЮДО 3"}));
+        QCOMPARE(model.arrived(), -1);
+    }
+
     void title_data()
     {
         QTest::addColumn<QString>("extra");

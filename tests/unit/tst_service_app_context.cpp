@@ -23,6 +23,23 @@ QStringList promotionImages(const ServiceAppContext &service)
     return out;
 }
 
+// An order of `lines` lines, each with a modifier.
+AppContext orderOfLines(int lines)
+{
+    gs::Order order;
+    for (int i = 0; i < lines; ++i) {
+        gs::OrderItem item;
+        item.primary.name = QStringLiteral("Блюдо %1").arg(i + 1);
+        item.primary.quantity = gs::Decimal(1);
+        item.primary.cost = gs::Decimal(100);
+        item.modifiers.push_back(gs::ModifierItem{QStringLiteral("Соус"), gs::Decimal(1), gs::Decimal(10), gs::Decimal(10)});
+        order.orderItems.push_back(std::move(item));
+    }
+    AppContext out;
+    out.order = std::move(order);
+    return out;
+}
+
 const char *const kWithPromotions = R"({"greetingPromoImages":["g1","g2","g3"],
   "order":{"loyalty":{"promotions":[{"name":"a","imageUrl":"p1"},{"name":"b","imageUrl":"p2"},{"name":"c","imageUrl":"p3"}]}}})";
 
@@ -103,6 +120,31 @@ private Q_SLOTS:
         service.setContext(context(kWithPromotions));
         QCOMPARE(service.getGreetingPromoImages(), QStringList({"g1", "g3"}));
         QCOMPARE(promotionImages(service), QStringList({"p2", "p3"}));
+    }
+
+    // A huge order let go (replaced or cleared) gives its memory back to
+    // the system once; a small one, or one still held elsewhere, does not.
+    void largeContextGivesMemoryBack()
+    {
+        int trims = 0;
+        ServiceAppContext service(contextChangeAnnouncer(), [&trims] { ++trims; });
+        QVERIFY(ServiceAppContext::heldBytes(orderOfLines(50000)) >= ServiceAppContext::kLargeContextBytes);
+        QVERIFY(ServiceAppContext::heldBytes(orderOfLines(30)) < ServiceAppContext::kLargeContextBytes);
+        service.setContext(orderOfLines(50000));
+        QCOMPARE(trims, 0);
+        service.setContext(orderOfLines(30));
+        QCOMPARE(trims, 1);
+        service.setContext(orderOfLines(30));
+        QCOMPARE(trims, 1);
+
+        service.setContext(orderOfLines(50000));
+        const std::shared_ptr<const AppContext> held = service.context();
+        service.setContext(orderOfLines(30));
+        QCOMPARE(trims, 1);
+
+        service.setContext(orderOfLines(50000));
+        service.clear();
+        QCOMPARE(trims, 2);
     }
 
 private:

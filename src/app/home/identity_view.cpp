@@ -127,7 +127,8 @@ QString styledTextOf(const std::vector<TextRun> &runs, const QColor &plain, cons
 AnonymCardView anonymCardView(const DesignSnapshot &design, const AppContext *context)
 {
     AnonymCardView view;
-    const Loyalty loyalty = context && context->order ? context->order->loyalty : Loyalty{};
+    static const Loyalty kNoLoyalty;
+    const Loyalty &loyalty = context && context->order ? context->order->loyalty : kNoLoyalty;
     view.greeting = design.upper(boundedText(loyalty.anonymousGreetingText, textBound::kGreeting));
     view.loyaltyText = design.upper(boundedText(loyalty.anonymousLoyaltyText, textBound::kGreeting));
     view.shown = anonymCardShown(context);
@@ -201,7 +202,8 @@ PaymentView paymentView(const DesignSnapshot &design, const Order &order)
 IdentityView IdentityView::build(const DesignSnapshot &design, const AppContext *context)
 {
     IdentityView view;
-    const Order order = context && context->order ? *context->order : Order{};
+    static const Order kNoOrder;
+    const Order &order = context && context->order ? *context->order : kNoOrder;
     view.client = clientCardView(design, order);
     view.anonym = anonymCardView(design, context);
     view.payment = paymentView(design, order);

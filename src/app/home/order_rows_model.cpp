@@ -1,6 +1,8 @@
 #include "order_rows_model.h"
 
 #include <QVariantMap>
+#include <algorithm>
+#include <iterator>
 
 namespace gs {
 
@@ -58,7 +60,7 @@ QVariant OrderRowsModel::data(const QModelIndex &index, int role) const
     case LastRole:
         return row.last;
     case ArrivedRole:
-        return index.row() == m_arrived;
+        return m_first + index.row() == m_arrived;
     default:
         return {};
     }
@@ -72,30 +74,53 @@ QHash<int, QByteArray> OrderRowsModel::roleNames() const
             {ArrivedRole, "arrived"}};
 }
 
-void OrderRowsModel::setRows(std::vector<OrderRow> rows, bool markArrival)
+int OrderRowsModel::arrived() const
 {
-    const size_t common = std::min(m_rows.size(), rows.size());
+    return m_arrived < 0 ? -1 : int(m_arrived - m_first);
+}
+
+void OrderRowsModel::setRows(std::vector<OrderRow> rows, bool markArrival, qsizetype firstLine)
+{
+    const qsizetype end = firstLine + qsizetype(rows.size());
     // Known before any row is told, so that a new line's delegate is made
     // already knowing it arrived.
-    const int before = m_arrived;
-    m_arrived = markArrival && rows.size() > m_rows.size() ? int(rows.size()) - 1 : -1;
-    if (rows.size() < m_rows.size()) {
-        beginRemoveRows({}, int(rows.size()), int(m_rows.size()) - 1);
-        m_rows.resize(rows.size());
+    const qsizetype before = m_arrived;
+    m_arrived = markArrival && end > m_first + qsizetype(m_rows.size()) && !rows.empty() ? end - 1 : -1;
+    const auto remove = [this](qsizetype from, qsizetype count) {
+        beginRemoveRows({}, int(from), int(from + count - 1));
+        m_rows.erase(m_rows.begin() + from, m_rows.begin() + from + count);
         endRemoveRows();
+    };
+    // Rows of lines past the new end, then of lines before the new first.
+    const qsizetype kept = std::clamp(end - m_first, qsizetype(0), qsizetype(m_rows.size()));
+    if (kept < qsizetype(m_rows.size()))
+        remove(kept, qsizetype(m_rows.size()) - kept);
+    const qsizetype dropped = std::clamp(firstLine - m_first, qsizetype(0), qsizetype(m_rows.size()));
+    if (dropped > 0)
+        remove(0, dropped);
+    m_first = m_rows.empty() ? firstLine : m_first + dropped;
+    // Lines before the rows there are (a shorter order shows older lines again).
+    if (m_first > firstLine) {
+        const qsizetype count = m_first - firstLine;
+        beginInsertRows({}, 0, int(count - 1));
+        m_rows.insert(m_rows.begin(), rows.begin(), rows.begin() + count);
+        m_first = firstLine;
+        endInsertRows();
     }
+    const size_t common = m_rows.size();
     for (size_t i = 0; i < common; ++i) {
+        const qsizetype line = m_first + qsizetype(i);
         if (m_rows[i] == rows[i]) {
-            if (int(i) == before)
+            if (line == before)
                 Q_EMIT dataChanged(index(int(i)), index(int(i)), {ArrivedRole});
             continue;
         }
-        m_rows[i] = rows[i];
+        m_rows[i] = std::move(rows[i]);
         Q_EMIT dataChanged(index(int(i)), index(int(i)));
     }
     if (rows.size() > common) {
         beginInsertRows({}, int(common), int(rows.size()) - 1);
-        m_rows.insert(m_rows.end(), rows.begin() + std::ptrdiff_t(common), rows.end());
+        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin() + std::ptrdiff_t(common)), std::make_move_iterator(rows.end()));
         endInsertRows();
     }
 }

@@ -283,9 +283,12 @@ OrderView OrderView::build(const DesignSnapshot &design, const Order &order, Rou
     view.modifiersTitle = toString(AppTranslates::orderModifiersTitle);
     if (order.number)
         view.title += QLatin1Char(' ') + boundedText(*order.number, textBound::kName);
-    view.rows.reserve(order.orderItems.size());
-    for (const OrderItem &item : order.orderItems)
-        view.rows.push_back(orderRow(design, item, view.look));
+    const std::size_t lines = order.orderItems.size();
+    const std::size_t first = lines > kShownLines ? lines - kShownLines : 0;
+    view.linesLeftOut = int(first);
+    view.rows.reserve(lines - first);
+    for (std::size_t i = first; i < lines; ++i)
+        view.rows.push_back(orderRow(design, order.orderItems[i], view.look));
     if (!view.rows.empty()) {
         view.rows.front().first = true;
         view.rows.back().last = true;
@@ -327,6 +330,11 @@ double orderScrollTarget(const std::vector<double> &heads, const std::vector<Ord
             best = rest;
     }
     return best ? std::max(end, *best) : end;
+}
+
+QString OrderView::moreAboveText(const std::vector<double> &heads, double contentY) const
+{
+    return orderMoreAboveText(linesLeftOut + orderLinesAbove(heads, contentY));
 }
 
 int orderLinesAbove(const std::vector<double> &heads, double contentY)

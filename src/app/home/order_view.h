@@ -137,11 +137,20 @@ struct OrderSummaryView {
 
 // Everything the order panel draws for one order, ready to paint.
 struct OrderView {
+    // How many of the newest lines get rows. A screen shows a dozen or two;
+    // the list scrolls to the newest anyway, and the older ones are only
+    // counted in the cue over it. An order of thousands of lines then costs
+    // what a screenful does; its sum and total still come from every line.
+    static constexpr std::size_t kShownLines = 100;
+
     OrderLook look;
     QString title;
     // The modifiers header; not upper-cased.
     QString modifiersTitle;
+    // The newest kShownLines lines, oldest first.
     std::vector<OrderRow> rows;
+    // The older lines no row was built for.
+    int linesLeftOut = 0;
     OrderLoyaltyView loyalty;
     OrderSummaryView summary;
     // The common width of the price column: the widest price text of the
@@ -150,6 +159,9 @@ struct OrderView {
     double priceWidth = 0;
 
     static OrderView build(const DesignSnapshot &design, const Order &order, RoundingRule rule);
+    // The cue over the list: the lines left out and those whose head is
+    // above `contentY` (orderLinesAbove); empty for none.
+    QString moreAboveText(const std::vector<double> &heads, double contentY) const;
     bool operator==(const OrderView &) const = default;
 };
 

@@ -598,11 +598,14 @@ PromoBarView PromoBarView::build(const DesignSnapshot &design, const std::vector
         view.dishesPerPage = dishesPerPageIn(view.groupArea(room, design.measure), view.dishGap);
         view.dishRows = view.dishesPerPage == 4 ? 2 : 1;
     }
-    view.entries = promoEntries(design, recommendations, promotions, view.dishesPerPage);
-    for (const Promotion &p : promotions)
+    const std::vector<Recommendation> dishes(recommendations.begin(),
+                                             recommendations.begin() + std::ptrdiff_t(std::min(recommendations.size(), kShownDishes)));
+    const std::vector<Promotion> shown(promotions.begin(), promotions.begin() + std::ptrdiff_t(std::min(promotions.size(), kShownPromotions)));
+    view.entries = promoEntries(design, dishes, shown, view.dishesPerPage);
+    for (const Promotion &p : shown)
         if (!p.imageUrl.trimmed().isEmpty())
             view.preload << p.imageUrl.trimmed();
-    for (const Recommendation &r : recommendations)
+    for (const Recommendation &r : dishes)
         if (!r.imageUrl.trimmed().isEmpty())
             view.preload << r.imageUrl.trimmed();
     return view;

@@ -215,6 +215,12 @@ struct SliderLook {
 
 // The promotion carousel of the left panel.
 struct PromoBarView {
+    // A carousel turns a page every few seconds while the guest pays: the
+    // first of the dishes and promotions a context sends fill it, and no
+    // more pages are built nor pictures asked for than these.
+    static constexpr std::size_t kShownDishes = 40;
+    static constexpr std::size_t kShownPromotions = 20;
+
     std::vector<PromoEntry> entries;
     double radius = 16;
     // The card's side: 500f on a wide screen, else 344w.

@@ -76,12 +76,14 @@ void ScreenHomeModel::rebuild()
     design.placeholderImageBase = m_links.placeholderImageBase();
     design.dishColor = m_links.dishColor;
     m_choice = HomeChoice::choose(context.get(), images, promotions, failed);
-    const Order order = context && context->order ? *context->order : Order{};
+    // Read where it is held: an order may be tens of thousands of lines.
+    static const Order kNoOrder;
+    const Order &order = context && context->order ? *context->order : kNoOrder;
     m_order = OrderView::build(design, order, context ? context->roundingRule : RoundingRule::down);
     m_homeLook = HomeLook::decide(design);
     m_identity = IdentityView::build(design, context.get());
     m_greeting = GreetingPanelView::build(design, context.get(), m_choice.greeting, images, m_homeLook.leftPanel);
-    m_orderRows.setRows(m_order.rows, m_marksArrivals);
+    m_orderRows.setRows(m_order.rows, m_marksArrivals, m_order.linesLeftOut);
     // The bar takes what the identity card leaves of the left panel, and its
     // pages hold as many dishes as that room shows readably.
     const double identityHeight = m_choice.client ? (m_identity.client.shown ? m_identity.client.height : 0)

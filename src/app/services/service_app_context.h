@@ -3,6 +3,7 @@
 #include "models/app_context.h"
 
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,9 +15,21 @@ namespace gs {
 // the image addresses that failed to load, so broken pictures stay hidden.
 class ServiceAppContext {
 public:
+    // Below this a context held nothing worth giving back to the system.
+    static constexpr std::size_t kLargeContextBytes = 1024 * 1024;
+
     // `announceChange` tells the screens that the context was replaced; none
-    // replaces it unannounced.
-    explicit ServiceAppContext(std::function<void()> announceChange = {}) : m_announceChange(std::move(announceChange)) {}
+    // replaces it unannounced. `releaseMemory` hands freed heap back to the
+    // system; it runs once a large context is let go (default: trimHeap).
+    explicit ServiceAppContext(std::function<void()> announceChange = {}, std::function<void()> releaseMemory = trimHeap)
+        : m_announceChange(std::move(announceChange)), m_releaseMemory(std::move(releaseMemory))
+    {
+    }
+
+    // About how many bytes the context's records and texts hold.
+    static std::size_t heldBytes(const AppContext &context);
+    // Gives the heap's free pages back to the system (glibc keeps them).
+    static void trimHeap();
 
     // Makes `context` current (even when it equals the previous one) and
     // posts EventAppContextChanged; subscribers have run when it returns.
@@ -39,7 +52,12 @@ public:
     std::vector<Promotion> getPromotions() const;
 
 private:
+    // Lets go of `previous`; where it was the last holder of a large
+    // context, the memory it freed goes back to the system.
+    void release(std::shared_ptr<const AppContext> previous);
+
     std::function<void()> m_announceChange;
+    std::function<void()> m_releaseMemory;
     std::shared_ptr<const AppContext> m_context;
     QStringList m_failedImageUrls;
 };

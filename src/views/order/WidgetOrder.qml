@@ -80,8 +80,9 @@ Item {
         anchors.bottomMargin: 20 * GS.Scale.h
         spacing: 20 * GS.Scale.h
 
-        // Every line is made (an order is tens of lines at most), so the
-        // content height is exact and the end of the list is the newest line.
+        // Every line the model holds is made (the newest hundred of a longer
+        // order), so the content height is exact and the end of the list is
+        // the newest line.
         Flickable {
             id: lines
             objectName: "orderLines"
@@ -127,8 +128,9 @@ Item {
 
     // The tops the list may rest at: each line's head, and each text row
     // inside the lines a little above its text, in content coordinates.
-    // Lines scrolled away above the list are told in the gap under the
-    // title bar, so the guest knows the order goes on.
+    // Lines scrolled away above the list, and those of a long order the
+    // list holds no row for, are told in the gap under the title bar, so
+    // the guest knows the order goes on.
     DesignedText {
         id: moreAbove
         objectName: "orderMoreAbove"
