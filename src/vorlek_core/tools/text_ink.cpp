@@ -44,11 +44,23 @@ std::vector<Ink> inkOf(const QTextLine &line)
 
 // The most that a glyph of `upper` reaching down and a glyph of `lower`
 // reaching up add up to where the two stand over each other (their spans
-// overlap, touching edges do not count); -infinity where none do. One sweep
-// from left to right over both lines' spans, holding those that are open:
-// n log n in the glyphs of the two lines, whatever their widths.
+// overlap, touching edges do not count); -infinity where none do. Long
+// lines take one sweep from left to right over both lines' spans, holding
+// those that are open: n log n in the glyphs of the two lines, whatever
+// their widths, where trying every pair would be n².
 double deepestOverlap(const std::vector<Ink> &upper, const std::vector<Ink> &lower)
 {
+    double deepest = -std::numeric_limits<double>::infinity();
+    // Lines of a designed text are a few dozen glyphs: each pair is tried
+    // faster than the sweep sorts.
+    constexpr std::size_t kPairsTriedDirectly = 4096;
+    if (upper.size() * lower.size() <= kPairsTriedDirectly) {
+        for (const Ink &u : upper)
+            for (const Ink &l : lower)
+                if (l.right > u.left && l.left < u.right)
+                    deepest = std::max(deepest, u.descent + l.ascent);
+        return deepest;
+    }
     struct Edge {
         double x;
         // Ends come before starts at the same x: spans that only touch stay apart.
@@ -72,7 +84,6 @@ double deepestOverlap(const std::vector<Ink> &upper, const std::vector<Ink> &low
     std::sort(edges.begin(), edges.end(), [](const Edge &a, const Edge &b) { return a.x != b.x ? a.x < b.x : a.start < b.start; });
     std::multiset<double> openUpper;
     std::multiset<double> openLower;
-    double deepest = -std::numeric_limits<double>::infinity();
     for (const Edge &edge : edges) {
         std::multiset<double> &own = edge.upper ? openUpper : openLower;
         const std::multiset<double> &other = edge.upper ? openLower : openUpper;
