@@ -57,9 +57,11 @@ bool DesignBridge::wantsDarkIcons(const QColor &color) const
     return isLightColor(color);
 }
 
-TextLook DesignBridge::withWordsWithin(const TextLook &look, const QString &text, double width) const
+namespace {
+
+// `look` shrunk by `scale`, size, line height and spacing alike.
+TextLook shrunkBy(const TextLook &look, double scale)
 {
-    const double scale = wordsWithinScale(look.font, text, width);
     if (scale >= 1)
         return look;
     TextLook shrunk = look;
@@ -73,6 +75,23 @@ TextLook DesignBridge::withWordsWithin(const TextLook &look, const QString &text
     shrunk.lineHeight = look.lineHeight * ratio;
     shrunk.letterSpacing = look.letterSpacing * ratio;
     return shrunk;
+}
+
+} // namespace
+
+TextLook DesignBridge::withWordsWithin(const TextLook &look, const QString &text, double width) const
+{
+    return shrunkBy(look, wordsWithinScale(look.font, text, width));
+}
+
+TextLook DesignBridge::withLineWithin(const TextLook &look, const QString &text, double width) const
+{
+    return shrunkBy(look, lineWithinScale(look.font, text, width));
+}
+
+bool DesignBridge::fitsLine(const TextLook &look, const QString &text, double width) const
+{
+    return lineWithinScale(look.font, text, width) >= 1;
 }
 
 double DesignBridge::inkLineHeight(const TextLook &look, const QString &text, double width, int wrapMode, int alignment) const

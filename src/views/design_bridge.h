@@ -80,6 +80,11 @@ public:
     // `look` shrunk, size, line height and spacing alike, just enough for
     // the widest word of `text` to fit `width` (itself when it fits).
     Q_INVOKABLE gs::TextLook withWordsWithin(const gs::TextLook &look, const QString &text, double width) const;
+    // `look` shrunk alike just enough for the whole of `text` on one line to
+    // fit `width` (itself when it fits): an amount that may be any length.
+    Q_INVOKABLE gs::TextLook withLineWithin(const gs::TextLook &look, const QString &text, double width) const;
+    // Whether `text` in `look` fits `width` on one line as it is.
+    Q_INVOKABLE bool fitsLine(const gs::TextLook &look, const QString &text, double width) const;
     Q_INVOKABLE double inkLineHeight(const gs::TextLook &look, const QString &text, double width, int wrapMode,
                                      int alignment) const;
 

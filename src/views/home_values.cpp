@@ -61,6 +61,7 @@ LoyaltyValue LoyaltyValue::of(const OrderView &order)
     v.pointsValue = l.pointsValue;
     v.pointsPrefix = l.pointsPrefix;
     v.pointsSeparator = l.pointsSeparator;
+    v.points = CounterValue{l.pointsValue, l.pointsAmount, l.pointsCount};
     v.pointsFill = l.pointsFill;
     v.pointsLabelStyle = TextLook::of(look.loyaltyLabel, l.pointsText);
     v.pointsCountStyle = fittedNumber(TextLook::of(look.loyaltyBig, l.pointsText));
@@ -85,6 +86,8 @@ SummaryValue SummaryValue::of(const OrderView &order)
     v.totalPrecision = s.totalPrecision;
     v.totalSeparator = s.totalSeparator;
     v.totalSuffix = s.totalSuffix;
+    v.discount = CounterValue{s.discountValue, s.discountText, s.discountCounts};
+    v.total = CounterValue{s.totalValue, s.totalText, s.totalCounts};
     v.labelStyle = TextLook::of(s.textStyle, s.labelColor);
     v.costStyle = TextLook::of(s.textStyle, s.costColor);
     v.discountStyle = TextLook::of(s.textStyle, s.discountColor);

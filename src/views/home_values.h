@@ -67,6 +67,23 @@ public:
     bool operator==(const HomeLooksValue &) const = default;
 };
 
+// An amount a counter counts to: the real it counts through, the exact
+// text it rests on, and whether the real is the amount itself; where it is
+// not, the counter shows the text at once instead of counting.
+struct CounterValue {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(double value MEMBER value)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(bool countable MEMBER countable)
+
+public:
+    double value = 0;
+    QString text;
+    bool countable = true;
+    bool operator==(const CounterValue &) const = default;
+};
+
 // The order's loyalty boxes: promotions applied and points.
 struct LoyaltyValue {
     Q_GADGET
@@ -82,6 +99,7 @@ struct LoyaltyValue {
     Q_PROPERTY(double pointsValue MEMBER pointsValue)
     Q_PROPERTY(QString pointsPrefix MEMBER pointsPrefix)
     Q_PROPERTY(QString pointsSeparator MEMBER pointsSeparator)
+    Q_PROPERTY(gs::CounterValue points MEMBER points)
     Q_PROPERTY(QColor pointsFill MEMBER pointsFill)
     Q_PROPERTY(gs::TextLook pointsLabelStyle MEMBER pointsLabelStyle)
     Q_PROPERTY(gs::TextLook pointsCountStyle MEMBER pointsCountStyle)
@@ -92,6 +110,7 @@ public:
     QString promotionsLabel, promotionsCount, pointsLabel, pointsPrefix, pointsSeparator;
     QColor promotionsFill, pointsFill;
     double pointsValue = 0;
+    CounterValue points;
     TextLook promotionsLabelStyle, promotionsCountStyle, pointsLabelStyle, pointsCountStyle;
 
     static LoyaltyValue of(const OrderView &order);
@@ -112,10 +131,12 @@ struct SummaryValue {
     Q_PROPERTY(QString discountPrefix MEMBER discountPrefix)
     Q_PROPERTY(int discountPrecision MEMBER discountPrecision)
     Q_PROPERTY(QString discountSeparator MEMBER discountSeparator)
+    Q_PROPERTY(gs::CounterValue discount MEMBER discount)
     Q_PROPERTY(double totalValue MEMBER totalValue)
     Q_PROPERTY(int totalPrecision MEMBER totalPrecision)
     Q_PROPERTY(QString totalSeparator MEMBER totalSeparator)
     Q_PROPERTY(QString totalSuffix MEMBER totalSuffix)
+    Q_PROPERTY(gs::CounterValue total MEMBER total)
     Q_PROPERTY(gs::TextLook labelStyle MEMBER labelStyle)
     Q_PROPERTY(gs::TextLook costStyle MEMBER costStyle)
     Q_PROPERTY(gs::TextLook discountStyle MEMBER discountStyle)
@@ -134,6 +155,7 @@ public:
     double totalValue = 0;
     int totalPrecision = 0;
     QString totalSeparator, totalSuffix;
+    CounterValue discount, total;
     TextLook labelStyle, costStyle, discountStyle, discountCurrencyStyle, pointsStyle, totalLabelStyle, totalStyle;
     QColor dividerColor;
 

@@ -151,6 +151,52 @@ Item {
             compare(findChild(home, "summaryTotal").text, "1\u00a0234 ₽")
         }
 
+        // Amounts of any length rest on their exact texts and stay inside
+        // their boxes: the summary's rows and the price column, which leaves
+        // the names their room.
+        function test_hugeAmountsFitTheirBoxes() {
+            const huge = "9".repeat(320)
+            Testing.setContext(context([{ itemType: 1, primary: product("Икра", "1", huge), modifiers: [] }],
+                                       { discountAmount: "9007199254740993" }))
+            const home = createTemporaryObject(homeComponent, root)
+            waitForRendering(home)
+            const total = findChild(home, "summaryTotal")
+            compare(total.text, GS.Home.summary.total.text)
+            compare(total.text.replace(/[^0-9]/g, "").length, 320)
+            compare(findChild(home, "summaryDiscount").text, "\u20149 007 199 254 740 993")
+            const summary = findChild(home, "orderSummary")
+            for (const name of ["summaryTotal", "summaryCost", "summaryDiscount"]) {
+                const item = findChild(home, name)
+                const left = item.mapToItem(summary, 0, 0).x
+                verify(left >= -0.5 && left + item.width <= summary.width + 0.5, name + " at " + left + ", " + item.width + " wide")
+            }
+            const list = findChild(home, "orderLines")
+            const box = findAll(list, "productPrice", [])[0]
+            const amount = findAll(list, "priceAmount", [])[0]
+            verify(amount.mapToItem(box, 0, 0).x >= -0.5, "the price starts before its box")
+            verify(GS.Home.priceWidth <= list.width / 2, "the price column takes " + GS.Home.priceWidth + " of " + list.width)
+            verify(findAll(list, "productName", [])[0].width > 0)
+        }
+
+        // A total past a double's digits shows its new text at once, exact,
+        // and so does the next total after it; between two exact ones the
+        // counter counts.
+        function test_totalPastADoubleShowsAtOnce() {
+            const order = cost => context([{ itemType: 1, primary: product("Кофе", "1", cost), modifiers: [] }], {})
+            Testing.setContext(order("100"))
+            const home = createTemporaryObject(homeComponent, root)
+            waitForRendering(home)
+            const total = findChild(home, "summaryTotal")
+            compare(total.text, "100 ₽")
+            Testing.setContext(order("9007199254740993"))
+            compare(total.text, "9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993 ₽")
+            Testing.setContext(order("250"))
+            compare(total.text, "250 ₽")
+            Testing.setContext(order("400"))
+            verify(total.text !== "400 ₽", "counting: " + total.text)
+            tryCompare(total, "text", "400 ₽", 5000)
+        }
+
         // The loyalty boxes at 768 wide, where their labels once were cut
         // ("ВЫ МОГЛИ БЫ НАКОПИ…") and classic's number was drawn over its
         // label: each label wraps whole within two lines, each number stays

@@ -153,6 +153,47 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(money::counterText(value, precision, separator, prefix, suffix), text);
     }
+
+    // The text a counter rests on comes from the exact decimal, however many
+    // digits it has; for an amount a real holds it is the last frame's.
+    void counterRests_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("a normal total") << "1234.5" << 2 << "" << grouped("1_234.50 ₽") << true;
+        QTest::newRow("thirty digits") << "123456789012345678901234567891" << 0 << ""
+                                       << grouped("123_456_789_012_345_678_901_234_567_891 ₽") << false;
+        QTest::newRow("thirty digits and cents") << "123456789012345678901234567891.55" << 2 << ""
+                                                 << grouped("123_456_789_012_345_678_901_234_567_891.55 ₽") << false;
+        QTest::newRow("2^53 + 1") << "9007199254740993" << 0 << "" << grouped("9_007_199_254_740_993 ₽") << false;
+        QTest::newRow("2^53 - 1 still counts") << "9007199254740991" << 0 << "" << grouped("9_007_199_254_740_991 ₽") << true;
+        QTest::newRow("2^53 cents do not") << "90071992547409.92" << 2 << "" << grouped("90_071_992_547_409.92 ₽") << false;
+        QTest::newRow("320 digits") << QString(320, QLatin1Char('9')) << 0 << ""
+                                    << grouped(QStringLiteral("99") + QStringLiteral("_999").repeated(106) + QStringLiteral(" ₽")) << false;
+        QTest::newRow("half a cent away from zero") << "12.345" << 2 << "" << "12.35 ₽" << true;
+        QTest::newRow("negative, grouped after its sign") << "-1234.005" << 2 << "" << grouped("-1_234.01 ₽") << true;
+        QTest::newRow("under half rounds to a plain zero") << "-0.004" << 2 << "" << "0.00 ₽" << true;
+        QTest::newRow("a discount") << "1500" << 0 << "\u2014" << grouped("\u20141_500 ₽") << true;
+    }
+
+    void counterRests()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, precision);
+        QFETCH(QString, prefix);
+        QFETCH(QString, text);
+        QFETCH(bool, counts);
+        const Decimal amount = Decimal::parse(value);
+        QCOMPARE(money::counterText(amount, precision, nbsp, prefix, QStringLiteral(" ₽")), text);
+        QCOMPARE(money::countsExactly(amount, precision), counts);
+        // An amount a real holds, with no more digits than shown, rests where
+        // its last frame stood.
+        if (counts && amount.scale() <= std::uint32_t(precision))
+            QCOMPARE(money::counterText(amount.toDouble(), precision, nbsp, prefix, QStringLiteral(" ₽")), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstMoney)

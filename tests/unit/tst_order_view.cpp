@@ -625,6 +625,54 @@ private Q_SLOTS:
         QCOMPARE(s.totalSeparator, nbsp);
     }
 
+    // The total and the discount rest on texts made from the exact sum, and
+    // count through reals only where those are exact: an amount past 2^53
+    // never shows a neighbour of itself, nor "inf".
+    void exactTotal_data()
+    {
+        QTest::addColumn<QStringList>("costs");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<RoundingRule>("rule");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("totalCounts");
+        QTest::addColumn<QString>("discountText");
+        QTest::addColumn<bool>("discountCounts");
+        // "_" stands for the no-break space.
+        QTest::newRow("a normal order") << QStringList{"1234.5", "100"} << "34.5" << RoundingRule::none << "1_300 ₽" << true
+                                        << "\u201434.50" << true;
+        QTest::newRow("thirty digits plus 1.00")
+            << QStringList{"123456789012345678901234567890.55", "1.00"} << "0" << RoundingRule::down
+            << "123_456_789_012_345_678_901_234_567_891 ₽" << false << "0" << true;
+        QTest::newRow("2^53 + 1") << QStringList{"9007199254740993"} << "0" << RoundingRule::down << "9_007_199_254_740_993 ₽" << false
+                                  << "0" << true;
+        QTest::newRow("a discount past a double")
+            << QStringList{"9007199254740995"} << "9007199254740993" << RoundingRule::down << "2 ₽" << true
+            << "\u20149 007 199 254 740 993" << false;
+        QTest::newRow("320 digits") << QStringList{QString(320, QLatin1Char('9'))} << "0" << RoundingRule::down
+                                    << QStringLiteral("99") + QStringLiteral("_999").repeated(106) + QStringLiteral(" ₽") << false << "0" << true;
+    }
+
+    void exactTotal()
+    {
+        QFETCH(QStringList, costs);
+        QFETCH(QString, discount);
+        QFETCH(RoundingRule, rule);
+        QFETCH(QString, total);
+        QFETCH(bool, totalCounts);
+        QFETCH(QString, discountText);
+        QFETCH(bool, discountCounts);
+        ViewFixture f;
+        Json items = Json::array();
+        for (const QString &cost : costs)
+            items.push_back(line(product("A", "1", cost.toUtf8().constData())));
+        const OrderSummaryView s =
+            OrderView::build(f.snapshot(), orderOf(items, Json{{"discountAmount", discount.toStdString()}}), rule).summary;
+        QCOMPARE(s.totalText, QString(total).replace(QLatin1Char('_'), nbsp));
+        QCOMPARE(s.totalCounts, totalCounts);
+        QCOMPARE(s.discountText, discountText);
+        QCOMPARE(s.discountCounts, discountCounts);
+    }
+
     // Colours by preset and theme, from the design's keys; classic's open
     // choices stand on the classic background and must read on it.
     void summaryColours_data()

@@ -1,5 +1,6 @@
 #include "order_view.h"
 
+#include "home/home_choice.h"
 #include "tools/bounded_text.h"
 #include "tools/money.h"
 #include "utils/double_text.h"
@@ -140,6 +141,9 @@ OrderLoyaltyView loyaltyView(const DesignSnapshot &design, const Order &order, c
         design.upper(order.client ? AppTranslates::orderFutureBonuses : AppTranslates::orderFutureBonusesAnonym);
     view.pointsValue = double(loyalty.orderPointsEarned);
     view.pointsPrefix = loyalty.orderPointsEarned >= 1 ? QStringLiteral("+ ") : QString();
+    const Decimal earned(loyalty.orderPointsEarned);
+    view.pointsAmount = money::counterText(earned, 0, view.pointsSeparator, view.pointsPrefix, QString());
+    view.pointsCount = money::countsExactly(earned, 0);
     const bool pointsActive = loyalty.orderPointsEarned > 0;
     view.pointsFill = pointsActive ? look.pointsFill : look.pointsFillInactive;
     view.pointsText = readableVariant(pointsActive ? look.pointsText : look.pointsTextInactive, view.pointsFill);
@@ -167,6 +171,10 @@ OrderSummaryView summaryView(const DesignSnapshot &design, const Order &order, R
     view.discountPrecision = money::places(discount);
     view.totalValue = view.total.toDouble();
     view.totalPrecision = money::places(view.total);
+    view.discountText = money::counterText(discount, view.discountPrecision, view.discountSeparator, view.discountPrefix, QString());
+    view.discountCounts = money::countsExactly(discount, view.discountPrecision);
+    view.totalText = money::counterText(view.total, view.totalPrecision, view.totalSeparator, QString(), view.totalSuffix);
+    view.totalCounts = money::countsExactly(view.total, view.totalPrecision);
 
     // Classic leaves the labels and the zero values open: they stand on the
     // classic background basic_3, on which basic_1 (the cost's colour) and
@@ -295,8 +303,15 @@ OrderView OrderView::build(const DesignSnapshot &design, const Order &order, Rou
     }
     // The price boxes are at least 70 wide, the widest text of the order
     // making all of them wider: the column never narrows below its design.
+    // A price of hundreds of digits would leave the names no room: the
+    // column takes at most two fifths of the list, and such a price shrinks
+    // to fit it.
     const double widest = widestPrice(view.rows, view.look);
-    view.priceWidth = widest > 0 ? std::max(widest, std::ceil(design.measure.w(70))) : 0;
+    const double least = std::ceil(design.measure.w(70));
+    const PanelFlex flex = PanelFlex::of(design.measure.wide);
+    const double list = design.measure.viewWidth() * flex.right / (flex.left + flex.right) - design.measure.w(40);
+    const double most = std::max(least, std::floor(list * 2 / 5));
+    view.priceWidth = widest > 0 ? std::min(std::max(widest, least), most) : 0;
     view.loyalty = loyaltyView(design, order, view.look);
     view.summary = summaryView(design, order, rule);
     return view;

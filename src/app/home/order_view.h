@@ -110,10 +110,19 @@ struct OrderLoyaltyView {
     double pointsValue = 0;
     QString pointsPrefix;
     QString pointsSeparator = QStringLiteral(" ");
+    // The points as the counter rests on them, and whether it may count to
+    // them (money::countsExactly).
+    QString pointsAmount;
+    bool pointsCount = true;
     QColor pointsFill, pointsText;
     bool operator==(const OrderLoyaltyView &) const = default;
 };
 
+// The discount and the total are counters: they count through reals from
+// the amount before to the new one where both are exact as reals, and rest
+// on their exact text (`…Text`, made from the Decimal); where either is not
+// (`…Counts` false: a total beyond 2^53 cents, past a double altogether),
+// the counter shows the exact text at once.
 struct OrderSummaryView {
     QString costLabel, discountLabel, pointsLabel, totalLabel;
     QString costText;
@@ -123,11 +132,15 @@ struct OrderSummaryView {
     QString discountPrefix;
     int discountPrecision = 0;
     QString discountSeparator = QStringLiteral(" ");
+    QString discountText;
+    bool discountCounts = true;
     double totalValue = 0;
     int totalPrecision = 0;
     // Grouped like every other amount, so "." is only ever the decimal point.
     QString totalSeparator = QString(QChar(0x00A0));
     QString totalSuffix = money::suffix();
+    QString totalText;
+    bool totalCounts = true;
     TextStyle textStyle;
     StyledText totalLabelStyle;
     StyledText totalStyle;
@@ -154,8 +167,8 @@ struct OrderView {
     OrderLoyaltyView loyalty;
     OrderSummaryView summary;
     // The common width of the price column: the widest price text of the
-    // order in its font, at least 70 scaled units; 0 for an order without
-    // a price.
+    // order in its font, at least 70 scaled units and at most two fifths of
+    // the list; 0 for an order without a price.
     double priceWidth = 0;
 
     static OrderView build(const DesignSnapshot &design, const Order &order, RoundingRule rule);

@@ -1,6 +1,7 @@
 #include "money.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -40,6 +41,26 @@ QString groupedTwoAfterDot(const QString &twoAfterDot)
         grouped += integer.at(i);
     }
     return dot < 0 ? grouped : grouped + twoAfterDot.mid(dot);
+}
+
+// `value` × 10^places, rounded half away from zero to a whole number.
+Decimal::BigInt scaledTo(const Decimal &value, std::uint32_t places)
+{
+    using BigInt = Decimal::BigInt;
+    BigInt scaled = value.unscaled();
+    if (value.scale() <= places) {
+        for (std::uint32_t i = value.scale(); i < places; ++i)
+            scaled *= 10;
+        return scaled;
+    }
+    BigInt divisor = 1;
+    for (std::uint32_t i = places; i < value.scale(); ++i)
+        divisor *= 10;
+    const BigInt magnitude = boost::multiprecision::abs(scaled);
+    BigInt rounded = magnitude / divisor;
+    if ((magnitude % divisor) * 2 >= divisor)
+        rounded += 1;
+    return scaled.sign() < 0 ? BigInt(-rounded) : rounded;
 }
 
 // Without a fraction of zeros: "1 234.00" gives "1 234".
@@ -84,23 +105,8 @@ QString groupedWhole(const Decimal &value)
 
 int places(const Decimal &value)
 {
-    using BigInt = Decimal::BigInt;
     // The value in cents, halves away from zero.
-    BigInt cents = value.unscaled();
-    if (value.scale() <= 2) {
-        for (std::uint32_t i = value.scale(); i < 2; ++i)
-            cents *= 10;
-    } else {
-        BigInt divisor = 1;
-        for (std::uint32_t i = 2; i < value.scale(); ++i)
-            divisor *= 10;
-        const BigInt magnitude = boost::multiprecision::abs(cents);
-        BigInt rounded = magnitude / divisor;
-        if ((magnitude % divisor) * 2 >= divisor)
-            rounded += 1;
-        cents = rounded;
-    }
-    return cents % 100 == 0 ? 0 : 2;
+    return scaledTo(value, 2) % 100 == 0 ? 0 : 2;
 }
 
 Decimal roundByRule(const Decimal &value, RoundingRule rule)
@@ -140,6 +146,34 @@ QString grouped(double value)
 QString groupedWhole(double value)
 {
     return withoutZeroFraction(grouped(value));
+}
+
+QString counterText(const Decimal &value, int precision, const QString &separator, const QString &prefix, const QString &suffix)
+{
+    const std::uint32_t places = std::uint32_t(std::max(precision, 0));
+    const Decimal::BigInt scaled = scaledTo(value, places);
+    QString digits = QString::fromStdString(Decimal::BigInt(boost::multiprecision::abs(scaled)).str());
+    if (digits.size() <= qsizetype(places))
+        digits = QString(qsizetype(places) + 1 - digits.size(), QLatin1Char('0')) + digits;
+    const QString integer = digits.left(digits.size() - qsizetype(places));
+    QString out = prefix;
+    out.reserve(prefix.size() + integer.size() + integer.size() / 3 * separator.size() + qsizetype(places) + 2 + suffix.size());
+    if (scaled.sign() < 0)
+        out += QLatin1Char('-');
+    for (qsizetype i = 0; i < integer.size(); ++i) {
+        if (i > 0 && (integer.size() - i) % 3 == 0)
+            out += separator;
+        out += integer.at(i);
+    }
+    if (places > 0)
+        out += QLatin1Char('.') + digits.right(qsizetype(places));
+    return out + suffix;
+}
+
+bool countsExactly(const Decimal &value, int precision)
+{
+    static const Decimal::BigInt kExact = Decimal::BigInt(1) << 53;
+    return boost::multiprecision::abs(scaledTo(value, std::uint32_t(std::max(precision, 0)))) < kExact;
 }
 
 QString counterText(double value, int precision, const QString &separator, const QString &prefix, const QString &suffix)

@@ -45,5 +45,14 @@ QString groupedWhole(double value);
 // `separator` between groups of three digits of every digit run followed by
 // complete groups, between `prefix` and `suffix`.
 QString counterText(double value, int precision, const QString &separator, const QString &prefix, const QString &suffix);
+// The text a counter rests on: `value` rounded half away from zero to
+// exactly `precision` fractional digits, exact however many digits it has,
+// its integer part grouped by `separator`, between `prefix` and `suffix`.
+// For an amount a double holds, the same text as its last frame.
+QString counterText(const Decimal &value, int precision, const QString &separator, const QString &prefix, const QString &suffix);
+// Whether a counter may count to or from `value` through reals: at
+// `precision` its digits stand below 2^53, so the real is the amount itself
+// and not a neighbour of it (nor infinity).
+bool countsExactly(const Decimal &value, int precision);
 
 } // namespace gs::money

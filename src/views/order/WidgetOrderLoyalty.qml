@@ -89,7 +89,7 @@ Item {
                 anchors.rightMargin: 15 * GS.Scale.w
                 anchors.bottom: parent.bottom
                 textStyle: root.l.pointsCountStyle
-                value: root.l.pointsValue
+                amount: root.l.points
                 prefix: root.l.pointsPrefix
                 separator: root.l.pointsSeparator
             }

@@ -191,4 +191,12 @@ double wordsWithinScale(const QFont &font, const QString &text, double width)
     return widest > width ? width / widest : 1.0;
 }
 
+double lineWithinScale(const QFont &font, const QString &text, double width)
+{
+    if (width <= 0)
+        return 1;
+    const double needed = QFontMetricsF(font).horizontalAdvance(text);
+    return needed > width ? width / needed : 1.0;
+}
+
 } // namespace gs

@@ -20,5 +20,9 @@ double inkLineHeight(const QFont &font, const QString &text, double width, doubl
 // The factor (at most 1) by which `font` must shrink for the widest word of
 // `text` to fit `width`: a line can break between words, never inside one.
 double wordsWithinScale(const QFont &font, const QString &text, double width);
+// The factor (at most 1) by which `font` must shrink for the whole of
+// `text`, on one line, to fit `width`: an amount and its currency, which
+// never break.
+double lineWithinScale(const QFont &font, const QString &text, double width);
 
 } // namespace gs
