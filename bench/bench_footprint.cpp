@@ -127,25 +127,10 @@ int main(int argc, char **argv)
     bench::BackEnd backEnd;
     if (!backEnd.start(pictures.path()))
         return 1;
-    QTemporaryDir home;
-    bench::DisplayProcess display(home.path());
-    if (!display.start(backEnd.displaySettings()) ||
-        !bench::waitUntil([&] { return display.contextShownMs() >= 0 || !display.running(); }, 30000) || !display.running()) {
-        std::fprintf(stderr, "bench_footprint: the display did not come up (see %s/display.log)\n", qPrintable(home.path()));
-        home.setAutoRemove(false);
+    bench::LiveDisplay live;
+    if (!live.bringUp("bench_footprint", backEnd))
         return 1;
-    }
-    std::string displayId;
-    std::string posTerminal;
-    if (const auto state = bench::simCall(QStringLiteral("/__sim/terminals"))) {
-        displayId = state->value("display_id", std::string());
-        posTerminal = state->value("pos_terminal_id", std::string());
-    }
-    bench::Publisher publisher;
-    if (displayId.empty() || !publisher.open(displayId + "-virur-iziriv-idu")) {
-        std::fprintf(stderr, "bench_footprint: the display did not subscribe\n");
-        return 1;
-    }
+    auto &[home, display, publisher, displayId, posTerminal] = live;
 
     QElapsedTimer clock;
     clock.start();

@@ -410,4 +410,37 @@ private:
     double m_contextMs = -1;
 };
 
+// The real display in a folder of its own, paired with pos-sim's terminal,
+// and a publisher on its exchange; `displayId` and `posTerminal` are the
+// terminals pos-sim paired.
+struct LiveDisplay {
+    QTemporaryDir home;
+    DisplayProcess display{home.path()};
+    Publisher publisher;
+    std::string displayId;
+    std::string posTerminal;
+
+    // Starts the display against `backEnd`, waits until it shows its first
+    // context and opens the publisher. False, with why on stderr after
+    // `bench`, where a step failed; the display's log is then kept.
+    bool bringUp(const char *bench, BackEnd &backEnd)
+    {
+        if (!display.start(backEnd.displaySettings()) ||
+            !waitUntil([&] { return display.contextShownMs() >= 0 || !display.running(); }, 30000) || !display.running()) {
+            std::fprintf(stderr, "%s: the display did not come up (see %s/display.log)\n", bench, qPrintable(home.path()));
+            home.setAutoRemove(false);
+            return false;
+        }
+        if (const auto state = simCall(QStringLiteral("/__sim/terminals"))) {
+            displayId = state->value("display_id", std::string());
+            posTerminal = state->value("pos_terminal_id", std::string());
+        }
+        if (displayId.empty() || !publisher.open(displayId + "-virur-iziriv-idu")) {
+            std::fprintf(stderr, "%s: the display did not subscribe\n", bench);
+            return false;
+        }
+        return true;
+    }
+};
+
 } // namespace bench
