@@ -9,6 +9,15 @@
 
 namespace gs::test {
 
+// How many times longer waits may take: sanitizer builds run several times
+// slower (GS_TEST_SLOWDOWN, set by the build), and their memory figures say
+// nothing about the display's own.
+inline int slowdown()
+{
+    const int factor = qEnvironmentVariableIntValue("GS_TEST_SLOWDOWN");
+    return factor > 0 ? factor : 1;
+}
+
 inline QString payloadJson(const QString &terminalId)
 {
     return QStringLiteral(R"({"connection":{"terminal_id":")") + terminalId
