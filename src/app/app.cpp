@@ -9,6 +9,7 @@
 #include "services/amqp_client.h"
 #include "composition.h"
 #include "services/diagnostics_state.h"
+#include "config/link_security.h"
 #include "services/service_app_context.h"
 #include "services/service_auth.h"
 #include "services/service_connection_health.h"
@@ -161,6 +162,14 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, A
     // What the stores found damaged while start-up read them waited for this.
     AppSupport::sendHeldReports();
     warnDiagnosticsSwitchedOff(diagnosticsLinks());
+    // Refused links stopped the start before this; what is let through in
+    // clear is said once.
+    try {
+        for (const QString &warning : checkServiceLinks(config->settings()))
+            logW(warning);
+    } catch (const SettingsError &e) {
+        logE(e.toString());
+    }
     if (!options.headless)
         instanceApp(options);
 }

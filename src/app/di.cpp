@@ -428,6 +428,7 @@ DiagnosticsLinks diagnosticsLinks()
     return DiagnosticsLinks{
         .reportsOn = [] { return madeOrNone<ErrorReporter>() && madeOrNone<ErrorReporter>()->isEnabled(); },
         .logPushOn = [] { return madeOrNone<ServiceLogSender>() && madeOrNone<ServiceLogSender>()->isEnabled(); },
+        .brokerLinkClear = [] { return madeOrNone<ServiceRabbit>() && madeOrNone<ServiceRabbit>()->linkInClear(); },
     };
 }
 
@@ -543,6 +544,15 @@ QCoro::Task<void> setupDI()
             return payload->payload.connection.terminal_id;
         };
         links.componentKey = [] { return configuredComponentKey(); };
+        links.brokerTls = [] {
+            const Config *config = registeredOrNone<Config>();
+            const auto mode = config ? brokerTlsModeOf(config->setting(QStringLiteral("brokerTls")).value_or(QStringLiteral("auto"))) : std::nullopt;
+            return mode.value_or(BrokerTlsMode::automatic);
+        };
+        links.trustedCaFile = [] {
+            const Config *config = registeredOrNone<Config>();
+            return config ? config->setting(QStringLiteral("trustedCaFile")).value_or(QString()) : QString();
+        };
         links.liveLink = [](bool consuming) {
             if (ServiceLiveFreshness *freshness = registeredOrNone<ServiceLiveFreshness>())
                 consuming ? freshness->linkConsuming() : freshness->linkDown();

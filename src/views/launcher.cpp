@@ -3,6 +3,7 @@
 #include "app.h"
 #include "async.h"
 #include "config/config.h"
+#include "config/link_security.h"
 #include "figma/tools_figma.h"
 #include "home/screen_home_model.h"
 #include "kiosk/start_guard.h"
@@ -248,6 +249,7 @@ int launch(int argc, char *argv[], const QString &version)
     // --version and a bad settings file answer on a machine without a screen.
     CommandLine line;
     DeploymentSettings settings;
+    QList<QSslCertificate> authorities;
     {
         QCoreApplication probe(argc, argv);
         try {
@@ -259,6 +261,8 @@ int launch(int argc, char *argv[], const QString &version)
         try {
             settings = DeploymentSettings::load(DeploymentSettings::locate(line.settingsFile));
             settings.applyEnvironment();
+            gs::checkServiceLinks(settings);
+            authorities = gs::trustedAuthorities(settings);
         } catch (const AppError &e) {
             std::fprintf(stderr, "guest-screen: %s\n", e.toString().toLocal8Bit().constData());
             return 2;
@@ -285,6 +289,7 @@ int launch(int argc, char *argv[], const QString &version)
     }
     GuestScreenApplication app(argc, argv);
     installQuitOnSignals(app);
+    gs::trustAuthoritiesForHttps(authorities);
 
     // A real run is counted against crash loops and tells the service manager
     // (when there is one) that it is up and that its UI thread turns.

@@ -70,6 +70,19 @@ QCoro::Task<Json> Backend::send(QByteArray verb, QString path, Json body)
     co_return Json::parse(answer.toStdString(), nullptr, false);
 }
 
+namespace {
+QString &brokerAuthorities()
+{
+    static QString file;
+    return file;
+}
+} // namespace
+
+void FleetDisplay::setBrokerAuthorities(const QString &caFile)
+{
+    brokerAuthorities() = caFile;
+}
+
 FleetDisplay::FleetDisplay(int index, const QString &run, Backend &backend, Tally &tally, bool herd)
     : m_displayId(QStringLiteral("fleet-%1-%2").arg(run).arg(index)), m_posTerminalId(QStringLiteral("fleet-pos-%1-%2").arg(run).arg(index)),
       m_backend(backend), m_tally(tally)
@@ -87,6 +100,10 @@ FleetDisplay::FleetDisplay(int index, const QString &run, Backend &backend, Tall
         show(context);
     };
     links.resync = [this] { gs::detach(subscribe(true)); };
+    if (!brokerAuthorities().isEmpty()) {
+        links.brokerTls = [] { return gs::BrokerTlsMode::on; };
+        links.trustedCaFile = [] { return brokerAuthorities(); };
+    }
     m_rabbit.setLinks(std::move(links));
     if (herd) {
         m_rabbit.setResyncSpread(gs::Millis(0));

@@ -57,6 +57,9 @@ public:
     // `herd`: no spread of reconnects and catch-up requests, to measure what it saves.
     FleetDisplay(int index, const QString &run, Backend &backend, Tally &tally, bool herd = false);
     ~FleetDisplay();
+    // Every display speaks TLS to the broker, verified against `caFile`
+    // (empty: the link follows the port, as a display's does by default).
+    static void setBrokerAuthorities(const QString &caFile);
 
     // Connects as the display does on start: the pairing answer, then the
     // broker listener, then one subscribe so the POS knows the pairing.

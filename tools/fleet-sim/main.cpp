@@ -6,7 +6,7 @@
 //   fleet-sim --sim URL [--displays N] [--rate PER_SECOND] [--seconds S]
 //             [--down COMMAND] [--outage-round] [--up COMMAND] [--observe S]
 //             [--deaf-after S] [--broker-log FILE]... [--broker-pid PID]...
-//             [--json FILE] [--check] [--herd]
+//             [--json FILE] [--check] [--herd] [--ca FILE]
 //
 // The service account's password comes from POS_SIM_PASSWORD. pos-sim
 // publishes each display's contexts (its fleet endpoints); an outage is
@@ -504,6 +504,7 @@ int main(int argc, char **argv)
         {QStringLiteral("json"), QStringLiteral("write every figure here"), QStringLiteral("file")},
         {QStringLiteral("check"), QStringLiteral("exit 1 unless every display came back and hears")},
         {QStringLiteral("herd"), QStringLiteral("reconnect and catch up without the random spread, for comparison")},
+        {QStringLiteral("ca"), QStringLiteral("speak TLS to the broker, trusting this PEM file's authorities"), QStringLiteral("file")},
     };
     parser.addOptions(options);
     parser.process(app);
@@ -539,6 +540,7 @@ int main(int argc, char **argv)
     o.json = parser.value(QStringLiteral("json"));
     o.check = parser.isSet(QStringLiteral("check"));
     o.herd = parser.isSet(QStringLiteral("herd"));
+    FleetDisplay::setBrokerAuthorities(parser.value(QStringLiteral("ca")));
     if (o.displays < 1 || o.rate < 0 || o.seconds < 0) {
         std::fputs("fleet-sim: --displays must be at least 1, --rate and --seconds not negative\n", stderr);
         return 2;

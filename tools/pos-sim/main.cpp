@@ -159,7 +159,7 @@ int main(int argc, char **argv)
 
     // The terminals service and the broker side, from the "terminals" section
     // of the settings file: {"broker": {"host", "port", "user", "password",
-    // "vhost"}, "sessionTimeoutMinutes", "settingsPin", "subscribeStatus",
+    // "vhost", "caFile" (TLS, verified against it)}, "sessionTimeoutMinutes", "settingsPin", "subscribeStatus",
     // "scenario", "images"} (paths relative to the settings file).
     std::unique_ptr<possim::Terminals> terminals;
     std::unique_ptr<possim::Fleet> fleet;
@@ -183,6 +183,7 @@ int main(int argc, char **argv)
                 ts.broker.user = b.value("user", ts.broker.user);
                 ts.broker.password = b.value("password", ts.broker.password);
                 ts.broker.vhost = b.value("vhost", ts.broker.vhost);
+                ts.broker.caFile = resolve(b.value("caFile", ts.broker.caFile));
                 ts.sessionTimeoutMinutes = t.value("sessionTimeoutMinutes", ts.sessionTimeoutMinutes);
                 ts.settingsPin = t.value("settingsPin", ts.settingsPin);
                 ts.subscribeStatus = t.value("subscribeStatus", ts.subscribeStatus);

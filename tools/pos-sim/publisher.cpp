@@ -1,7 +1,11 @@
 #include "publisher.h"
 
 #include <amqp.h>
+#include <amqp_ssl_socket.h>
 #include <amqp_tcp_socket.h>
+#include <arpa/inet.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -48,7 +52,31 @@ void Publisher::connect()
     if (m_conn)
         return;
     amqp_connection_state_t c = amqp_new_connection();
-    amqp_socket_t *socket = amqp_tcp_socket_new(c);
+    amqp_socket_t *socket = nullptr;
+    if (!m_broker.caFile.empty()) {
+        socket = amqp_ssl_socket_new(c);
+        if (socket && (amqp_ssl_socket_set_cacert(socket, m_broker.caFile.c_str()) != AMQP_STATUS_OK
+                       || amqp_ssl_socket_set_ssl_versions(socket, AMQP_TLSv1_2, AMQP_TLSvLATEST) != AMQP_STATUS_OK)) {
+            amqp_destroy_connection(c);
+            throw std::runtime_error("cannot set up TLS with " + m_broker.caFile);
+        }
+        if (socket) {
+            amqp_ssl_socket_set_verify_peer(socket, 1);
+            // rabbitmq-c's name check knows DNS names only; OpenSSL's knows
+            // addresses too.
+            amqp_ssl_socket_set_verify_hostname(socket, 0);
+            auto *context = static_cast<SSL_CTX *>(amqp_ssl_socket_get_context(socket));
+            X509_VERIFY_PARAM *param = SSL_CTX_get0_param(context);
+            in6_addr any{};
+            const bool address = inet_pton(AF_INET, m_broker.host.c_str(), &any) == 1 || inet_pton(AF_INET6, m_broker.host.c_str(), &any) == 1;
+            if (address)
+                X509_VERIFY_PARAM_set1_ip_asc(param, m_broker.host.c_str());
+            else
+                X509_VERIFY_PARAM_set1_host(param, m_broker.host.c_str(), m_broker.host.size());
+        }
+    } else {
+        socket = amqp_tcp_socket_new(c);
+    }
     struct timeval timeout {5, 0};
     if (!socket || amqp_socket_open_noblock(socket, m_broker.host.c_str(), m_broker.port, &timeout) != AMQP_STATUS_OK) {
         amqp_destroy_connection(c);

@@ -15,6 +15,9 @@ public:
         std::string vhost = "/";
         std::string user = "guest";
         std::string password;
+        // TLS with the chain and the broker's name verified against these
+        // authorities (PEM); empty: a clear link.
+        std::string caFile;
     };
 
     explicit Publisher(Broker broker) : m_broker(std::move(broker)) {}

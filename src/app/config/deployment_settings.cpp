@@ -31,6 +31,9 @@ const QList<DeploymentSettings::Key> &DeploymentSettings::knownKeys()
         {"defaultSettingsPin", true, nullptr, "settings PIN used until the terminal sends one"},
         {"figmaAccessToken", true, nullptr, "access token of the design mock-up tool"},
         {"figmaApiUrl", false, "https://api.figma.com", "base URL of the design mock-up tool's images API"},
+        {"brokerTls", false, "auto", "TLS to the broker: auto (on port 5671), on, or off"},
+        {"trustedCaFile", false, nullptr, "PEM file of authorities trusted besides the system's, for the broker and every HTTPS service"},
+        {"allowInsecureHttp", false, "false", "true: a service may be reached over plain http:// beyond this machine"},
     };
     return keys;
 }
@@ -58,6 +61,10 @@ std::optional<QString> malformed(const QString &key, const QString &value)
         if (seconds < 1 || seconds > kMaxLokiPushSeconds)
             return QStringLiteral("must be a whole number of seconds from 1 to %1").arg(kMaxLokiPushSeconds);
     }
+    if (key == QLatin1String("brokerTls") && value != QLatin1String("auto") && value != QLatin1String("on") && value != QLatin1String("off"))
+        return QStringLiteral("must be auto, on or off");
+    if (key == QLatin1String("allowInsecureHttp") && value != QLatin1String("true") && value != QLatin1String("false"))
+        return QStringLiteral("must be true or false");
     return std::nullopt;
 }
 

@@ -34,6 +34,7 @@ QString AmqpError::kindName(Kind kind)
     case Kind::Channel: return QStringLiteral("ChannelException");
     case Kind::Fatal: return QStringLiteral("FatalException");
     case Kind::Heartbeat: return QStringLiteral("HeartbeatFailedException");
+    case Kind::Tls: return QStringLiteral("TlsException");
     case Kind::Other: return QStringLiteral("AmqpException");
     }
     return QStringLiteral("AmqpException");

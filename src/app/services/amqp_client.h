@@ -27,6 +27,10 @@ struct AmqpSettings {
     int heartbeatSeconds = 5;
     int missedHeartbeats = 3;
     QString connectionName;
+    // TLS with the chain and the broker's name verified; `caFile` adds
+    // authorities to the system's.
+    bool tls = false;
+    QString caFile;
     // How far each pause between connection attempts varies at random around
     // its mean, as a fraction of it (0: exact). Displays that lost their
     // broker in the same second then come back spread out, not as one herd.
@@ -39,7 +43,7 @@ Millis jittered(Millis mean, double fraction);
 
 class AmqpError : public AppError {
 public:
-    enum class Kind { ConnectionFailed, Connection, Channel, Fatal, Heartbeat, Other };
+    enum class Kind { ConnectionFailed, Connection, Channel, Fatal, Heartbeat, Tls, Other };
     AmqpError(Kind kind, QString message, int code = 0) : AppError(std::move(message)), m_kind(kind), m_code(code) {}
     Kind kind() const { return m_kind; }
     int code() const { return m_code; }

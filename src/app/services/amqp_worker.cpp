@@ -1,6 +1,7 @@
 #include "amqp_worker.h"
 
 #include "input_limits.h"
+#include "services/amqp_tls.h"
 
 #include <algorithm>
 #include <atomic>
@@ -108,6 +109,7 @@ void AmqpWorker::close()
 void AmqpWorker::connectWithAttempts()
 {
     QString lastError;
+    AmqpError::Kind lastKind = AmqpError::Kind::Connection;
     for (int attempt = 1; attempt <= std::max(1, m_settings.maxConnectionAttempts); ++attempt) {
         if (m_control->isRetired())
             throw retiredError();
@@ -116,12 +118,14 @@ void AmqpWorker::connectWithAttempts()
             return;
         } catch (const AmqpError &e) {
             lastError = e.message();
+            lastKind = e.kind();
             teardown();
         }
         if (attempt < m_settings.maxConnectionAttempts && m_control->sleepUnlessRetired(jittered(m_settings.reconnectWait, m_settings.jitter)))
             throw retiredError();
     }
-    throw AmqpError(AmqpError::Kind::ConnectionFailed,
+    // A refused certificate keeps its kind: it is said in a line of its own.
+    throw AmqpError(lastKind == AmqpError::Kind::Tls ? AmqpError::Kind::Tls : AmqpError::Kind::ConnectionFailed,
                     QStringLiteral("could not connect to %1:%2 after %3 attempts: %4")
                         .arg(m_settings.host)
                         .arg(m_settings.port)
@@ -132,12 +136,25 @@ void AmqpWorker::connectWithAttempts()
 void AmqpWorker::connectOnce()
 {
     m_conn = amqp_new_connection();
-    amqp_socket_t *socket = amqp_tcp_socket_new(m_conn);
+    amqp_socket_t *socket = nullptr;
+    if (m_settings.tls) {
+        m_tls = std::make_unique<AmqpTlsSocket>(m_conn, m_settings.host, m_settings.caFile);
+        socket = m_tls->socket();
+    } else {
+        socket = amqp_tcp_socket_new(m_conn);
+    }
     if (!socket)
         throw AmqpError(AmqpError::Kind::Connection, QStringLiteral("cannot create a socket"));
     struct timeval timeout {10, 0};
     const QByteArray host = m_settings.host.toUtf8();
     const int status = amqp_socket_open_noblock(socket, host.constData(), m_settings.port, &timeout);
+    const bool tlsRefused = status == AMQP_STATUS_SSL_ERROR || status == AMQP_STATUS_SSL_HOSTNAME_VERIFY_FAILED
+                            || status == AMQP_STATUS_SSL_PEER_VERIFY_FAILED || status == AMQP_STATUS_SSL_CONNECTION_FAILED;
+    if (m_tls && tlsRefused) {
+        // Never followed by a clear attempt: the caller tries TLS again.
+        throw AmqpError(AmqpError::Kind::Tls,
+                        QStringLiteral("Broker TLS: %1 for %2:%3").arg(m_tls->failureReason(status), m_settings.host).arg(m_settings.port));
+    }
     if (status != AMQP_STATUS_OK)
         throw AmqpError(AmqpError::Kind::Connection, QString::fromUtf8(amqp_error_string2(status)));
     amqp_set_rpc_timeout(m_conn, &timeout);
@@ -360,6 +377,8 @@ void AmqpWorker::teardown()
         amqp_destroy_connection(m_conn);
         m_conn = nullptr;
     }
+    // After its connection, which used it to the end.
+    m_tls.reset();
     m_channelOpen = false;
 }
 

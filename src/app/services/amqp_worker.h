@@ -5,6 +5,7 @@
 // hears its signals; nothing else includes this header.
 
 #include "amqp_client.h"
+#include "amqp_tls.h"
 #include "thread_handover.h"
 
 #include <QObject>
@@ -128,6 +129,7 @@ private:
     bool m_channelOpen = false;
     int m_channelHash = 0;
     QTimer *m_poll = nullptr;
+    std::unique_ptr<AmqpTlsSocket> m_tls;
 };
 
 } // namespace gs

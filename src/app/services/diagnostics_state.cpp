@@ -20,6 +20,8 @@ QStringList diagnosticsSwitchedOff(const DiagnosticsLinks &links)
         off << QStringLiteral("отчёты об ошибках: выключены");
     if (isOff(links.logPushOn))
         off << QStringLiteral("отправка логов: выключена");
+    if (links.brokerLinkClear && links.brokerLinkClear())
+        off << QStringLiteral("канал брокера: без шифрования");
     return off;
 }
 

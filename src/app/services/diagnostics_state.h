@@ -10,10 +10,13 @@ namespace gs {
 struct DiagnosticsLinks {
     std::function<bool()> reportsOn{};
     std::function<bool()> logPushOn{};
+    // Whether the broker link in use crosses the network in clear; a
+    // missing link says nothing.
+    std::function<bool()> brokerLinkClear{};
 };
 
 // The display's diagnostics that its deployment switched off (no error
-// reporting DSN, no Loki address), in the words the staff read in the status
+// reporting DSN, no Loki address) and a broker link without encryption, in the words the staff read in the status
 // dialog and the operator in the health summary; empty when all are on.
 QStringList diagnosticsSwitchedOff(const DiagnosticsLinks &links);
 

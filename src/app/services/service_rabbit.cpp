@@ -103,6 +103,9 @@ AmqpSettings ServiceRabbit::settingsFor(const RabbitMQConfig &credentials) const
     s.missedHeartbeats = 3;
     s.connectionName = connectionName(componentKey());
     s.jitter = m_reconnectJitter;
+    const BrokerTlsMode mode = m_links.brokerTls ? m_links.brokerTls() : BrokerTlsMode::automatic;
+    s.tls = brokerUsesTls(mode, s.port);
+    s.caFile = m_links.trustedCaFile ? m_links.trustedCaFile() : QString();
     return s;
 }
 
@@ -248,6 +251,8 @@ QCoro::Task<void> ServiceRabbit::stopListen()
 QCoro::Task<void> ServiceRabbit::onConnected()
 {
     logI(QStringLiteral("Подключено к AMQP серверу. ") + hashes());
+    if (m_amqp && !m_amqp->client().settings().tls)
+        logW(QStringLiteral("Broker link not encrypted: %1:%2").arg(m_amqp->client().settings().host).arg(m_amqp->client().settings().port));
     const QString name = exchangeName();
     AmqpService *amqp = m_amqp.get();
     const int session = m_session;
@@ -329,6 +334,13 @@ void ServiceRabbit::onDisconnected()
 
 void ServiceRabbit::onError(const AmqpError &error)
 {
+    // The refusal in a line of its own, as the connection's worker put it:
+    // "Broker TLS: <reason> for <host>:<port>".
+    if (error.kind() == AmqpError::Kind::Tls) {
+        const QString message = error.message();
+        const qsizetype at = message.indexOf(QStringLiteral("Broker TLS: "));
+        logE(at >= 0 ? message.mid(at) : message);
+    }
     logE(QStringLiteral("An error occurred: ") + error.toString() + QLatin1Char(' ') + hashes());
     if (auto *h = health())
         h->markRabbitError(error.toString());

@@ -3,6 +3,7 @@
 #include "models/rabbit.h"
 #include "models/rabbit_mq_config.h"
 #include "services/amqp_service.h"
+#include "services/amqp_tls.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>
@@ -42,6 +43,10 @@ public:
         // Told when the listener starts consuming (true) and whenever it
         // learns that it no longer does or could not start (false).
         std::function<void(bool consuming)> liveLink{};
+        // How the link is secured; automatic TLS and the system's
+        // authorities when unset.
+        std::function<BrokerTlsMode()> brokerTls{};
+        std::function<QString()> trustedCaFile{};
     };
 
     static constexpr Millis kSettleDelay{2000};
@@ -58,6 +63,8 @@ public:
     ~ServiceRabbit();
 
     void setLinks(Links links) { m_links = std::move(links); }
+    // Whether the link that consumes crosses the network unencrypted.
+    bool linkInClear() const { return m_connected && m_amqp && !m_amqp->client().settings().tls; }
     // Lets tests shorten the AMQP client's own attempt spacing.
     void setClientAttemptPolicy(int attempts, Millis wait)
     {
