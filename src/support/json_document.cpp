@@ -304,8 +304,16 @@ struct JsonText::Parsed {
 
     ~Parsed()
     {
-        if (shared)
-            sharedParser().busy = false;
+        if (!shared)
+            return;
+        SharedParser &parser = sharedParser();
+        // The parser keeps buffers of some fifteen times the largest text it
+        // read: after an outsized body they go, so one large order does not
+        // hold tens of megabytes for the rest of the run.
+        constexpr std::size_t kKeptCapacity = 512 * 1024;
+        if (parser.parser.capacity() > kKeptCapacity)
+            parser.parser = dom::parser();
+        parser.busy = false;
     }
 };
 
