@@ -3,7 +3,9 @@
 // recommendations, as a busy banquet order would arrive from the POS.
 
 #include "models/app_context.h"
+#include "input_limits.h"
 #include "models/rabbit.h"
+#include "rest/mask.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -143,6 +145,39 @@ void BM_DecodeMessage(benchmark::State &state)
     }
 }
 
+// The largest body the door lets through (just under 4 MB: an order of
+// some 30,000 short lines) over every step a body takes before it is shown:
+// the shape check, masking and cutting for the log, and decoding.
+void BM_DoorLargestBody(benchmark::State &state)
+{
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    nlohmann::ordered_json envelope;
+    std::string text;
+    for (int i = 0;; ++i) {
+        items.push_back({{"itemType", 1}, {"primary", {{"name", "Позиция " + std::to_string(i)}, {"quantity", "1"}, {"price", "100"}, {"cost", "100"}}}});
+        if (i % 1000 != 999)
+            continue;
+        envelope = {{"method", "create_task"},
+                    {"data",
+                     {{"id", "task-1"}, {"terminal_id", "display-1"}, {"component_key", "virur-iziriv-idu"}, {"method", "gs_update_context"},
+                      {"payload", {{"terminalId", "pos-1"}, {"order", {{"id", "o"}, {"orderItems", items}}}}}}}};
+        const std::string next = envelope.dump();
+        if (qsizetype(next.size()) > gs::kMaxBrokerBodyBytes - 200 * 1000)
+            break;
+        text = next;
+    }
+    const QByteArray body = QByteArray::fromStdString(text);
+    state.counters["bytes"] = double(body.size());
+    for (auto _ : state) {
+        const auto problem = gs::jsonShapeProblem(std::string_view(body.constData(), std::size_t(body.size())));
+        benchmark::DoNotOptimize(problem);
+        const QString logged = gs::cutForLog(gs::maskBodyText(QString::fromUtf8(body)), body);
+        benchmark::DoNotOptimize(logged);
+        auto message = gs::RabbitMessage::fromBody(body);
+        benchmark::DoNotOptimize(message);
+    }
+}
+
 // The model alone, from an already parsed document.
 void BM_DecodeJson(benchmark::State &state)
 {
@@ -179,6 +214,7 @@ BENCHMARK(BM_ParseText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAg
 BENCHMARK(BM_ParseTree)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DecodeParsedText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DecodeMessage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DoorLargestBody)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DecodeJson)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EncodeText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TotalPrice)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -9,7 +9,12 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
+#include <map>
+#include <mutex>
 
 namespace gs {
 
@@ -43,6 +48,42 @@ struct AmqpTlsSocket::Verdict {
 
 namespace {
 
+// The system's authorities and those of `caFile`, read once per process and
+// shared by every connection: parsing the system bundle costs milliseconds
+// and about a megabyte, which a fleet of listeners or a reconnect series
+// would otherwise pay at every handshake. Read again when the file changes.
+X509_STORE *sharedStore(const QString &caFile)
+{
+    struct Entry {
+        X509_STORE *store = nullptr;
+        QDateTime modified;
+    };
+    static std::mutex mutex;
+    static std::map<QString, Entry> stores;
+    const QDateTime modified = caFile.isEmpty() ? QDateTime() : QFileInfo(caFile).lastModified();
+    std::lock_guard lock(mutex);
+    Entry &entry = stores[caFile];
+    if (entry.store && entry.modified == modified)
+        return entry.store;
+    X509_STORE *store = X509_STORE_new();
+    if (!store)
+        return nullptr;
+    X509_STORE_set_default_paths(store);
+    if (!caFile.isEmpty()) {
+        const QByteArray path = QFile::encodeName(caFile);
+        if (X509_STORE_load_locations(store, path.constData(), nullptr) != 1) {
+            X509_STORE_free(store);
+            ERR_clear_error();
+            return nullptr;
+        }
+    }
+    // Connections that still hold the old store keep it alive by its count.
+    if (entry.store)
+        X509_STORE_free(entry.store);
+    entry = Entry{store, modified};
+    return store;
+}
+
 // The whole chain check, in place of OpenSSL's own call of it, so that the
 // reason of a refusal is kept: rabbitmq-c reports only that it failed.
 int verifyChain(X509_STORE_CTX *context, void *argument)
@@ -64,12 +105,10 @@ AmqpTlsSocket::AmqpTlsSocket(amqp_connection_state_t_ *connection, const QString
     auto *context = static_cast<SSL_CTX *>(amqp_ssl_socket_get_context(m_socket));
     if (!context)
         throw AmqpError(AmqpError::Kind::Tls, QStringLiteral("Broker TLS: no TLS context"));
-    SSL_CTX_set_default_verify_paths(context);
-    if (!caFile.isEmpty()) {
-        const QByteArray path = caFile.toLocal8Bit();
-        if (amqp_ssl_socket_set_cacert(m_socket, path.constData()) != AMQP_STATUS_OK)
-            throw AmqpError(AmqpError::Kind::Tls, QStringLiteral("Broker TLS: cannot read the authorities of trustedCaFile"));
-    }
+    X509_STORE *store = sharedStore(caFile);
+    if (!store)
+        throw AmqpError(AmqpError::Kind::Tls, QStringLiteral("Broker TLS: cannot read the authorities of trustedCaFile"));
+    SSL_CTX_set1_cert_store(context, store);
     amqp_ssl_socket_set_verify_peer(m_socket, 1);
     // rabbitmq-c's own name check knows DNS names only; OpenSSL's, asked
     // below, knows addresses too and runs inside the chain check.
