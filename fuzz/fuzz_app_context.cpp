@@ -3,6 +3,7 @@
 // write-and-read-back unchanged. Read from text as broker bodies are, the
 // same bytes must give the same context or the same error.
 
+#include "input_limits.h"
 #include "models/app_context.h"
 
 #include <cstddef>
@@ -27,7 +28,9 @@ std::variant<gs::AppContext, QString> decode(gs::JsonValue json)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const auto json = nlohmann::ordered_json::parse(data, data + size, nullptr, false);
+    // Both readers see the text through the same door: nesting or an
+    // object too large to walk is no JSON for either.
+    const auto json = gs::parseBoundedJson(std::string_view(reinterpret_cast<const char *>(data), size));
     const gs::JsonText text(std::string_view(reinterpret_cast<const char *>(data), size));
     if (text.isValid() != !json.is_discarded())
         std::abort();

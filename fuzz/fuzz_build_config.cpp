@@ -3,6 +3,7 @@
 // of the document with an AppError), and whatever reads
 // must write a document that reads again to the same text.
 
+#include "input_limits.h"
 #include "logger/logger.h"
 #include "logger/logger_setup.h"
 #include "registry.h"
@@ -35,7 +36,8 @@ void installSilentLogger()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     installSilentLogger();
-    const gs::Json document = gs::Json::parse(data, data + size, nullptr, false);
+    // As the back end's answer reaches the display: through the door.
+    const gs::Json document = gs::parseBoundedJson(std::string_view(reinterpret_cast<const char *>(data), size));
     if (document.is_discarded())
         return 0;
 
