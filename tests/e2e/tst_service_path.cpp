@@ -48,6 +48,8 @@ const char kBrokerUser[] = "gs-e2e-service";
 const char kBrokerPassword[] = "e2e-service-broker-pw-R51x";
 const char kSettingsPin[] = "4826";
 const char kCode[] = "PAIR-2718";
+// A back end that answers with a restaurant's name of a megabyte.
+const char kHugeNameCode[] = "PAIR-HUGE";
 
 Json payload()
 {
@@ -134,7 +136,11 @@ private Q_SLOTS:
             {"realm", "master"},
             {"clientId", "services-cli"},
             {"userName", "virur-iziriv-idu"},
-            {"codes", {{kCode, payload()}}},
+            {"codes", {{kCode, payload()}, {kHugeNameCode, [] {
+                            Json huge = payload();
+                            huge["terminal_info"]["restaurant"]["name"] = std::string(1024 * 1024, 'R');
+                            return huge;
+                        }()}}},
             {"terminals",
              {{"broker",
                {{"host", "127.0.0.1"}, {"port", gs::test::brokerPort()}, {"user", kBrokerUser}, {"password", kBrokerPassword}, {"vhost", "/"}}},
@@ -184,6 +190,19 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(model->wrongCode(), 20000);
         QTRY_COMPARE(in(connectFrame, QStringLiteral("errorLine"))->property("opacity").toDouble(), 1.0);
         QVERIFY(!shown(QStringLiteral("WidgetGeneralDialog_alert")));
+        QVERIFY(!reg.get<gs::ServicePayloads>().data());
+
+        // A megabyte of restaurant name: the question comes at once, its
+        // text cut to what a dialog can show; declined, nothing is stored.
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromLatin1(kHugeNameCode));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("WidgetGeneralDialog_alert")), 20000);
+        QQuickItem *hugeConfirm = shown(QStringLiteral("WidgetGeneralDialog_alert"));
+        const QString asked = in(hugeConfirm, QStringLiteral("alertMessage"))->property("text").toString();
+        QVERIFY2(asked.contains(QStringLiteral("RRRR")) && asked.size() < 2000, qPrintable(QString::number(asked.size())));
+        tap(in(hugeConfirm, QStringLiteral("alertSecondButton")));
+        QTRY_VERIFY(!shown(QStringLiteral("WidgetGeneralDialog_alert")));
         QVERIFY(!reg.get<gs::ServicePayloads>().data());
 
         // The right code, typed over the wrong one as a scanner would send it.
