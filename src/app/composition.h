@@ -16,6 +16,7 @@
 #include "services/diagnostics_state.h"
 #include "services/service_auth.h"
 #include "services/service_dish_images.h"
+#include "services/service_live_freshness.h"
 #include "services/service_rabbit.h"
 #include "services/service_terminals.h"
 #include "vorlek_core/services/service_vorlek_design.h"
@@ -55,6 +56,10 @@ DiagnosticsLinks diagnosticsLinks();
 // Tells the screens, through the registered event bus, that the shown
 // context was replaced.
 std::function<void()> contextChangeAnnouncer();
+// Whether the guest's screen may be out of date, counted in the registered
+// health summary, kept in the error reports' trail and announced on the
+// registered event bus whenever it changes.
+std::shared_ptr<ServiceLiveFreshness> liveFreshness();
 // Hands an error with its trace to the registered error reporter, if any.
 std::function<void(const std::exception_ptr &)> registeredReporter();
 // A client for services that need the token, holding the registered token

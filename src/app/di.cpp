@@ -355,6 +355,10 @@ ScreenHomeModel::Links homeLinks()
         return images ? images->getColor(url) : std::nullopt;
     };
     links.bus = []() -> ToolsEventBus & { return registry().get<ToolsEventBus>(); };
+    links.stale = [] {
+        const ServiceLiveFreshness *freshness = registeredOrNone<ServiceLiveFreshness>();
+        return freshness && freshness->stale();
+    };
     links.disableDebug = [] {
         if (auto *debug = registeredOrNone<ServiceVorlekDebug>())
             debug->setDebugEnabled(false);
@@ -442,6 +446,24 @@ std::function<void()> contextChangeAnnouncer()
     };
 }
 
+std::shared_ptr<ServiceLiveFreshness> liveFreshness()
+{
+    ServiceLiveFreshness::Links links;
+    links.health = [] { return registeredOrNone<ServiceConnectionHealth>(); };
+    links.breadcrumb = [](const QString &message) {
+        if (ErrorReporter *reporter = registeredOrNone<ErrorReporter>())
+            reporter->addBreadcrumb(QStringLiteral("live"), message);
+    };
+    auto freshness = std::make_shared<ServiceLiveFreshness>(std::move(links));
+    // The screens hear of it as of a new context, through the bus.
+    QObject::connect(freshness.get(), &ServiceLiveFreshness::staleChanged, freshness.get(),
+                     [] {
+                         if (ToolsEventBus *bus = registeredOrNone<ToolsEventBus>())
+                             bus->post(EventLiveFreshnessChanged{});
+                     });
+    return freshness;
+}
+
 std::function<void(const std::exception_ptr &)> registeredReporter()
 {
     return [](const std::exception_ptr &error) {
@@ -507,15 +529,7 @@ QCoro::Task<void> setupDI()
     r.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(registeredStorage()); });
     r.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(contextChangeAnnouncer()); });
     r.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(diagnosticsLinks()); });
-    r.registerLazySingleton<ServiceLiveFreshness>([] {
-        ServiceLiveFreshness::Links links;
-        links.health = [] { return registeredOrNone<ServiceConnectionHealth>(); };
-        links.breadcrumb = [](const QString &message) {
-            if (ErrorReporter *reporter = registeredOrNone<ErrorReporter>())
-                reporter->addBreadcrumb(QStringLiteral("live"), message);
-        };
-        return std::make_shared<ServiceLiveFreshness>(std::move(links));
-    });
+    r.registerLazySingleton<ServiceLiveFreshness>([] { return liveFreshness(); });
     r.registerLazySingleton<ServiceDisplayScale>([] { return std::make_shared<ServiceDisplayScale>(); });
     r.registerLazySingleton<ScreenHomeModel>([] { return std::make_shared<ScreenHomeModel>(homeLinks()); });
     r.registerLazySingleton<ServiceDialogs>([] { return std::make_shared<ServiceDialogs>(dialogsLinks()); });

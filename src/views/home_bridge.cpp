@@ -28,6 +28,7 @@ HomeBridge::HomeBridge(std::shared_ptr<ScreenHomeModel> model, Links links, QObj
         Q_EMIT changed();
     });
     connect(m_model.get(), &ScreenHomeModel::serviceControlsChanged, this, &HomeBridge::serviceControlsChanged);
+    connect(m_model.get(), &ScreenHomeModel::staleCueChanged, this, &HomeBridge::refreshStaleCue);
 }
 
 void HomeBridge::refresh()
@@ -48,6 +49,13 @@ void HomeBridge::refresh()
         Q_EMIT paymentChanged();
     if (replaced(m_greeting, GreetingValue::of(m_model->greeting())))
         Q_EMIT greetingChanged();
+    refreshStaleCue();
+}
+
+void HomeBridge::refreshStaleCue()
+{
+    if (replaced(m_staleCue, StaleCueValue::of(m_model->staleCue())))
+        Q_EMIT staleCueChanged();
 }
 
 HomeBridge::~HomeBridge()

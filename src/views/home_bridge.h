@@ -50,6 +50,8 @@ class HomeBridge : public QObject {
     Q_PROPERTY(gs::AnonymCardValue anonymCard READ anonymCard NOTIFY anonymCardChanged)
     Q_PROPERTY(gs::PaymentValue payment READ payment NOTIFY paymentChanged)
     Q_PROPERTY(gs::GreetingValue greeting READ greeting NOTIFY greetingChanged)
+    // Told on its own: the freshness of the screen changes nothing else.
+    Q_PROPERTY(gs::StaleCueValue staleCue READ staleCue NOTIFY staleCueChanged)
 
 public:
     // Each asked when used: the store holding the log file preference (none
@@ -84,6 +86,7 @@ public:
     AnonymCardValue anonymCard() const { return m_anonymCard; }
     PaymentValue payment() const { return m_payment; }
     GreetingValue greeting() const { return m_greeting; }
+    StaleCueValue staleCue() const { return m_staleCue; }
 
     // Draws the current context without bringing the display into service
     // (offscreen pictures).
@@ -119,10 +122,12 @@ Q_SIGNALS:
     void anonymCardChanged();
     void paymentChanged();
     void greetingChanged();
+    void staleCueChanged();
 
 private:
     // Takes the model's new values; each part that changed is told.
     void refresh();
+    void refreshStaleCue();
     void followStoredLogFilePreference();
 
     std::shared_ptr<ScreenHomeModel> m_model;
@@ -134,6 +139,7 @@ private:
     AnonymCardValue m_anonymCard;
     PaymentValue m_payment;
     GreetingValue m_greeting;
+    StaleCueValue m_staleCue;
 };
 
 } // namespace gs

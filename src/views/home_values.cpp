@@ -3,6 +3,7 @@
 #include "home/greeting_view.h"
 #include "home/identity_view.h"
 #include "home/order_view.h"
+#include "home/stale_cue_view.h"
 
 namespace gs {
 
@@ -176,6 +177,21 @@ GreetingValue GreetingValue::of(const GreetingPanelView &g)
     v.textStyle = TextLook::of(g.textStyle);
     v.gap = g.gap;
     v.picture = g.picture;
+    return v;
+}
+
+StaleCueValue StaleCueValue::of(const StaleCueView &cue)
+{
+    StaleCueValue v;
+    v.shown = cue.shown;
+    v.text = cue.text;
+    v.style = TextLook::of(cue.style);
+    v.backdrop = cue.backdrop;
+    v.paddingX = cue.paddingX;
+    v.paddingY = cue.paddingY;
+    v.dot = cue.dot;
+    v.dotGap = cue.dotGap;
+    v.dotRound = cue.dotRound;
     return v;
 }
 

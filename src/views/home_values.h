@@ -16,6 +16,7 @@ struct AnonymCardView;
 struct HomeLook;
 struct OrderView;
 struct PaymentView;
+struct StaleCueView;
 
 // The home screen's values as QML reads them: typed, each one whole, each
 // made from what the home model decided and compared with the one before,
@@ -292,6 +293,34 @@ public:
 
     static PaymentValue of(const PaymentView &payment);
     bool operator==(const PaymentValue &) const = default;
+};
+
+// The cue on the order panel while the screen may be out of date: its
+// text, the activity mark's dots and, on a column no text colour reads on
+// well enough, a backdrop of its own (else transparent).
+struct StaleCueValue {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(bool shown MEMBER shown)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(gs::TextLook style MEMBER style)
+    Q_PROPERTY(QColor backdrop MEMBER backdrop)
+    Q_PROPERTY(double paddingX MEMBER paddingX)
+    Q_PROPERTY(double paddingY MEMBER paddingY)
+    Q_PROPERTY(double dot MEMBER dot)
+    Q_PROPERTY(double dotGap MEMBER dotGap)
+    Q_PROPERTY(bool dotRound MEMBER dotRound)
+
+public:
+    bool shown = false;
+    QString text;
+    TextLook style;
+    QColor backdrop;
+    double paddingX = 0, paddingY = 0, dot = 0, dotGap = 0;
+    bool dotRound = true;
+
+    static StaleCueValue of(const StaleCueView &cue);
+    bool operator==(const StaleCueValue &) const = default;
 };
 
 // The restaurant on the left panel: logo and text, or a greeting picture.

@@ -43,6 +43,8 @@ void ScreenHomeModel::firstShown()
     m_designSubscription = ScopedSubscription(bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate &) { rebuild(); }));
     m_contextSubscription =
         ScopedSubscription(bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged &) { rebuild(); }));
+    m_freshnessSubscription = ScopedSubscription(
+        bus.subscribe<EventLiveFreshnessChanged>([this](const EventLiveFreshnessChanged &) { rebuildStaleCue(); }));
     // A dish picture's corner colour arrived: the cards showing it take it.
     m_dishSubscription = ScopedSubscription(bus.subscribe<EventDishImageLoaded>([this](const EventDishImageLoaded &e) {
         const auto shows = [&e](const PromoEntry &entry) {
@@ -58,9 +60,10 @@ void ScreenHomeModel::rebuild()
 {
     // What the guest sees is drawn in the design; without one (the service
     // steps alone) there is nothing to recompute.
-    const ServiceVorlekDesign *source = m_links.design();
-    if (!source)
+    const std::optional<DesignSnapshot> snapped = snapshot();
+    if (!snapped)
         return;
+    const DesignSnapshot &design = *snapped;
     std::shared_ptr<const AppContext> context;
     QStringList images;
     std::vector<Promotion> promotions;
@@ -72,9 +75,6 @@ void ScreenHomeModel::rebuild()
         failed = contexts->failedImageUrls();
     }
     const ServiceDisplayScale *scale = m_links.scale();
-    DesignSnapshot design = DesignSnapshot::of(*source, scale ? DisplayMeasure::of(*scale) : DisplayMeasure{});
-    design.placeholderImageBase = m_links.placeholderImageBase();
-    design.dishColor = m_links.dishColor;
     m_choice = HomeChoice::choose(context.get(), images, promotions, failed);
     // Read where it is held: an order may be tens of thousands of lines.
     static const Order kNoOrder;
@@ -92,12 +92,47 @@ void ScreenHomeModel::rebuild()
     m_promoBar = m_choice.promoBar ? PromoBarView::build(design, order.loyalty.recommendations, promotions, barRoom)
                                    : PromoBarView::build(design, {}, {});
     m_idle = IdleView::build(design, images);
+    const bool cueChanged = takeStaleCue(staleCueOf(design));
     if (m_choice.mode == HomeChoice::Mode::order) {
         logI(screenParamsText(design.measure.wide, scale ? scale->viewSize() : QSizeF()));
         // The price column is measured from the texts, so it is known at once.
         logI(fullCreatedText(m_order.priceWidth));
     }
     Q_EMIT changed();
+    if (cueChanged)
+        Q_EMIT staleCueChanged();
+}
+
+std::optional<DesignSnapshot> ScreenHomeModel::snapshot() const
+{
+    const ServiceVorlekDesign *source = m_links.design();
+    if (!source)
+        return std::nullopt;
+    const ServiceDisplayScale *scale = m_links.scale();
+    DesignSnapshot design = DesignSnapshot::of(*source, scale ? DisplayMeasure::of(*scale) : DisplayMeasure{});
+    design.placeholderImageBase = m_links.placeholderImageBase();
+    design.dishColor = m_links.dishColor;
+    return design;
+}
+
+StaleCueView ScreenHomeModel::staleCueOf(const DesignSnapshot &design) const
+{
+    return StaleCueView::build(design, m_choice, m_identity.payment.paid, m_links.stale && m_links.stale());
+}
+
+void ScreenHomeModel::rebuildStaleCue()
+{
+    const std::optional<DesignSnapshot> design = snapshot();
+    if (design && takeStaleCue(staleCueOf(*design)))
+        Q_EMIT staleCueChanged();
+}
+
+bool ScreenHomeModel::takeStaleCue(StaleCueView cue)
+{
+    if (cue == m_staleCue)
+        return false;
+    m_staleCue = std::move(cue);
+    return true;
 }
 
 void ScreenHomeModel::onImageFailed(const QString &url)
@@ -156,6 +191,7 @@ void ScreenHomeModel::onDispose()
     m_designSubscription.reset();
     m_contextSubscription.reset();
     m_dishSubscription.reset();
+    m_freshnessSubscription.reset();
 }
 
 namespace {

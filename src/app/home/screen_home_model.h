@@ -6,6 +6,7 @@
 #include "home/order_rows_model.h"
 #include "home/order_view.h"
 #include "home/promo_view.h"
+#include "home/stale_cue_view.h"
 #include "debug/debug_payload.h"
 #include "tools/tools_event_bus.h"
 #include "utils/retry_series.h"
@@ -62,6 +63,9 @@ public:
         // Design, context and dish-picture news, and where a failed picture
         // is announced.
         std::function<ToolsEventBus &()> bus{};
+        // Whether what the guest sees may be out of date; its changes come
+        // on the bus (EventLiveFreshnessChanged). Never, when unset.
+        std::function<bool()> stale{};
         // The developer tools the start-up left on go off, and the first log
         // push is scheduled, when the guest first sees the display.
         std::function<void()> disableDebug{};
@@ -117,6 +121,9 @@ public:
     // the greeting carousel.
     const PromoBarView &promoBar() const { return m_promoBar; }
     const IdleView &idleView() const { return m_idle; }
+    // The cue on the order panel while the screen may be out of date; its
+    // own changes emit `staleCueChanged` alone, the screen is not rebuilt.
+    const StaleCueView &staleCue() const { return m_staleCue; }
     // A promotion or greeting picture that failed: it stays out for the
     // rest of the run, and the screen rebuilds without it (once per
     // address; later reports of the same address change nothing).
@@ -133,6 +140,7 @@ public:
 Q_SIGNALS:
     void changed();
     void serviceControlsChanged();
+    void staleCueChanged();
 
 private:
     void setServiceControls(bool value);
@@ -147,6 +155,13 @@ private:
     QCoro::Task<void> fail(QString logText, std::exception_ptr error);
     void scheduleRetry();
     bool isWideScreen() const;
+    // The design as the views are drawn in now; none without a design.
+    std::optional<DesignSnapshot> snapshot() const;
+    // The cue alone, for a change of freshness.
+    void rebuildStaleCue();
+    StaleCueView staleCueOf(const DesignSnapshot &design) const;
+    // True when `cue` differs from the one held, which it replaces.
+    bool takeStaleCue(StaleCueView cue);
 
     Links m_links;
     HomeChoice m_choice;
@@ -156,6 +171,7 @@ private:
     GreetingPanelView m_greeting;
     PromoBarView m_promoBar;
     IdleView m_idle;
+    StaleCueView m_staleCue;
     OrderRowsModel m_orderRows;
     bool m_shown = false;
     bool m_marksArrivals = false;
@@ -171,6 +187,7 @@ private:
     ScopedSubscription m_designSubscription;
     ScopedSubscription m_contextSubscription;
     ScopedSubscription m_dishSubscription;
+    ScopedSubscription m_freshnessSubscription;
     quint64 m_scaleListener = 0;
     LifeGuard m_life;
 };

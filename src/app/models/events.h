@@ -9,6 +9,9 @@ namespace gs {
 
 // Plain event classes of the event bus; matched by their exact class.
 struct EventAppContextChanged {};
+// Whether what the guest sees may be out of date changed
+// (ServiceLiveFreshness::stale).
+struct EventLiveFreshnessChanged {};
 struct EventDishImageLoaded {
     QString url;
 };

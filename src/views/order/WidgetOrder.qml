@@ -142,6 +142,77 @@ Item {
         visible: label.length > 0
     }
 
+    // While what the guest sees may be out of date: a quiet line at the
+    // right of the same gap, opposite the count of the lines above, where
+    // it covers nothing and no line moves for it. It fades in and out.
+    Item {
+        id: staleCue
+        objectName: "orderStaleCueRow"
+        readonly property var cue: GS.Home.staleCue
+        anchors.right: parent.right
+        anchors.rightMargin: 20 * GS.Scale.w
+        anchors.bottom: titleBar.bottom
+        anchors.bottomMargin: -(20 * GS.Scale.h + height) / 2
+        width: cueRow.implicitWidth + 2 * cue.paddingX
+        height: cueRow.implicitHeight + 2 * cue.paddingY
+        opacity: cue.shown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
+        }
+
+        Rectangle {
+            objectName: "orderStaleCueBackdrop"
+            anchors.fill: parent
+            radius: height / 2
+            color: staleCue.cue.backdrop
+            visible: color.a > 0
+        }
+        Row {
+            id: cueRow
+            anchors.centerIn: parent
+            spacing: 6 * GS.Scale.w
+
+            // Three dots brightening in turn, as long as the cue is there.
+            Row {
+                id: mark
+                objectName: "orderStaleCueMark"
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: staleCue.cue.dotGap
+                property real phase: 0
+                NumberAnimation on phase {
+                    from: 0
+                    to: 3
+                    duration: 1200
+                    loops: Animation.Infinite
+                    running: staleCue.visible
+                }
+                Repeater {
+                    model: 3
+                    Rectangle {
+                        required property int index
+                        // How far the bright moment is from this dot, around the three.
+                        readonly property real away: {
+                            const d = Math.abs(mark.phase - index - 0.5)
+                            return Math.min(d, 3 - d)
+                        }
+                        width: staleCue.cue.dot
+                        height: width
+                        radius: staleCue.cue.dotRound ? width / 2 : 0
+                        color: staleCue.cue.style.color
+                        opacity: 0.35 + 0.65 * Math.max(0, 1 - away)
+                    }
+                }
+            }
+            DesignedText {
+                objectName: "orderStaleCue"
+                anchors.verticalCenter: parent.verticalCenter
+                textStyle: staleCue.cue.style
+                label: staleCue.cue.text
+            }
+        }
+    }
+
     function restingTops() {
         const heads = []
         const rows = []

@@ -44,6 +44,7 @@
     X(orderFutureBonusesAnonym, u"Вы могли бы накопить")                                                              \
     X(orderModifiersTitle, u"Добавки")                                                                                \
     X(orderMoreAbove, u"\u2191 ещё %s")                                                                            \
+    X(orderStaleCue, u"Обновляем данные\u2026")                                                                 \
     X(orderSummaryName, u"Сумма заказа")                                                                              \
     X(orderSummaryDiscount, u"Скидка по акциям")                                                                      \
     X(orderSummaryPoints, u"Спишется баллов")                                                                         \
