@@ -13,6 +13,7 @@
 #include "service/settings_pin_guard.h"
 #include "services/image_cache_manager.h"
 #include "services/service_app_context.h"
+#include "services/service_live_freshness.h"
 #include "tools/navigator.h"
 #include "tools/tools_flushbar.h"
 #include "tools/tools_progress_indicator.h"
@@ -111,7 +112,8 @@ gs::RenderTool::Links pictureToolLinks()
             .pinGuard = registered<gs::SettingsPinGuard>(),
             .flushbar = registered<gs::ToolsFlushbar>(),
             .design = registered<gs::ServiceVorlekDesign>(),
-            .debug = registered<gs::ServiceVorlekDebug>()};
+            .debug = registered<gs::ServiceVorlekDebug>(),
+            .freshness = registered<gs::ServiceLiveFreshness>()};
 }
 
 // Once the root window has drawn its first frame, `then` runs (on the UI thread).

@@ -88,4 +88,12 @@ void ServiceLiveFreshness::becomeCurrent()
     Q_EMIT staleChanged();
 }
 
+void ServiceLiveFreshness::showForPicture(bool stale)
+{
+    if (m_stale == stale)
+        return;
+    m_stale = stale;
+    Q_EMIT staleChanged();
+}
+
 } // namespace gs

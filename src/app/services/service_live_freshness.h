@@ -45,6 +45,10 @@ public:
     void contextApplied();
 
     bool stale() const { return m_stale; }
+    // A still picture of a stale screen (the gallery): stale or current at
+    // once, with no outage behind it, told like a change but neither logged
+    // nor counted.
+    void showForPicture(bool stale);
 
 Q_SIGNALS:
     void staleChanged();

@@ -15,6 +15,7 @@
 #include "service/service_dialogs.h"
 #include "service/settings_pin_guard.h"
 #include "services/service_app_context.h"
+#include "services/service_live_freshness.h"
 #include "services/image_cache_manager.h"
 #include "tools/navigator.h"
 #include "tools/tools_flushbar.h"
@@ -227,6 +228,10 @@ void prepareState(const RenderTool::Links &links, const QString &show)
         applyContext(links.context(), QStringLiteral(":/render/order-demo.json"));
     else if (contextStates().contains(show))
         applyContext(links.context(), QStringLiteral(":/render/%1.json").arg(show));
+    else if (show == QLatin1String("stale"))
+        applyContext(links.context(), QStringLiteral(":/render/order-demo.json"));
+    // Only its own picture shows the screen out of date.
+    links.freshness().showForPicture(show == QLatin1String("stale"));
 }
 
 // The design mock-up over the pages, with a sample frame fed in directly.
@@ -379,7 +384,7 @@ void actInDebugState(const RenderTool::Links &links, QQuickWindow &window, const
 // Puts the state on screen; the progress entry's key when it added one.
 QString showState(const RenderTool::Links &links, const QString &show)
 {
-    if (show == QLatin1String("order-empty") || contextStates().contains(show))
+    if (show == QLatin1String("order-empty") || contextStates().contains(show) || show == QLatin1String("stale"))
         return {};
     if (show == QLatin1String("progress"))
         return links.progress().show(false);
@@ -512,6 +517,7 @@ const QStringList &RenderTool::stateNames()
         QStringList all{QStringLiteral("alert"), QStringLiteral("confirm"), QStringLiteral("progress"), QStringLiteral("field"),
                         QStringLiteral("notification"), QStringLiteral("order-empty")};
         all += contextStates();
+        all += QStringLiteral("stale");
         all += QStringList{QStringLiteral("connect"), QStringLiteral("connect-error"), QStringLiteral("pin"),
                            QStringLiteral("pin-error"), QStringLiteral("pin-locked"), QStringLiteral("status")};
         all += QStringList{QStringLiteral("debug-overlay"), QStringLiteral("debug-payload"), QStringLiteral("debug-logs"),

@@ -17,6 +17,7 @@ class ImageCacheManager;
 class Navigator;
 class ServiceAppContext;
 class ServiceDialogs;
+class ServiceLiveFreshness;
 class ServiceVorlekDebug;
 class ServiceVorlekDesign;
 class SettingsPinGuard;
@@ -60,6 +61,8 @@ public:
         std::function<ServiceVorlekDesign &()> design;
         // The bug icon's switch.
         std::function<ServiceVorlekDebug &()> debug;
+        // Whether the screen is drawn as out of date.
+        std::function<ServiceLiveFreshness &()> freshness;
     };
 
     // The named states a picture can show: alerts, a confirmation, the
@@ -72,7 +75,8 @@ public:
     // "client-placeholder": a photo that fails, a long name, no message, no
     // points column; "anonym-qr", "anonym-plain": the invitation with and
     // without its QR code) and the payment layer ("pay-prompt",
-    // "paid-anonym", "paid-client": Анна with 150 points earned).
+    // "paid-anonym", "paid-client": Анна with 150 points earned), and
+    // "stale": order-demo while the screen may be out of date.
     static const QStringList &stateNames();
     // The developer pages ("debug-payload", "debug-logs") look the same in
     // every design: drawn in the first preset and theme only. The bug icon

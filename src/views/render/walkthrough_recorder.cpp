@@ -53,6 +53,8 @@ void WalkthroughRecorder::start(QQuickWindow *window, ToolsEventBus &bus, bool c
         logE(QStringLiteral("cannot create the folder ") + m_folder);
     m_contextSubscription =
         ScopedSubscription(bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged &) { schedule(); }));
+    m_freshnessSubscription =
+        ScopedSubscription(bus.subscribe<EventLiveFreshnessChanged>([this](const EventLiveFreshnessChanged &) { schedule(); }));
     if (contextShown)
         schedule();
     logI(QStringLiteral("recording every step into ") + m_folder);
@@ -61,6 +63,7 @@ void WalkthroughRecorder::start(QQuickWindow *window, ToolsEventBus &bus, bool c
 void WalkthroughRecorder::stop()
 {
     m_contextSubscription.reset();
+    m_freshnessSubscription.reset();
 }
 
 // The screen rebuilds in the same event as the context arrives: the picture
@@ -134,7 +137,7 @@ QJsonObject WalkthroughRecorder::describe(QQuickWindow *window)
     QJsonObject texts;
     QJsonObject frames;
     for (const char *name : {"orderTitle", "summaryTotal", "summaryPoints", "clientName", "clientPointsTotal", "anonymGreeting",
-                             "paymentTitle", "paymentPointsNumber", "paymentPointsWord"}) {
+                             "paymentTitle", "paymentPointsNumber", "paymentPointsWord", "orderStaleCue"}) {
         if (QQuickItem *item = visibleItem(window, QString::fromLatin1(name))) {
             texts.insert(QString::fromLatin1(name), item->property("text").toString());
             const QRect frame = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
@@ -143,7 +146,12 @@ QJsonObject WalkthroughRecorder::describe(QQuickWindow *window)
     }
     if (QQuickItem *lines = visibleItem(window, QStringLiteral("orderLines")))
         texts.insert(QStringLiteral("orderLines"), lines->property("count").toInt());
-    return QJsonObject{{QStringLiteral("mode"), modeOf(window)}, {QStringLiteral("texts"), texts}, {QStringLiteral("frames"), frames}};
+    // Settled before a step is written: the cue has faded all the way in or out.
+    const bool stale = visibleItem(window, QStringLiteral("orderStaleCue")) != nullptr;
+    return QJsonObject{{QStringLiteral("mode"), modeOf(window)},
+                       {QStringLiteral("stale"), stale},
+                       {QStringLiteral("texts"), texts},
+                       {QStringLiteral("frames"), frames}};
 }
 
 } // namespace gs

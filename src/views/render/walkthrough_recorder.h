@@ -18,8 +18,9 @@ namespace gs {
 // numbered from 001 in the order applied) and what the guest sees
 // ("NNN.json": the mode and the texts of the key items). Animations advance
 // only for these pictures and carousels hold still, so a picture does not
-// depend on how long the cashier took. Files appear whole: the picture
-// first, then its description, each renamed into place.
+// depend on how long the cashier took. The cue that the screen may be out
+// of date appearing or leaving is a step too. Files appear whole: the
+// picture first, then its description, each renamed into place.
 class WalkthroughRecorder : public QObject {
     Q_OBJECT
 
@@ -36,8 +37,9 @@ public:
     explicit WalkthroughRecorder(QString folder);
     ~WalkthroughRecorder() override;
 
-    // Records from now on, in `window`, each context `bus` announces; the
-    // context already on screen first when `contextShown`.
+    // Records from now on, in `window`, each context `bus` announces and
+    // each change of the screen's freshness; the context already on screen
+    // first when `contextShown`.
     void start(QQuickWindow *window, ToolsEventBus &bus, bool contextShown);
     // Ends the subscription while the event bus still exists.
     void stop();
@@ -49,9 +51,11 @@ public:
     // The mode, and the rendered texts of the key items that are visible:
     // the order title, the number of order lines, the total, the client's
     // name and points, the summary's points line, the payment's title and
-    // points, the anonymous greeting; and where each of those texts lies in
-    // the window ("frames": x, y, width, height in pixels), so that a picture
-    // taken from outside can be read where the display drew them.
+    // points, the anonymous greeting, the cue that the screen may be out of
+    // date; and where each of those texts lies in the window ("frames": x,
+    // y, width, height in pixels), so that a picture taken from outside can
+    // be read where the display drew them. "stale": whether that cue is
+    // visible.
     static QJsonObject describe(QQuickWindow *window);
 
 private:
@@ -63,6 +67,7 @@ private:
     SteppedAnimationDriver m_driver;
     QPointer<QQuickWindow> m_window;
     ScopedSubscription m_contextSubscription;
+    ScopedSubscription m_freshnessSubscription;
     int m_pending = 0;
     int m_recorded = 0;
     bool m_recording = false;
