@@ -178,6 +178,10 @@ CommandLine readCommandLine(const QStringList &arguments)
     QCommandLineOption galleryOption(QStringLiteral("gallery"),
                                      QStringLiteral("Draw every state in every preset, theme and size into DIR (PNGs and index.html) and exit; no network."),
                                      QStringLiteral("DIR"));
+    QCommandLineOption auditOption(QStringLiteral("audit"),
+                                   QStringLiteral("With --gallery: also draw 1920x1080 and 1280x800 and write the design faults found in "
+                                                  "every picture (contrast, cut texts, overlaps, a blank panel, orphan rows, raw texts) "
+                                                  "into DIR/audit.json."));
     QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("PNG file written by --render."),
                                     QStringLiteral("file"));
     QCommandLineOption recordOption(QStringLiteral("record"),
@@ -187,7 +191,7 @@ CommandLine readCommandLine(const QStringList &arguments)
     parser.addOption(settingsOption);
     parser.addOption(windowedOption);
     parser.addOption(recordOption);
-    for (const auto *option : {&renderOption, &contextOption, &presetOption, &themeOption, &sizeOption, &showOption, &outputOption, &galleryOption})
+    for (const auto *option : {&renderOption, &contextOption, &presetOption, &themeOption, &sizeOption, &showOption, &outputOption, &galleryOption, &auditOption})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("payload"), QStringLiteral("Optional pairing payload (JSON object)."),
                                  QStringLiteral("[payload]"));
@@ -199,8 +203,11 @@ CommandLine readCommandLine(const QStringList &arguments)
     line.app.windowed = parser.isSet(windowedOption);
     if (parser.isSet(settingsOption))
         line.settingsFile = parser.value(settingsOption);
+    if (parser.isSet(auditOption) && !parser.isSet(galleryOption))
+        throw UsageError{QStringLiteral("--audit audits the gallery: give --gallery DIR too")};
     if (parser.isSet(galleryOption)) {
         line.gallery = parser.value(galleryOption);
+        line.galleryAudit = parser.isSet(auditOption);
         if (parser.isSet(showOption)) {
             for (const QString &state : parser.value(showOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 if (!RenderTool::stateNames().contains(state))
@@ -317,10 +324,10 @@ int launch(int argc, char *argv[], const QString &version)
     std::unique_ptr<gs::WalkthroughRecorder> recorder;
     gs::handViewsToApp();
     if (line.gallery) {
-        gs::detach([](std::shared_ptr<gs::Config> c, QString folder, QStringList states) -> QCoro::Task<void> {
-            auto drawing = gs::RenderTool::gallery(std::move(c), pictureToolLinks(), std::move(folder), true, std::move(states));
+        gs::detach([](std::shared_ptr<gs::Config> c, QString folder, QStringList states, bool audit) -> QCoro::Task<void> {
+            auto drawing = gs::RenderTool::gallery(std::move(c), pictureToolLinks(), std::move(folder), true, std::move(states), audit);
             quitWhenRunning(co_await drawing);
-        }(config, *line.gallery, line.galleryStates));
+        }(config, *line.gallery, line.galleryStates, line.galleryAudit));
     } else if (line.render) {
         gs::detach([](std::shared_ptr<gs::Config> c, gs::RenderOptions r) -> QCoro::Task<void> {
             auto rendering = gs::RenderTool::render(std::move(c), pictureToolLinks(), std::move(r));

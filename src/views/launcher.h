@@ -21,6 +21,8 @@ struct CommandLine {
     std::optional<QString> gallery;
     // The states the gallery draws; all when empty.
     QStringList galleryStates;
+    // The gallery also audits every picture's scene (--audit).
+    bool galleryAudit = false;
     std::optional<QString> recordFolder;
 };
 

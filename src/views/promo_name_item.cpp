@@ -145,4 +145,39 @@ void PromoNameItem::paint(QPainter *painter)
         laid.layout->lineAt(i).draw(painter, QPointF(0, 0));
 }
 
+QList<PromoNameItem::DrawnRun> PromoNameItem::drawnRuns() const
+{
+    QList<DrawnRun> runs;
+    if (m_view.pieces.empty() || m_fontSize <= 0)
+        return runs;
+    const NameLayout laid = layOut(m_view, m_fontSize, width());
+    int start = 0;
+    for (const PromoNamePiece &piece : laid.pieces) {
+        const int end = start + int(piece.text.size());
+        for (int i = 0; i < laid.layout->lineCount(); ++i) {
+            const QTextLine line = laid.layout->lineAt(i);
+            const int from = std::max(start, line.textStart());
+            const int to = std::min(end, line.textStart() + line.textLength());
+            const QString part = piece.text.mid(from - start, to - from).trimmed();
+            if (from >= to || part.isEmpty())
+                continue;
+            const double x1 = line.cursorToX(from);
+            const double x2 = line.cursorToX(to);
+            runs << DrawnRun{QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()), part, piece.color, piece.marker};
+        }
+        start = end;
+    }
+    return runs;
+}
+
+bool PromoNameItem::cut() const
+{
+    if (m_view.pieces.empty() || m_fontSize <= 0)
+        return false;
+    QString shown;
+    for (const PromoNamePiece &piece : layOut(m_view, m_fontSize, width()).pieces)
+        shown += piece.text;
+    return shown != m_view.text();
+}
+
 } // namespace gs

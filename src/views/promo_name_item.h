@@ -31,6 +31,21 @@ public:
 
     void paint(QPainter *painter) override;
 
+    // What paint() draws, for the scene audit to weigh against the picture:
+    // each piece's part of each line (item coordinates) in its colours.
+    struct DrawnRun {
+        QRectF box;
+        QString text;
+        QColor color;
+        QColor marker;
+    };
+    QList<DrawnRun> drawnRuns() const;
+    const PromoNameView &nameView() const { return m_view; }
+    // The box the name is fitted into.
+    QSizeF fitBox() const { return QSizeF(width(), m_fitHeight > 0 ? m_fitHeight : height()); }
+    // Whether words were left out at the line limit.
+    bool cut() const;
+
 Q_SIGNALS:
     void viewChanged();
     void fitHeightChanged();

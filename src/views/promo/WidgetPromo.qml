@@ -29,6 +29,7 @@ Item {
         border.color: tag.border
         DesignedText {
             id: label
+            objectName: "promoTag"
             x: root.marked ? 10 : root.plain ? 5 * GS.Scale.w : 5
             anchors.verticalCenter: root.marked ? undefined : parent.verticalCenter
             y: root.marked ? 6 : 0

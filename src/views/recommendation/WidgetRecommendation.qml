@@ -79,6 +79,7 @@ Item {
                 spacing: 5
                 DesignedText {
                     id: sizeText
+                    objectName: "dishSize"
                     visible: root.card.sizeText.length > 0
                     textStyle: GS.Promo.dishText(root.card.sizeLook, root.u)
                     label: root.card.sizeText
@@ -95,6 +96,7 @@ Item {
                             label: root.card.price
                         }
                         DesignedText {
+                            objectName: "dishCurrency"
                             textStyle: GS.Promo.dishText(root.card.signLook, root.u)
                             label: root.card.sign
                         }

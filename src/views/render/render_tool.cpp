@@ -1,5 +1,6 @@
 #include "render_tool.h"
 
+#include "scene_audit.h"
 #include "stepped_animation_driver.h"
 #include "views/views_entry.h"
 
@@ -29,6 +30,7 @@
 #include "logger/screen_logs_model.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <QJsonObject>
 #include <QJsonDocument>
@@ -428,15 +430,24 @@ QString showState(const RenderTool::Links &links, const QString &show)
     return {};
 }
 
-// What a state drew: its picture and the texts it cut short.
+// What a state drew: its picture, the texts it cut short and, when asked,
+// what the scene audit found in it.
 struct DrawnState {
     QImage image;
     QStringList truncated;
+    QList<AuditFinding> findings;
+    qint64 auditMs = 0;
 };
+
+// The developer's own pages and the design mock-up are never shown to a guest.
+bool guestFacing(const QString &show)
+{
+    return !show.startsWith(QLatin1String("debug-")) && show != QLatin1String("figma-overlay");
+}
 
 // Draws one state in a window of its own, with the design switched first.
 QCoro::Task<DrawnState> drawState(const RenderTool::Links &links, QString show, std::optional<QString> preset, std::optional<QString> theme, QSize size,
-                              SteppedAnimationDriver *driver)
+                              SteppedAnimationDriver *driver, bool audit = false)
 {
     auto &design = links.design();
     design.setDesignConfigType(preset);
@@ -471,7 +482,13 @@ QCoro::Task<DrawnState> drawState(const RenderTool::Links &links, QString show, 
         }
     });
     waitForPictures(window);
-    DrawnState drawn{window->grabWindow(), truncatedTexts(window->contentItem())};
+    DrawnState drawn{window->grabWindow(), truncatedTexts(window->contentItem()), {}, 0};
+    if (audit) {
+        QElapsedTimer timer;
+        timer.start();
+        drawn.findings = auditScene(*window, drawn.image, guestFacing(show));
+        drawn.auditMs = timer.elapsed();
+    }
     // Loads finished or cancelled before the engine goes; the next state's
     // engine finds no picture of this one still on its way.
     engine.reset();
@@ -482,7 +499,7 @@ QCoro::Task<DrawnState> drawState(const RenderTool::Links &links, QString show, 
     co_return drawn;
 }
 
-QString indexHtml(const QStringList &states)
+QString indexHtml(const QStringList &states, const QList<QSize> &sizes)
 {
     QString html;
     QTextStream out(&html);
@@ -490,7 +507,7 @@ QString indexHtml(const QStringList &states)
            "<style>body{font-family:sans-serif;background:#444;color:#eee}figure{display:inline-block;margin:8px}"
            "img{width:384px;border:1px solid #888}figcaption{font-size:12px}</style></head><body>\n"
            "<h1>Guest Screen gallery</h1>\n";
-    for (const QSize &size : RenderTool::sizes()) {
+    for (const QSize &size : sizes) {
         for (const QString &state : states) {
             out << "<h2>" << state << " " << size.width() << "x" << size.height() << "</h2>\n<div>\n";
             for (const QString &preset : RenderTool::presets()) {
@@ -552,6 +569,12 @@ const QList<QSize> &RenderTool::sizes()
     return sizes;
 }
 
+const QList<QSize> &RenderTool::auditSizes()
+{
+    static const QList<QSize> sizes{QSize(1920, 1080), QSize(1280, 800)};
+    return sizes;
+}
+
 QString RenderTool::pictureName(const QString &state, const QString &preset, const QString &theme, QSize size)
 {
     return QStringLiteral("%1-%2-%3-%4x%5.png").arg(state, preset, theme).arg(size.width()).arg(size.height());
@@ -596,7 +619,7 @@ QCoro::Task<int> RenderTool::render(std::shared_ptr<Config> config, Links links,
     co_return code;
 }
 
-QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, Links links, QString folder, bool withIndex, QStringList states)
+QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, Links links, QString folder, bool withIndex, QStringList states, bool audit)
 {
     int code = 0;
     SteppedAnimationDriver driver;
@@ -608,9 +631,16 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, Links links
         prepareImages(links.images());
         if (states.isEmpty())
             states = stateNames();
+        const QList<QSize> drawnSizes = audit ? sizes() + auditSizes() : sizes();
         // Every picture's texts that were cut short, for the picture test.
         QJsonObject truncated;
-        for (const QSize &size : sizes()) {
+        QJsonArray findings;
+        int audited = 0;
+        qint64 auditMs = 0;
+        for (const QSize &size : drawnSizes) {
+            // The audit's own sizes have no reference pictures: zlib's
+            // fastest level is enough for a look at a finding.
+            const bool reference = sizes().contains(size);
             for (const QString &state : states) {
                 for (const QString &preset : presets()) {
                     for (const QString &theme : themes()) {
@@ -618,14 +648,27 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, Links links
                             continue;
                         // Every state starts from no context: the empty order.
                         links.context().clear();
-                        auto drawing = drawState(links, state, preset, theme, size, &driver);
+                        auto drawing = drawState(links, state, preset, theme, size, &driver, audit);
                         const DrawnState drawn = co_await std::move(drawing);
                         const QString name = pictureName(state, preset, theme, size);
                         const QString path = QDir(folder).filePath(name);
-                        if (drawn.image.isNull() || !drawn.image.save(path, "PNG"))
+                        if (drawn.image.isNull() || !drawn.image.save(path, "PNG", reference ? -1 : kFastPng))
                             throw AppError(QStringLiteral("cannot write ") + path);
                         if (!drawn.truncated.isEmpty())
                             truncated.insert(name, QJsonArray::fromStringList(drawn.truncated));
+                        ++audited;
+                        auditMs += drawn.auditMs;
+                        for (const AuditFinding &finding : drawn.findings) {
+                            QJsonObject entry{{QStringLiteral("state"), state},
+                                              {QStringLiteral("preset"), preset},
+                                              {QStringLiteral("theme"), theme},
+                                              {QStringLiteral("size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height())},
+                                              {QStringLiteral("picture"), name}};
+                            const QJsonObject found = finding.toJson();
+                            for (auto it = found.begin(); it != found.end(); ++it)
+                                entry.insert(it.key(), it.value());
+                            findings.append(entry);
+                        }
                     }
                 }
             }
@@ -633,9 +676,16 @@ QCoro::Task<int> RenderTool::gallery(std::shared_ptr<Config> config, Links links
         QSaveFile cut(QDir(folder).filePath(QStringLiteral("truncated.json")));
         if (!cut.open(QIODevice::WriteOnly) || cut.write(QJsonDocument(truncated).toJson()) < 0 || !cut.commit())
             throw AppError(QStringLiteral("cannot write ") + cut.fileName());
+        if (audit) {
+            QSaveFile report(QDir(folder).filePath(QStringLiteral("audit.json")));
+            const QJsonObject body{{QStringLiteral("pictures"), audited}, {QStringLiteral("findings"), findings}};
+            if (!report.open(QIODevice::WriteOnly) || report.write(QJsonDocument(body).toJson()) < 0 || !report.commit())
+                throw AppError(QStringLiteral("cannot write ") + report.fileName());
+            logI(QStringLiteral("audit: %1 findings in %2 pictures, %3 ms of audit").arg(findings.size()).arg(audited).arg(auditMs));
+        }
         if (withIndex) {
             QFile index(QDir(folder).filePath(QStringLiteral("index.html")));
-            if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(indexHtml(states).toUtf8()) < 0)
+            if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(indexHtml(states, drawnSizes).toUtf8()) < 0)
                 throw AppError(QStringLiteral("cannot write ") + index.fileName());
         }
         logI(QStringLiteral("gallery written to ") + folder);

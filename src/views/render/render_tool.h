@@ -86,6 +86,9 @@ public:
     static const QStringList &presets();
     static const QStringList &themes();
     static const QList<QSize> &sizes();
+    // Sizes drawn for the scene audit only (no reference pictures, so the
+    // repository does not grow with them).
+    static const QList<QSize> &auditSizes();
     // "<state>-<preset>-<theme>-<W>x<H>.png".
     static QString pictureName(const QString &state, const QString &preset, const QString &theme, QSize size);
 
@@ -95,8 +98,10 @@ public:
     static QCoro::Task<int> render(std::shared_ptr<Config> config, Links links, RenderOptions options);
     // Every named state (or those of `states`) in every preset, theme and
     // size into `folder`, and an index.html showing them side by side when
-    // `withIndex`.
-    static QCoro::Task<int> gallery(std::shared_ptr<Config> config, Links links, QString folder, bool withIndex, QStringList states = {});
+    // `withIndex`. With `audit`, also in the audit's sizes, each picture's
+    // scene audited (scene_audit.h) into `folder`/audit.json.
+    static QCoro::Task<int> gallery(std::shared_ptr<Config> config, Links links, QString folder, bool withIndex, QStringList states = {},
+                                    bool audit = false);
 };
 
 } // namespace gs
