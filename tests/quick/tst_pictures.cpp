@@ -37,23 +37,7 @@ class TstPictures : public QObject {
     // Per picture, the texts it drew cut short.
     QJsonObject m_truncated;
 
-    // The program sees no user settings and only the fonts it bundles, so
-    // what it draws does not depend on the machine.
-    QProcessEnvironment env() const
-    {
-        auto e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("HOME"), m_home.path());
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        e.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        e.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
-        e.insert(QStringLiteral("FONTCONFIG_FILE"), m_home.filePath(QStringLiteral("fonts.conf")));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        e.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        e.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
-        e.remove(QStringLiteral("GUEST_SCREEN_SETTINGS"));
-        return e;
-    }
+    QProcessEnvironment env() const { return gs::test::pictureProgramEnvironment(m_home.path()); }
 
     void draw(const QStringList &arguments)
     {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcessEnvironment>
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +72,26 @@ inline QString bundledFontsOnly(const QString &folder)
                     .arg(QDir(folder).filePath(QStringLiteral("fontconfig")))
                     .toUtf8());
     return path;
+}
+
+// What the program drawing pictures runs with: no user settings (`home` is a
+// folder of its own) and only the fonts it bundles, so that what it draws
+// does not depend on the machine.
+inline QProcessEnvironment pictureProgramEnvironment(const QString &home)
+{
+    auto e = QProcessEnvironment::systemEnvironment();
+    const QDir folder(home);
+    e.insert(QStringLiteral("HOME"), home);
+    e.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    e.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    e.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache")));
+    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    e.insert(QStringLiteral("FONTCONFIG_FILE"), folder.filePath(QStringLiteral("fonts.conf")));
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    e.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+    e.remove(QStringLiteral("GUEST_SCREEN_SETTINGS"));
+    return e;
 }
 
 // Empty when the picture at `actualPath` matches `referencePath`; else what
